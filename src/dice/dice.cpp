@@ -1,0 +1,37 @@
+#include "dice/dice.h"
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+
+namespace {
+uint32_t seed = 0;
+}
+
+uint32_t Seed() { return seed; }
+
+void SetSeed(uint32_t value) { seed = value; }
+
+void Reseed()
+{
+    const TimeOfDay t = CurrentTimeOfDay();
+    seed = (uint32_t(t.Second) << 24) | (uint32_t(t.Hundredths) << 16) | (uint32_t(t.Hour) << 8)
+        | uint32_t(t.Minute);
+}
+
+int32_t RollDie(int32_t Sides)
+{
+    if (Sides < 0 || Sides > 65535)
+        throw RangeError();
+    seed = seed * 134775813u + 1u;
+    // Scaled from the whole seed: the high bits decide the die.
+    const uint32_t r = uint32_t((uint64_t(seed) * uint64_t(Sides)) >> 32);
+    return int32_t(r) + 1;
+}
+
+int32_t RollDice(int32_t Sides, int32_t Count)
+{
+    int32_t total = 0;
+    for (int32_t i = 0; i < Count; ++i)
+        total = CheckedAdd(total, RollDie(Sides));
+    return total;
+}

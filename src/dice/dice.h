@@ -1,0 +1,18 @@
+#pragma once
+// The program's one random source and its two dice. Every random result the program
+// shows is drawn through RollDie and RollDice, so a clock reading fixes the results.
+#include <cstdint>
+
+// The whole state of the source; 0 when the program starts.
+uint32_t Seed();
+void SetSeed(uint32_t seed);
+
+// Replaces the seed from the time of day (Clock seam).
+void Reseed();
+
+// One die: 1..Sides, and 1 for Sides 0. Sides outside 0..65535 raise the range
+// error and leave the seed unchanged.
+int32_t RollDie(int32_t Sides);
+
+// The sum of Count dice of Sides sides; 0 and no draw when Count <= 0.
+int32_t RollDice(int32_t Sides, int32_t Count);

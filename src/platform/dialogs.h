@@ -1,0 +1,41 @@
+#pragma once
+// The seam for everything that asks or tells the user something: message boxes, the
+// one-line input dialog, the beep, the standard error box and the printer dialogs.
+// The program installs the Qt implementation; tests install a scripted double.
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box with one OK button; returns when the user has closed it.
+    virtual void ShowMessage(const QString& text) = 0;
+    // The application's standard error box.
+    virtual void ShowError(const QString& text) = 0;
+    // The one-line input dialog: the text the user confirmed, or `text` unchanged on cancel.
+    virtual QString InputBox(const QString& caption, const QString& prompt, const QString& text) = 0;
+    // The system's default warning beep.
+    virtual void Beep() = 0;
+    // The printer set-up and print dialogs on `printer`; true when the user confirmed,
+    // and only then may `printer` have been changed.
+    virtual bool PrinterSetup(QPrinter& printer, QWidget* parent) = 0;
+    virtual bool PrintDialog(QPrinter& printer, QWidget* parent) = 0;
+
+    static Dialogs& Instance();
+    static void SetInstance(Dialogs* dialogs); // nullptr restores the default
+};
+
+// The default before a GUI installs its own: messages go to standard error and
+// every question is answered as if cancelled.
+class ConsoleDialogs : public Dialogs {
+public:
+    void ShowMessage(const QString& text) override;
+    void ShowError(const QString& text) override;
+    QString InputBox(const QString& caption, const QString& prompt, const QString& text) override;
+    void Beep() override {}
+    bool PrinterSetup(QPrinter&, QWidget*) override { return false; }
+    bool PrintDialog(QPrinter&, QWidget*) override { return false; }
+};

@@ -1,0 +1,95 @@
+#pragma once
+// Shared test fixtures: a temporary program folder, a fixed clock and a scripted
+// dialogs double. Each swaps a seam for the life of the object and restores it.
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/program_path.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+#include <memory>
+
+// The program "runs" from a fresh temporary folder: its settings file and name files
+// are looked for there.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    TempProgramFolder(const TempProgramFolder&) = delete;
+    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    // The folder, ending with "/".
+    QString Folder() const;
+    // Full path of a file in the folder.
+    QString File(const QString& name) const;
+    QString IniPath() const { return File(QStringLiteral("QUORL.INI")); }
+    QByteArray Read(const QString& name) const;
+    void Write(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir dir_;
+    FixedProgramPath path_;
+};
+
+// Fixes the clock at a moment of today's date (or of `date`).
+class ScopedClock {
+public:
+    ScopedClock(int hour, int minute, int second, int hundredths,
+                QDate date = QDate(2026, 12, 22));
+    ~ScopedClock();
+    FixedClock& clock() { return clock_; }
+    void Set(int hour, int minute, int second, int hundredths);
+
+private:
+    FixedClock clock_;
+};
+
+// Records everything shown and answers from a script. An input box with no scripted
+// answer is cancelled; a printer dialog with none is cancelled too.
+class ScriptedDialogs : public Dialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    void ShowMessage(const QString& text) override;
+    void ShowError(const QString& text) override;
+    QString InputBox(const QString& caption, const QString& prompt, const QString& text) override;
+    void Beep() override;
+    bool PrinterSetup(QPrinter& printer, QWidget* parent) override;
+    bool PrintDialog(QPrinter& printer, QWidget* parent) override;
+
+    struct Input {
+        QString caption, prompt, text;
+    };
+    // What was shown, in order.
+    QStringList messages;
+    QStringList errors;
+    std::vector<Input> inputs;
+    int beeps = 0;
+    int printerSetups = 0;
+    int printDialogs = 0;
+    // Every event in one list, to check order across kinds ("message:...", "error:...",
+    // "input:...", "beep").
+    QStringList events;
+
+    // Next answers. An input answer of std::nullopt means Cancel.
+    void AnswerInput(const QString& answer) { inputAnswers_.push_back(answer); }
+    void CancelInput() { inputAnswers_.push_back(std::nullopt); }
+    // A printer dialog answer: confirm (after letting `change` alter the printer) or cancel.
+    using PrinterChange = std::function<void(QPrinter&)>;
+    void AnswerPrinterDialog(bool confirm, PrinterChange change = {})
+    {
+        printerAnswers_.push_back({confirm, std::move(change)});
+    }
+
+private:
+    std::deque<std::optional<QString>> inputAnswers_;
+    std::deque<std::pair<bool, PrinterChange>> printerAnswers_;
+    bool NextPrinterAnswer(QPrinter& printer);
+};
