@@ -1,0 +1,78 @@
+#include "platform/ui/form.h"
+
+#include "platform/ui/handler.h"
+
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QTimer>
+
+TForm::TForm(QWidget* owner) : QDialog(owner)
+{
+    // A tool window is a plain window with a close box, not a "?" dialog.
+    setWindowFlags((windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+                   & ~Qt::WindowContextHelpButtonHint);
+}
+
+int TForm::ShowModal()
+{
+    int result = QDialog::Rejected;
+    Guard([&] { result = exec(); });
+    return result;
+}
+
+void TForm::Destroy()
+{
+    if (!destroyed_) {
+        destroyed_ = true;
+        Guard([&] { FormDestroy(); });
+    }
+    delete this;
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    activated_ = false;
+    closed_ = false;
+    Guard([&] { FormShow(); });
+    // Activation normally follows from the window manager; where none comes (no
+    // window manager, an offscreen screen) the queued call stands in for it.
+    QTimer::singleShot(0, this, [this] { RunActivate(); });
+}
+
+bool TForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        RunActivate();
+    return QDialog::event(event);
+}
+
+void TForm::RunActivate()
+{
+    if (activated_ || !isVisible())
+        return;
+    activated_ = true;
+    Guard([&] { FormActivate(); });
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not close a window here: in the middle of a fight it would throw
+    // away the whole roster.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm::done(int result)
+{
+    if (!closed_) {
+        closed_ = true;
+        Guard([&] { FormClose(); });
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The base of every window. It carries the life cycle the windows are written for:
+// FormShow when shown, FormActivate once per opening (not again when a message box
+// or another program gives the focus back), FormClose exactly once however the
+// window is closed, FormDestroy just before it is deleted. Each runs through Guard.
+#include <QDialog>
+
+class TForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* owner = nullptr);
+
+    // Shows the window modally; returns when it has been closed.
+    int ShowModal();
+    // Runs FormDestroy and deletes the window.
+    void Destroy();
+
+    bool Activated() const { return activated_; }
+
+protected:
+    virtual void FormShow() {}
+    virtual void FormActivate() {}
+    virtual void FormClose() {}
+    virtual void FormDestroy() {}
+
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+public:
+    void done(int result) override;
+
+private:
+    void RunActivate();
+    bool activated_ = false;
+    bool closed_ = false;
+    bool destroyed_ = false;
+};
+
+// Opening a tool: create it with its owner, show it modally, destroy it afterwards,
+// also when an error ended the showing.
+template <class T, class... Args>
+void OpenToolWindow(QWidget* owner, Args&&... args);
+
+#include "platform/ui/handler.h"
+
+template <class T, class... Args>
+void OpenToolWindow(QWidget* owner, Args&&... args)
+{
+    T* form = nullptr;
+    Guard([&] { form = new T(owner, std::forward<Args>(args)...); });
+    if (!form)
+        return;
+    form->ShowModal();
+    form->Destroy();
+}

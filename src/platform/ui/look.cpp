@@ -1,0 +1,76 @@
+#include "platform/ui/look.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+
+QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
+{
+    QFont f(family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+namespace {
+void SetRole(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette p = widget->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, role, color);
+    widget->setPalette(p);
+}
+} // namespace
+
+void SetFieldColor(QWidget* widget, const QColor& color) { SetRole(widget, QPalette::Base, color); }
+
+void SetTextColor(QWidget* widget, const QColor& color)
+{
+    SetRole(widget, QPalette::WindowText, color);
+    SetRole(widget, QPalette::Text, color);
+    SetRole(widget, QPalette::ButtonText, color);
+}
+
+void SetPanelColor(QWidget* widget, const QColor& color)
+{
+    SetRole(widget, QPalette::Window, color);
+    widget->setAutoFillBackground(true);
+}
+
+QFrame* MakeBevel(QWidget* parent, const QRect& rect, bool raised)
+{
+    auto* f = new QFrame(parent);
+    f->setFrameStyle(QFrame::Panel | (raised ? QFrame::Raised : QFrame::Sunken));
+    f->setLineWidth(1);
+    f->setGeometry(rect);
+    f->lower();
+    return f;
+}
+
+QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, const QColor& color)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setGeometry(rect);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    l->setLineWidth(1);
+    SetPanelColor(l, color);
+    return l;
+}
+
+QLabel* MakeBanner(QWidget* parent, const QRect& rect)
+{
+    QLabel* l = MakePanel(parent, rect, QStringLiteral("Quorl 1.2"), kRed);
+    l->setFont(PixelFont(QStringLiteral("Arial"), 32, true, true));
+    SetTextColor(l, Qt::black);
+    return l;
+}
+
+QLabel* MakeLabel(QWidget* parent, int x, int y, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}

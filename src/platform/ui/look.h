@@ -1,0 +1,39 @@
+#pragma once
+// Colours, fonts and the small decorative pieces every window shares.
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+// A value the user sets sits on aqua; one the program chooses on grey.
+inline const QColor kAqua(0, 255, 255);
+inline const QColor kGrey(128, 128, 128);
+inline const QColor kWhite(255, 255, 255);
+inline const QColor kRed(255, 0, 0);
+inline const QColor kLime(0, 255, 0);
+inline const QColor kNavy(0, 0, 128);
+inline const QColor kYellow(255, 255, 0);
+inline const QColor kBlue(0, 0, 255);
+
+// A font by face and height in pixels.
+QFont PixelFont(const QString& family, int pixels, bool bold = false, bool italic = false);
+
+// Background (the Base role, every colour group, so a disabled field keeps it).
+void SetFieldColor(QWidget* widget, const QColor& color);
+// Text colour (the WindowText and Text roles).
+void SetTextColor(QWidget* widget, const QColor& color);
+// Background of a widget that paints its window colour (panels, labels).
+void SetPanelColor(QWidget* widget, const QColor& color);
+
+// A bevelled frame, raised or lowered, placed at `rect`.
+QFrame* MakeBevel(QWidget* parent, const QRect& rect, bool raised);
+// A panel: a bevelled box with a centred caption.
+QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, const QColor& color);
+// The red "Quorl 1.2" banner every tool carries.
+QLabel* MakeBanner(QWidget* parent, const QRect& rect);
+// A plain label whose top-left corner stands at `pos`.
+QLabel* MakeLabel(QWidget* parent, int x, int y, const QString& text);

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/dialogs.h"
+
+// The real dialogs: Qt's message boxes, input dialog, beep and print dialog.
+class QtDialogs : public Dialogs {
+public:
+    void ShowMessage(const QString& text) override;
+    void ShowError(const QString& text) override;
+    QString InputBox(const QString& caption, const QString& prompt, const QString& text) override;
+    void Beep() override;
+    bool PrinterSetup(QPrinter& printer, QWidget* parent) override;
+    bool PrintDialog(QPrinter& printer, QWidget* parent) override;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// A captioned group of radio buttons that may have no selection (index -1). Setting
+// an index above the last item selects the last, below 0 selects nothing. Changed is
+// raised when the index changes, by a click or by code, and only then.
+#include <QGroupBox>
+#include <QStringList>
+#include <vector>
+
+class QButtonGroup;
+class QRadioButton;
+
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr, int columns = 1);
+
+    int ItemIndex() const { return index_; }
+    void SetItemIndex(int index);
+    int Count() const { return int(buttons_.size()); }
+    QRadioButton* Button(int index) const { return buttons_.at(size_t(index)); }
+    void SetColumns(int columns);
+
+signals:
+    void Changed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Layout();
+    void Toggled(int index, bool checked);
+    QButtonGroup* group_;
+    std::vector<QRadioButton*> buttons_;
+    int index_ = -1;
+    int columns_ = 1;
+};

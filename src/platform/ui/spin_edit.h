@@ -1,0 +1,60 @@
+#pragma once
+// A numeric field with arrows that keeps what was typed. Its value is the text read
+// as a decimal integer, or its minimum when the text is not one; a typed value is
+// brought into range only when the focus leaves; the arrows and the arrow keys step
+// and clamp; typing accepts digits, "+", "-" and the decimal separator, and beeps at
+// anything else. Changed is raised whenever the text changes, by the user or by code.
+#include <QAbstractSpinBox>
+#include <cstdint>
+#include <optional>
+
+class TSpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit TSpinEdit(QWidget* parent = nullptr);
+
+    void SetRange(int32_t minValue, int32_t maxValue);
+    int32_t MinValue() const { return min_; }
+    int32_t MaxValue() const { return max_; }
+    void SetIncrement(int32_t step) { increment_ = step; }
+    int32_t Increment() const { return increment_; }
+    void SetMaxLength(int length);
+
+    int32_t Value() const;
+    // Clamped into the range; the text shows the decimal value.
+    void SetValue(int32_t value);
+    QString Text() const;
+    void SetText(const QString& text);
+
+    void SetColor(const QColor& color);
+    void SelectAll();
+
+    // The text read as a decimal integer, if it is one.
+    static std::optional<int32_t> ReadDecimal(const QString& text);
+
+    void stepBy(int steps) override;
+    QSize sizeHint() const override;
+
+signals:
+    void Changed();
+    // A press in the text area (not on the arrows).
+    void Clicked();
+    void Entered();
+    void Exited();
+
+protected:
+    StepEnabled stepEnabled() const override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int32_t Clamp(int64_t value) const;
+    bool RefuseKey(QKeyEvent* event);
+    int32_t min_ = 0;
+    int32_t max_ = 100;
+    int32_t increment_ = 1;
+};

@@ -1,0 +1,102 @@
+#include "platform/errors.h"
+#include "platform/ui/form.h"
+#include "platform/ui/handler.h"
+#include "support/fixtures.h"
+#include "support/ui/widgets.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList lifeLog;
+
+class LoggingForm : public TForm {
+public:
+    explicit LoggingForm(QWidget* owner) : TForm(owner)
+    {
+        resize(200, 120);
+        button = new QPushButton(QStringLiteral("Fail"), this);
+        button->setGeometry(10, 10, 80, 26);
+        Bind(button, &QPushButton::clicked, this, &LoggingForm::FailingClick);
+    }
+    QPushButton* button;
+    bool restRan = false;
+
+protected:
+    void FormShow() override { lifeLog << "show"; }
+    void FormActivate() override { lifeLog << "activate"; }
+    void FormClose() override { lifeLog << "close"; }
+    void FormDestroy() override { lifeLog << "destroy"; }
+
+private:
+    void FailingClick()
+    {
+        throw RangeError();
+        restRan = true;
+    }
+};
+
+TEST(Form, LifeCycleRunsEachStepOncePerOpening)
+{
+    ScriptedDialogs dialogs;
+    lifeLog.clear();
+    auto* form = new LoggingForm(nullptr);
+    ShowActive(form);
+    // The focus coming back (after a message box, another program) does not activate again.
+    QWidget other;
+    ShowActive(&other);
+    ShowActive(form);
+    form->close();
+    form->reject();
+    form->Destroy();
+    EXPECT_EQ(lifeLog, (QStringList{"show", "activate", "close", "destroy"}));
+}
+
+TEST(Form, ErrorInAHandlerIsShownAndTheRestOfItDoesNotRun)
+{
+    ScriptedDialogs dialogs;
+    auto* form = new LoggingForm(nullptr);
+    ShowActive(form);
+    Click(form->button);
+    Click(form->button);
+    EXPECT_EQ(dialogs.errors, (QStringList{"Range check error", "Range check error"}));
+    EXPECT_FALSE(form->restRan);
+    EXPECT_TRUE(form->isVisible());
+    form->Destroy();
+}
+
+TEST(Form, SilentAbortIsShownByNoOne)
+{
+    ScriptedDialogs dialogs;
+    Guard([] { throw SilentAbort(QStringLiteral("Unable to retrieve window placement")); });
+    Guard([] { throw std::runtime_error("disk on fire"); });
+    EXPECT_EQ(dialogs.errors, (QStringList{"disk on fire"}));
+}
+
+TEST(Form, ModalOpeningDestroysTheWindowAfterAnyEnding)
+{
+    ScriptedDialogs dialogs;
+    lifeLog.clear();
+    QTimer::singleShot(50, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    OpenToolWindow<LoggingForm>(nullptr);
+    EXPECT_EQ(lifeLog, (QStringList{"show", "activate", "close", "destroy"}));
+}
+
+TEST(Form, EscapeDoesNotCloseAWindow)
+{
+    ScriptedDialogs dialogs;
+    lifeLog.clear();
+    auto* form = new LoggingForm(nullptr);
+    ShowActive(form);
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    form->Destroy();
+}
+
+} // namespace
