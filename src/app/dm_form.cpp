@@ -41,9 +41,9 @@ QToolButton* SpeedButton(QWidget* bar, int left, const QString& hint, Glyph glyp
 
 QPushButton* CommandButton(QWidget* parent, int left, const QString& caption, const QString& hint, Glyph glyph)
 {
-    auto* b = new QPushButton(GlyphIcon(glyph, 18), caption, parent);
+    auto* b = new QPushButton(GlyphIcon(glyph, 16), caption, parent);
     b->setGeometry(left, 339, 77, 36);
-    b->setIconSize(QSize(18, 18));
+    b->setIconSize(QSize(16, 16));
     b->setToolTip(hint);
     b->setFont(PixelFont(QStringLiteral("Arial"), 11, true));
     b->setAutoDefault(false);

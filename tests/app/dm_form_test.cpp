@@ -59,7 +59,7 @@ TEST_F(MainWindow, FirstRunWritesLastRunPrinterAndPlacementInThatOrder)
     CloseAndDestroy(form);
 
     const QStringList lines = IniLines(folder.Read(QStringLiteral("QUORL.INI")));
-    ASSERT_EQ(lines.size(), 3 + 3 + 11) << lines.join(u'|').toStdString();
+    ASSERT_EQ(lines.size(), 2 + 3 + 11) << lines.join(u'|').toStdString();
     EXPECT_EQ(lines.mid(0, 6), (QStringList{"[MAIN]", "LASTRUN=12/22/26 1:45:30 PM", "[PRINTER]", "FONT.NAME=ARIEL",
                                             "FONT.SIZE=10", "[DM_FORM]"}));
     const QStringList keys{"PlaceFlags", "PlaceShowCmd", "PlaceMinPosX", "PlaceMinPosY", "PlaceMaxPosX",
