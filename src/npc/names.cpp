@@ -55,15 +55,11 @@ public:
             if (const void* eof = std::memchr(begin, EndOfFile, std::size_t(stop - begin)))
                 stop = static_cast<const char*>(eof);
             const qsizetype run = stop - begin;
-            if (kept) {
-                const qsizetype room = keep - kept->size();
-                if (run > room)
-                    whole = false;
-                if (room > 0)
-                    kept->append(begin, std::min(run, room));
-            } else if (run > 0) {
+            const qsizetype room = kept ? keep - kept->size() : 0;
+            if (run > room)
                 whole = false;
-            }
+            if (kept && room > 0)
+                kept->append(begin, std::min(run, room));
             pos_ += run;
             if (stop == end)
                 continue;
