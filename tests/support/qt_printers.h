@@ -1,6 +1,9 @@
 #pragma once
 // Readable test failures for Qt's strings: gtest finds these by argument lookup.
 #include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <ostream>
 
@@ -26,3 +29,15 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os)
 }
 
 inline void PrintTo(const QString& text, std::ostream* os) { PrintTo(text.toUtf8(), os); }
+
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << "," << p.y() << ")"; }
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << "(" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
+}
+inline std::ostream& operator<<(std::ostream& os, const QPoint& p)
+{
+    PrintTo(p, &os);
+    return os;
+}
