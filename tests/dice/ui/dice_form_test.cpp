@@ -8,6 +8,7 @@
 #include "support/fixtures.h"
 #include "support/ui/widgets.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +171,63 @@ TEST(DiceForm, FirstOpeningWithoutASection)
     EXPECT_EQ(w.form->windowTitle(), QStringLiteral("Quorl : Dice Roller"));
     EXPECT_EQ(w.form->size(), QSize(620, 397));
     EXPECT_TRUE(w.dialogs.events.isEmpty());
+}
+
+TEST(DiceForm, ControlsStandWhereDesignedWithTheirTextsAndHints)
+{
+    DiceWindow w;
+    TDICE_FORM& f = *w.form;
+    struct Expect {
+        QWidget* widget;
+        QRect rect;
+        QString text, hint;
+    };
+    const auto text = [](QWidget* x) {
+        if (auto* b = qobject_cast<QAbstractButton*>(x))
+            return b->text();
+        if (auto* e = qobject_cast<QLineEdit*>(x))
+            return e->text();
+        return QString();
+    };
+    const Expect expected[] = {
+        {f.OKBtn, {531, 8, 77, 27}, "OK", ""},
+        {f.SIDES_BOX, {390, 14, 117, 281}, "", "Use these buttons to select the number of sides on the die."},
+        {f.DIETALLY_BOX, {194, 27, 173, 45}, "Please roll", ""},
+        {f.DICECOUNT_SPIN, {245, 228, 69, 35}, "", "Select number of die to roll 1 to 1000"},
+        {f.RESETNUM_BTN, {234, 284, 89, 33}, "Reset", "RESET NUMBER OF DIE TO 1"},
+        {f.RESETROLLED_CHK, {239, 324, 98, 20}, "Auto Reset", ""},
+        {f.WEIGHT_BOX, {71, 228, 61, 28}, "0", "THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL"},
+        {f.WEIGHT_BAR, {39, 262, 121, 17}, "", "SET DIE WEIGHT"},
+        {f.RESETWT_BTN, {55, 284, 89, 33}, "Reset", "RESET WEIGHT TO ZERO"},
+        {f.RESETWEIGHT_CHK, {62, 324, 97, 20}, "Auto Reset", "This oprion resets the weight value to zero after each roll"},
+        {f.ROLL_BTN, {385, 302, 129, 41}, "       ROLL", "ROLL THE DIE"},
+        {f.Image1, {44, 28, 109, 157}, "", ""},
+    };
+    for (const Expect& e : expected) {
+        EXPECT_EQ(e.widget->geometry(), e.rect) << e.text.toStdString();
+        EXPECT_EQ(text(e.widget), e.text);
+        EXPECT_EQ(e.widget->toolTip(), e.hint);
+    }
+    for (int i = 0; i < kDieKindCount; ++i)
+        EXPECT_EQ(f.SIDES_BOX->Button(i)->text(), QString::fromLatin1(kDieTable[size_t(i)].item));
+    EXPECT_EQ(f.SIDES_BOX->title(), QStringLiteral("Die Sides"));
+    EXPECT_EQ(f.Label1->text(), QStringLiteral("Total of Current Roll"));
+    EXPECT_EQ(f.Label2->text(), QStringLiteral("Number of Die Rolled"));
+    EXPECT_EQ(f.Label3->text(), QStringLiteral("Die Weight Adjustment"));
+    EXPECT_EQ(f.Label4->text(), QStringLiteral("User Die :"));
+    EXPECT_EQ(f.Panel1->text(), QStringLiteral("Quorl 1.2"));
+    EXPECT_EQ(FieldColor(f.DIETALLY_BOX), QColor(0, 255, 255));
+    EXPECT_EQ(FieldColor(f.WEIGHT_BOX), QColor(0, 255, 255));
+    EXPECT_EQ(FieldColor(f.DICECOUNT_SPIN), QColor(0, 255, 255));
+    EXPECT_EQ(f.DIETALLY_BOX->font().pixelSize(), 32);
+    EXPECT_TRUE(f.DIETALLY_BOX->font().bold());
+    EXPECT_TRUE(f.OKBtn->isDefault());
+    EXPECT_FALSE(f.Image1->pixmap().isNull());
+    EXPECT_FALSE(f.ROLL_BTN->icon().isNull());
+    // The largest total there can be (1000 dice of 32767 sides and the weight) fits.
+    const QFontMetrics metrics(f.DIETALLY_BOX->font());
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("32768000")), f.DIETALLY_BOX->contentsRect().width() - 8);
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("Please roll")), f.DIETALLY_BOX->contentsRect().width() - 8);
 }
 
 struct RollCase {
