@@ -1,5 +1,6 @@
 // How fast characters roll, with a typed name and with a name drawn from the shipped
-// male name file, each against the floor: the same number of RollDie calls in a loop.
+// male name file, each against its floor: the same number of RollDie calls in a loop,
+// and for the drawn name one open, read up to the drawn line and close of the file.
 #include "dice/dice.h"
 #include "npc/character.h"
 #include "platform/clock.h"
@@ -24,7 +25,23 @@ const QDateTime Start(QDate(2026, 12, 22), QTime(20, 0, 0));
 
 FixedClock benchClock(Start);
 
-void SetReading(int64_t i) { benchClock.Set(Start.addMSecs((i % Readings) * 10)); }
+// Computed once: stepping a local-time QDateTime costs microseconds (the C library
+// re-checks the time zone), which would be charged to the roll.
+const std::vector<QDateTime>& ClockReadings()
+{
+    static const std::vector<QDateTime> readings = [] {
+        std::vector<QDateTime> r;
+        r.reserve(Readings);
+        for (int i = 0; i < Readings; ++i)
+            r.push_back(Start.addMSecs(i * 10));
+        return r;
+    }();
+    return readings;
+}
+
+void SetReading(int64_t i) { benchClock.Set(ClockReadings()[std::size_t(i % Readings)]); }
+
+QString nameFile; // the shipped male names, set up by main()
 
 // Draws from one seed to another along the generator; -1 if not reached.
 int DrawsBetween(uint32_t from, uint32_t to)
@@ -70,6 +87,50 @@ const std::vector<int>& CharacterDraws()
     return draws;
 }
 
+// The names in the file, from its first line.
+int NameCount()
+{
+    QFile f(nameFile);
+    if (!f.open(QIODevice::ReadOnly))
+        std::abort();
+    return f.readLine().trimmed().toInt();
+}
+
+// The line of the name file drawn at each reading: the name is the one draw after the
+// second re-seed, so it is the first draw from the reading's seed.
+const std::vector<int>& NameLines()
+{
+    static const std::vector<int> lines = [] {
+        const uint32_t count = uint32_t(NameCount());
+        std::vector<int> l(Readings);
+        for (int i = 0; i < Readings; ++i) {
+            SetReading(i);
+            Reseed();
+            const uint32_t next = Seed() * 134775813u + 1u;
+            l[std::size_t(i)] = int((uint64_t(next) * count) >> 32) + 1;
+        }
+        return l;
+    }();
+    return lines;
+}
+
+// The least a drawn name can cost: open the file, read it up to the end of the drawn
+// line (the count line comes first) and close it, with plain QFile calls.
+int NameFileFloor(int line)
+{
+    static char buffer[64 * 1024];
+    QFile f(nameFile);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    int crs = 0;
+    qint64 n;
+    while (crs <= line && (n = f.read(buffer, sizeof buffer)) > 0)
+        for (qint64 k = 0; k < n && crs <= line; ++k)
+            crs += buffer[k] == '\r';
+    f.close();
+    return crs;
+}
+
 // Seconds for `total` RollDie calls.
 double FloorSeconds(int64_t total)
 {
@@ -96,8 +157,16 @@ void RollBench(benchmark::State& state, bool drawnName)
     const double rollSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (drawnName && record.Name.isEmpty())
         state.SkipWithError("no name drawn");
-    // The floor in the same run: the same number of draws, back to back.
-    const double floorSeconds = FloorSeconds(totalDraws);
+    // The floor in the same run: the same number of draws, back to back, and for a
+    // drawn name the same file reads.
+    double floorSeconds = FloorSeconds(totalDraws);
+    if (drawnName) {
+        const std::vector<int>& lines = NameLines();
+        const auto f0 = std::chrono::steady_clock::now();
+        for (int64_t k = 0; k < i; ++k)
+            benchmark::DoNotOptimize(NameFileFloor(lines[std::size_t(k % Readings)]));
+        floorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
+    }
     state.counters["chars/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws/char"] = double(totalDraws) / double(state.iterations());
     state.counters["x_floor"] = floorSeconds > 0 ? rollSeconds / floorSeconds : 0;
@@ -119,8 +188,17 @@ void BM_DrawFloor(benchmark::State& state)
     state.counters["chars/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The file part of the drawn name's floor alone.
+void BM_NameFileFloor(benchmark::State& state)
+{
+    const std::vector<int>& lines = NameLines();
+    int64_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NameFileFloor(lines[std::size_t(i++ % Readings)]));
+}
+
 // What every roll pays once (twice with a drawn name) before any draw: reading the
-// time of day.
+// time of day, here from the fixed clock (the real clock: quorl_bench_dice).
 void BM_Reseed(benchmark::State& state)
 {
     int64_t i = 0;
@@ -132,6 +210,7 @@ void BM_Reseed(benchmark::State& state)
 }
 
 BENCHMARK(BM_DrawFloor);
+BENCHMARK(BM_NameFileFloor);
 BENCHMARK(BM_Reseed);
 BENCHMARK(BM_RollCharacterTypedName);
 BENCHMARK(BM_RollCharacterDrawnName);
@@ -148,6 +227,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot set up the name file\n");
         return 1;
     }
+    nameFile = dir.filePath("MNAMES.DTA");
     FixedProgramPath path(dir.filePath("quorl"));
     ProgramPath::SetInstance(&path);
     Clock::SetInstance(&benchClock);

@@ -1,0 +1,118 @@
+// The dice against their floors: RollDie against the bare linear-congruential step it
+// is built on, and Reseed on the real clock against the cheapest reading of the local
+// time of day the C library offers.
+#include "dice/dice.h"
+#include "platform/clock.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+// Dice per iteration: one die is a few nanoseconds, too little to time alone.
+constexpr int Batch = 1000;
+constexpr int32_t Sides = 100;
+
+using Steady = std::chrono::steady_clock;
+
+double SecondsSince(Steady::time_point t0) { return std::chrono::duration<double>(Steady::now() - t0).count(); }
+
+// The floor: the same step and scaling as RollDie, on a local seed, without the range
+// check, the call or the seed kept in memory.
+uint32_t floorSeed = 1;
+
+void FloorBatch()
+{
+    uint32_t s = floorSeed;
+    for (int k = 0; k < Batch; ++k) {
+        s = s * 134775813u + 1u;
+        benchmark::DoNotOptimize(int32_t((uint64_t(s) * uint64_t(Sides)) >> 32) + 1);
+    }
+    floorSeed = s;
+}
+
+double FloorSeconds(int64_t batches)
+{
+    const auto t0 = Steady::now();
+    for (int64_t i = 0; i < batches; ++i)
+        FloorBatch();
+    return SecondsSince(t0);
+}
+
+void PerDie(benchmark::State& state, int64_t dice)
+{
+    state.counters["per_die"] = benchmark::Counter(double(dice), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_RollDie(benchmark::State& state)
+{
+    SetSeed(1);
+    const auto t0 = Steady::now();
+    for (auto _ : state)
+        for (int k = 0; k < Batch; ++k)
+            benchmark::DoNotOptimize(RollDie(Sides));
+    const double seconds = SecondsSince(t0);
+    const double floor = FloorSeconds(int64_t(state.iterations()));
+    PerDie(state, int64_t(state.iterations()) * Batch);
+    state.counters["x_floor"] = floor > 0 ? seconds / floor : 0;
+}
+
+void BM_RollDieFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        FloorBatch();
+    PerDie(state, int64_t(state.iterations()) * Batch);
+}
+
+// The floor of a reading of the time of day: the system time and its local fields.
+int LocalSecondFloor()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return local.tm_sec + int(ts.tv_nsec / 10000000);
+}
+
+// Every roll of a character starts here (twice with a drawn name).
+void BM_ReseedSystemClock(benchmark::State& state)
+{
+    Clock::SetInstance(nullptr);
+    const auto t0 = Steady::now();
+    for (auto _ : state) {
+        Reseed();
+        benchmark::DoNotOptimize(Seed());
+    }
+    const double seconds = SecondsSince(t0);
+    const auto f0 = Steady::now();
+    for (int64_t i = 0; i < int64_t(state.iterations()); ++i)
+        benchmark::DoNotOptimize(LocalSecondFloor());
+    const double floor = SecondsSince(f0);
+    state.counters["x_floor"] = floor > 0 ? seconds / floor : 0;
+}
+
+void BM_ReseedFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LocalSecondFloor());
+}
+
+BENCHMARK(BM_RollDieFloor);
+BENCHMARK(BM_RollDie);
+BENCHMARK(BM_ReseedFloor);
+BENCHMARK(BM_ReseedSystemClock);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,217 @@
+// Opening each tool window as the main window does (create, show, activate, first
+// paint) on the offscreen platform, against the toolkit's floor: a bare QDialog of the
+// same size with as many plain child widgets, opened the same way. Closing (FormClose,
+// which writes the window's settings) and destroying (FormDestroy, which saves its
+// placement) are timed too and shown as counters.
+//
+// Each iteration opens the window and then the floor, one after the other.
+#include "app/info_form.h"
+#include "app/util_form.h"
+#include "combat/ui/combat_form.h"
+#include "dice/ui/dice_form.h"
+#include "npc/ui/npc_form.h"
+#include "platform/program_path.h"
+#include "platform/ui/form.h"
+#include "settings/ini_editor.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFile>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <type_traits>
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double Time(const std::function<void()>& f)
+{
+    const auto t0 = Steady::now();
+    f();
+    return std::chrono::duration<double>(Steady::now() - t0).count();
+}
+
+TIniEditor* ini = nullptr; // the program's store, in a temporary program folder
+QWidget* owner = nullptr;  // stands for the main window
+
+// Notes the first paint of the window being opened.
+class PaintWatch : public QObject {
+public:
+    QWidget* window = nullptr;
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window && event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+PaintWatch* watch = nullptr;
+
+// Shows a window, gives it the activation a window manager would, and waits until it
+// is active, painted and (for a form) past FormActivate.
+void ShowAndActivate(QWidget* w, const std::function<bool()>& activated)
+{
+    watch->window = w;
+    watch->painted = false;
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    const auto deadline = Steady::now() + std::chrono::seconds(5);
+    while (!(watch->painted && w->isActiveWindow() && activated())) {
+        if (Steady::now() > deadline) {
+            std::fprintf(stderr, "%s did not open\n", qPrintable(w->windowTitle()));
+            std::abort();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    watch->window = nullptr;
+}
+
+template <class T>
+T* Create()
+{
+    if constexpr (std::is_constructible_v<T, QWidget*, TIniEditor&>)
+        return new T(owner, *ini);
+    else
+        return new T(owner);
+}
+
+struct Shape {
+    QSize size;
+    int children = 0;
+};
+
+template <class T>
+Shape ShapeOf()
+{
+    T* form = Create<T>();
+    const Shape s{form->size(), int(form->template findChildren<QWidget*>().size())};
+    form->Destroy();
+    return s;
+}
+
+QDialog* CreateFloor(const Shape& shape)
+{
+    auto* d = new QDialog(owner);
+    d->resize(shape.size);
+    for (int i = 0; i < shape.children; ++i) {
+        auto* w = new QWidget(d);
+        w->setGeometry((i * 23) % std::max(1, shape.size.width() - 20), (i * 17) % std::max(1, shape.size.height() - 20),
+                       20, 20);
+    }
+    return d;
+}
+
+template <class T>
+void BM_OpenWindow(benchmark::State& state)
+{
+    const Shape shape = ShapeOf<T>();
+    // Once untimed: fonts, styles and pictures that the process loads on first use.
+    {
+        T* form = Create<T>();
+        ShowAndActivate(form, [form] { return form->Activated(); });
+        form->reject();
+        form->Destroy();
+        QDialog* d = CreateFloor(shape);
+        ShowAndActivate(d, [] { return true; });
+        d->reject();
+        delete d;
+    }
+    double open = 0, openFloor = 0, close = 0, closeFloor = 0, destroy = 0;
+    for (auto _ : state) {
+        T* form = nullptr;
+        const double t = Time([&] {
+            form = Create<T>();
+            ShowAndActivate(form, [form] { return form->Activated(); });
+        });
+        state.SetIterationTime(t);
+        open += t;
+        // Closing as the close box does; FormClose writes the settings.
+        close += Time([&] {
+            form->reject();
+            QCoreApplication::processEvents();
+        });
+        destroy += Time([&] { form->Destroy(); });
+
+        QDialog* d = nullptr;
+        openFloor += Time([&] {
+            d = CreateFloor(shape);
+            ShowAndActivate(d, [] { return true; });
+        });
+        closeFloor += Time([&] {
+            d->reject();
+            QCoreApplication::processEvents();
+            delete d;
+        });
+    }
+    const double n = double(state.iterations());
+    state.counters["widgets"] = shape.children;
+    state.counters["x_floor"] = openFloor > 0 ? open / openFloor : 0;
+    state.counters["floor_ms"] = 1e3 * openFloor / n;
+    state.counters["close_ms"] = 1e3 * close / n;
+    state.counters["destroy_ms"] = 1e3 * destroy / n;
+    state.counters["x_floor_close"] = closeFloor > 0 ? (close + destroy) / closeFloor : 0;
+    if (shape.children == 0)
+        state.SetLabel("placeholder");
+}
+
+#define QUORL_WINDOW_BENCH(T)                                                                                            \
+    BENCHMARK_TEMPLATE(BM_OpenWindow, T)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)
+
+QUORL_WINDOW_BENCH(TDICE_FORM);
+QUORL_WINDOW_BENCH(TCOMBAT_FORM);
+QUORL_WINDOW_BENCH(TNPC_FORM);
+QUORL_WINDOW_BENCH(TINFO_FORM);
+QUORL_WINDOW_BENCH(TUTIL_FORM);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    // The program runs from a temporary folder with the shipped name files beside it.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    for (const char* name : {"MNAMES.DTA", "FNAMES.DTA"})
+        if (!QFile::copy(QStringLiteral(QUORL_SOURCE_DIR "/data/") + QLatin1String(name), dir.filePath(QLatin1String(name)))) {
+            std::fprintf(stderr, "cannot set up the name files\n");
+            return 1;
+        }
+    FixedProgramPath path(dir.filePath(QStringLiteral("quorl")));
+    ProgramPath::SetInstance(&path);
+    TIniEditor store;
+    store.SetFileName(QStringLiteral("QUORL.INI"));
+    store.SetFileLocation(TFileLocation::ApplicationPath);
+    ini = &store;
+    QWidget mainWindow;
+    mainWindow.resize(640, 430);
+    owner = &mainWindow;
+    PaintWatch paintWatch;
+    watch = &paintWatch;
+    app.installEventFilter(&paintWatch);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    app.removeEventFilter(&paintWatch);
+    ProgramPath::SetInstance(nullptr);
+    return 0;
+}
