@@ -1,6 +1,5 @@
 #pragma once
-// The face of the character sheet's title. The main window reads it from the settings
-// file when it starts and writes it back when it closes; it is empty until then.
 #include <QString>
 
+// The face of the character sheet's title, read by the main window at start.
 QString& PrinterFontName();
