@@ -234,6 +234,21 @@ TEST_F(NpcWindow, ClosingWritesEveryKeyInOrderAndReopeningRestoresAllButTheName)
     Close(f);
 }
 
+TEST_F(NpcWindow, ClosingByTheCloseBoxWritesTheSettingsToo)
+{
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgRace);
+    Choose(f->RACE_BOX, 2);
+    f->close(); // the window's own close command
+    EXPECT_FALSE(f->isVisible());
+    f->Destroy();
+    const QStringList keys = NpcSection(folder.Read(QStringLiteral("QUORL.INI")));
+    ASSERT_EQ(keys.size(), 22);
+    EXPECT_EQ(keys[0], QStringLiteral("RACE.SET=2"));
+    // The placement went to its own section.
+    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[NPC_FORM]"));
+}
+
 TEST_F(NpcWindow, StoredValuesAreBroughtIntoTheirControlsRanges)
 {
     folder.Write(QStringLiteral("QUORL.INI"), "[NPC]\r\nRACE.SET=12\r\nCLASS.SET=-4\r\nGP.INCREMENT.SET=9\r\n"
