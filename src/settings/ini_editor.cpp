@@ -1,0 +1,245 @@
+#include "settings/ini_editor.h"
+
+#include "platform/profile_file.h"
+#include "platform/program_path.h"
+
+#include <QLocale>
+#include <QStandardPaths>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+QString Cut(const QString& s) { return s.left(TIniEditor::MaxText); }
+
+QString DecimalSeparator() { return QLocale().decimalPoint(); }
+
+// Letters a to z only, as the Boolean words are compared.
+QString UpperAscii(QString s)
+{
+    for (QChar& c : s)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return s;
+}
+
+} // namespace
+
+QString RealToText(long double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // 15 significant digits, rounded, in a form that ignores the C locale.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const std::string sci(buf, res.ptr);
+    const bool negative = sci[0] == '-';
+    const size_t start = negative ? 1 : 0;
+    const size_t e = sci.find('e');
+    std::string digits = sci.substr(start, 1) + sci.substr(start + 2, e - start - 2);
+    const int exponent = std::stoi(sci.substr(e + 1));
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    const QString sep = DecimalSeparator();
+    QString out = negative ? QStringLiteral("-") : QString();
+    if (exponent < -4 || exponent >= 15) {
+        out += QChar(digits[0]);
+        if (digits.size() > 1)
+            out += sep + QString::fromLatin1(digits.substr(1));
+        out += u'E' + QString::number(exponent);
+    } else if (exponent < 0) {
+        out += u'0' + sep + QString(-exponent - 1, u'0') + QString::fromLatin1(digits);
+    } else {
+        const size_t whole = size_t(exponent) + 1;
+        if (digits.size() <= whole) {
+            out += QString::fromLatin1(digits) + QString(qsizetype(whole - digits.size()), u'0');
+        } else {
+            out += QString::fromLatin1(digits.substr(0, whole)) + sep
+                   + QString::fromLatin1(digits.substr(whole));
+        }
+    }
+    return out;
+}
+
+std::optional<long double> TextToReal(QStringView text)
+{
+    const QString sep = DecimalSeparator();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto digitsAt = [&](std::string& into) {
+        while (i < n && text[i] >= u'0' && text[i] <= u'9')
+            into += char(text[i++].unicode());
+    };
+
+    while (i < n && text[i] == u' ')
+        ++i;
+    std::string number;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-')
+            number += '-';
+        ++i;
+    }
+    std::string whole, fraction;
+    digitsAt(whole);
+    bool point = false;
+    if (!sep.isEmpty() && text.sliced(i).startsWith(sep)) {
+        point = true;
+        i += sep.size();
+        digitsAt(fraction);
+    }
+    if (whole.empty() && !point && fraction.empty())
+        return std::nullopt;
+    // A bare separator is a mantissa too; it reads as zero.
+    number += (whole.empty() ? "0" : whole) + '.' + (fraction.empty() ? "0" : fraction);
+    if (i < n && (text[i] == u'E' || text[i] == u'e')) {
+        ++i;
+        number += 'e';
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            number += char(text[i++].unicode());
+        std::string exponent;
+        digitsAt(exponent);
+        if (exponent.empty())
+            return std::nullopt;
+        number += exponent;
+    }
+    while (i < n && text[i] == u' ')
+        ++i;
+    if (i != n)
+        return std::nullopt;
+
+    long double value = 0;
+    const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (res.ec != std::errc() || res.ptr != number.data() + number.size())
+        return std::nullopt;
+    return value;
+}
+
+TIniEditor::TIniEditor(QObject* owner) : QObject(owner) {}
+
+void TIniEditor::SetFileName(const QString& name)
+{
+    const QString cut = Cut(name);
+    if (cut != fileName_)
+        fileName_ = cut;
+}
+
+void TIniEditor::SetFileLocation(TFileLocation location)
+{
+    fileLocation_ = location;
+    switch (location) {
+    case TFileLocation::ApplicationPath:
+        folder_ = FolderOfPath(ProgramPath::Instance().ProgramFile());
+        break;
+    case TFileLocation::WindowsPath:
+        // There is no Windows directory here; the user's configuration folder is the
+        // system-wide place for settings files that this location stands for.
+        folder_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        if (!folder_.isEmpty() && !folder_.endsWith(u'/') && !folder_.endsWith(u'\\'))
+            folder_ += u'/';
+        break;
+    case TFileLocation::PathInFileName:
+        folder_.clear();
+        break;
+    }
+    folder_ = Cut(folder_);
+}
+
+QString TIniEditor::FullFileName() const
+{
+    const QString& f = fileName_;
+    QString name;
+    if (!folder_.isEmpty() && !(f.size() >= 2 && f[1] == u':')) {
+        if (f.startsWith(u'/') || f.startsWith(u'\\'))
+            name = folder_ + f.mid(1);
+        else
+            name = folder_ + f;
+    } else {
+        name = f;
+    }
+    if (!name.contains(u'.'))
+        name += QStringLiteral(".INI");
+    return Cut(name);
+}
+
+void TIniEditor::WriteBool(const QString& Section, const QString& Key, bool Value)
+{
+    WriteStr(Section, Key, Value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void TIniEditor::WriteChar(const QString& Section, const QString& Key, QChar Value)
+{
+    WriteStr(Section, Key, QString(Value));
+}
+
+void TIniEditor::WriteInt(const QString& Section, const QString& Key, int32_t Value)
+{
+    WriteStr(Section, Key, QString::number(Value));
+}
+
+void TIniEditor::WriteReal(const QString& Section, const QString& Key, long double Value)
+{
+    WriteStr(Section, Key, RealToText(Value));
+}
+
+void TIniEditor::WriteStr(const QString& Section, const QString& Key, const QString& Value)
+{
+    const QString section = Cut(Section), key = Cut(Key), value = Cut(Value);
+    if (section.isEmpty() || fileName_.isEmpty())
+        return;
+    const QString file = FullFileName();
+    // A refused write is lost without a message, as the store promises its callers.
+    if (!value.isEmpty())
+        (void)ProfileFile::WriteEntry(file, section, key, value);
+    else if (!key.isEmpty())
+        (void)ProfileFile::DeleteEntry(file, section, key);
+    else
+        (void)ProfileFile::DeleteSection(file, section);
+}
+
+bool TIniEditor::ReadBool(const QString& Section, const QString& Key, bool Default) const
+{
+    const QString text = ReadStr(Section, Key, Default ? QStringLiteral("True") : QStringLiteral("False"));
+    const QString upper = UpperAscii(text);
+    return upper == u"TRUE" || upper == u"YES" || text == u"1";
+}
+
+QChar TIniEditor::ReadChar(const QString& Section, const QString& Key, QChar Default) const
+{
+    const QString text = ReadStr(Section, Key, QString(Default));
+    return text.isEmpty() ? Default : text[0];
+}
+
+int32_t TIniEditor::ReadInt(const QString& Section, const QString& Key, int32_t Default) const
+{
+    const long double whole = std::trunc(ReadReal(Section, Key, Default));
+    // Outside the 32-bit range the read fails like any other, to the default.
+    if (!(whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max()))
+        return Default;
+    return static_cast<int32_t>(whole);
+}
+
+long double TIniEditor::ReadReal(const QString& Section, const QString& Key, long double Default) const
+{
+    const auto value = TextToReal(ReadStr(Section, Key, RealToText(Default)));
+    return value ? *value : Default;
+}
+
+QString TIniEditor::ReadStr(const QString& Section, const QString& Key, const QString& Default) const
+{
+    const QString section = Cut(Section), key = Cut(Key), defaultText = Cut(Default);
+    if (section.isEmpty() || key.isEmpty() || fileName_.isEmpty())
+        return defaultText;
+    return ProfileFile::ReadEntry(FullFileName(), section, key, defaultText);
+}
+
+void TIniEditor::EraseSection(const QString& Section) { WriteStr(Section, QString(), QString()); }
+
+void TIniEditor::EraseEntry(const QString& Section, const QString& Key) { WriteStr(Section, Key, QString()); }

@@ -1,0 +1,66 @@
+#pragma once
+// The settings store: typed values in sections of the settings file. Every read and
+// every write is one complete access to the file (platform/profile_file.h); nothing is
+// cached. Reads give the caller's default when anything is missing or wrong, and writes
+// that the file refuses are lost without a word.
+#include <QChar>
+#include <QObject>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+// Where the settings file's folder comes from.
+enum class TFileLocation {
+    ApplicationPath, // the folder of the program's own file
+    WindowsPath,     // the user's configuration folder (XDG_CONFIG_HOME, usually ~/.config/)
+    PathInFileName,  // no folder: FileName is used as it is
+};
+
+class TIniEditor : public QObject {
+    Q_OBJECT
+public:
+    // Strings are held to this many characters, as the file format's names and values are.
+    static constexpr qsizetype MaxText = 255;
+
+    explicit TIniEditor(QObject* owner = nullptr);
+
+    QString FileName() const { return fileName_; }
+    void SetFileName(const QString& name);
+    TFileLocation FileLocation() const { return fileLocation_; }
+    // Every assignment, also of the value already held, recomputes the folder.
+    void SetFileLocation(TFileLocation location);
+
+    // The file that the next read or write goes to.
+    QString FullFileName() const;
+
+    void WriteBool(const QString& Section, const QString& Key, bool Value);
+    void WriteChar(const QString& Section, const QString& Key, QChar Value);
+    void WriteInt(const QString& Section, const QString& Key, int32_t Value);
+    void WriteReal(const QString& Section, const QString& Key, long double Value);
+    // An empty value deletes the entry; an empty key as well deletes the section.
+    void WriteStr(const QString& Section, const QString& Key, const QString& Value);
+
+    bool ReadBool(const QString& Section, const QString& Key, bool Default) const;
+    QChar ReadChar(const QString& Section, const QString& Key, QChar Default) const;
+    int32_t ReadInt(const QString& Section, const QString& Key, int32_t Default) const;
+    long double ReadReal(const QString& Section, const QString& Key, long double Default) const;
+    QString ReadStr(const QString& Section, const QString& Key, const QString& Default) const;
+
+    void EraseSection(const QString& Section);
+    void EraseEntry(const QString& Section, const QString& Key);
+
+private:
+    QString fileName_;
+    QString folder_;
+    TFileLocation fileLocation_ = TFileLocation::ApplicationPath;
+};
+
+// A real as the store writes it: at most 15 significant digits, no trailing zeros, the
+// decimal separator of QLocale(), "E" notation below 1E-4 and from 1E15 on ("1E20",
+// "1.5E-10").
+QString RealToText(long double value);
+
+// The store's number grammar: blanks, an optional sign, digits with QLocale()'s decimal
+// separator, an optional exponent, blanks, nothing else. Locale independent otherwise.
+std::optional<long double> TextToReal(QStringView text);

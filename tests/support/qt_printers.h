@@ -1,0 +1,28 @@
+#pragma once
+// Readable test failures for Qt's strings: gtest finds these by argument lookup.
+#include <QByteArray>
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    constexpr qsizetype shown = 300;
+    *os << '"';
+    for (char c : bytes.first(std::min(bytes.size(), shown))) {
+        if (c == '\n')
+            *os << "\\n";
+        else if (c == '\r')
+            *os << "\\r";
+        else if (c == '"' || c == '\\')
+            *os << '\\' << c;
+        else if (static_cast<unsigned char>(c) < 0x20)
+            *os << "\\x" << std::hex << int(static_cast<unsigned char>(c)) << std::dec;
+        else
+            *os << c;
+    }
+    *os << '"';
+    if (bytes.size() > shown)
+        *os << "... (" << bytes.size() << " bytes)";
+}
+
+inline void PrintTo(const QString& text, std::ostream* os) { PrintTo(text.toUtf8(), os); }
