@@ -168,6 +168,18 @@ TEST_F(PanelClockTest, DrawsTheTimeAndTheLitLockKeys)
     }
 }
 
+TEST_F(PanelClockTest, NarrowLockBoxesAreLeftOut)
+{
+    figures.lockKeys = LockKey::Num | LockKey::Caps | LockKey::Scroll;
+    panel->Tick();
+    panel->resize(122, 29);
+    ProcessEvents();
+    EXPECT_EQ(Texts(), (QStringList{"1:45:30 PM"}));
+    panel->resize(125, 29);
+    ProcessEvents();
+    EXPECT_EQ(Texts(), (QStringList{"1:45:30 PM", "NUM", "CAPS", "SCRL"}));
+}
+
 TEST_F(PanelClockTest, RedrawsOnlyWhenWhatItShowsChanged)
 {
     // Hundredths and milliseconds do not show.

@@ -1,6 +1,7 @@
 #pragma once
 // Readable test failures for Qt's strings: gtest finds these by argument lookup.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <ostream>
 
@@ -26,3 +27,13 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os)
 }
 
 inline void PrintTo(const QString& text, std::ostream* os) { PrintTo(text.toUtf8(), os); }
+
+inline void PrintTo(const QList<QString>& list, std::ostream* os)
+{
+    *os << '{';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        *os << (i ? ", " : "");
+        PrintTo(list[i], os);
+    }
+    *os << '}';
+}
