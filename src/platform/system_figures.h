@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The three free-resource percentages of the clock panel and the about box, each
-// 0..100. What each one measures on this platform is told at LinuxResources().
+// 0..100. What each one measures on this platform is told at ResourcesFrom().
 struct FreeResources {
     int16_t Graphics = 0;
     int16_t System = 0;
