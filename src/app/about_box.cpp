@@ -155,7 +155,7 @@ void TAboutBoxDlg::Fill(TAboutBox& box) const
 
     QIcon icon = QGuiApplication::windowIcon();
     if (icon.isNull())
-        icon = QuorlIcon();
+        icon = QuorlArt::QuorlIcon();
     box.ProgramIcon->setPixmap(icon.pixmap(32, 32));
 }
 

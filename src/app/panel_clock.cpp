@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
-#include "platform/time_text.h"
+#include "platform/locale_text.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/lock_keys.h"
 

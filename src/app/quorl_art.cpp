@@ -38,6 +38,8 @@ QPixmap Disabled(const QPixmap& normal)
 
 } // namespace
 
+namespace QuorlArt {
+
 QPixmap DrawProgramIcon(int size)
 {
     QPixmap pm = Blank(size, size);
@@ -142,3 +144,5 @@ QIcon OkGlyph()
     icon.addPixmap(Disabled(pm), QIcon::Disabled);
     return icon;
 }
+
+} // namespace QuorlArt

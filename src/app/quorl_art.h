@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace QuorlArt {
+
 // The program's icon: a twenty-sided die on a night-blue tile.
 QPixmap DrawProgramIcon(int size);
 QIcon QuorlIcon();
@@ -12,3 +14,5 @@ QIcon SetupGlyph();
 
 // The green tick of the OK buttons.
 QIcon OkGlyph();
+
+} // namespace QuorlArt

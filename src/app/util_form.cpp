@@ -27,13 +27,13 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
     Bevel1 = MakeBevel(this, QRect(8, 8, 489, 393), false);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
 
-    OKBtn = new QPushButton(OkGlyph(), QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(QuorlArt::OkGlyph(), QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(508, 8, 77, 27);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-    BitBtn1 = new QPushButton(SetupGlyph(), QStringLiteral("SETUP"), this);
+    BitBtn1 = new QPushButton(QuorlArt::SetupGlyph(), QStringLiteral("SETUP"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(392, 354, 89, 33);
     BitBtn1->setIconSize(QSize(24, 24));

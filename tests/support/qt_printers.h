@@ -2,6 +2,9 @@
 // Readable test failures for Qt's strings: gtest finds these by argument lookup.
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <ostream>
 
@@ -36,4 +39,16 @@ inline void PrintTo(const QList<QString>& list, std::ostream* os)
         PrintTo(list[i], os);
     }
     *os << '}';
+}
+
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << "," << p.y() << ")"; }
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << "(" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
+}
+inline std::ostream& operator<<(std::ostream& os, const QPoint& p)
+{
+    PrintTo(p, &os);
+    return os;
 }

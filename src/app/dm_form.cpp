@@ -1,0 +1,166 @@
+#include "app/dm_form.h"
+
+#include "app/about_box.h"
+#include "app/app_art.h"
+#include "app/info_form.h"
+#include "app/panel_clock.h"
+#include "app/util_form.h"
+#include "combat/ui/combat_form.h"
+#include "dice/dice.h"
+#include "dice/ui/dice_form.h"
+#include "npc/printer_font.h"
+#include "npc/ui/npc_form.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/locale_text.h"
+#include "platform/program_path.h"
+#include "platform/ui/look.h"
+#include "settings/ini_editor.h"
+#include "settings/ui/tplacement.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+TDM_FORM* mainWindow = nullptr;
+
+QToolButton* SpeedButton(QWidget* bar, int left, const QString& hint, Glyph glyph)
+{
+    auto* b = new QToolButton(bar);
+    b->setGeometry(left, 7, 34, 34);
+    b->setToolTip(hint);
+    b->setIcon(GlyphIcon(glyph, 26));
+    b->setIconSize(QSize(26, 26));
+    b->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
+    return b;
+}
+
+QPushButton* CommandButton(QWidget* parent, int left, const QString& caption, const QString& hint, Glyph glyph)
+{
+    auto* b = new QPushButton(GlyphIcon(glyph, 16), caption, parent);
+    b->setGeometry(left, 339, 77, 36);
+    b->setIconSize(QSize(16, 16));
+    b->setToolTip(hint);
+    b->setFont(PixelFont(QStringLiteral("Arial"), 11, true));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+TDM_FORM* DM_FORM() { return mainWindow; }
+
+TDM_FORM::TDM_FORM() : TForm(nullptr)
+{
+    mainWindow = this;
+    setObjectName(QStringLiteral("DM_FORM"));
+    setWindowTitle(QStringLiteral("Quorl for Windows 1.2"));
+    setWindowIcon(GlyphIcon(Glyph::Dice, 64));
+    resize(640, 457);
+    setFont(PixelFont(QStringLiteral("System"), 14, true));
+    SetTextColor(this, Qt::black);
+
+    QUORL_INI_ = new TIniEditor(this);
+    QUORL_INI_->SetFileName(QStringLiteral("QUORL.INI"));
+    QUORL_INI_->SetFileLocation(TFileLocation::ApplicationPath);
+    DM_POS = new TPlacement(this, QStringLiteral("DM_FORM"));
+    ABOUT_DM = new TAboutBoxDlg(this);
+    ABOUT_DM->ProductName = QStringLiteral("Quorl");
+    ABOUT_DM->Version = QStringLiteral("1.1");
+    ABOUT_DM->Copyright = QStringLiteral("Copyright (c) 2026 The Quorl developers");
+    ABOUT_DM->Comments = QStringLiteral("Report problems through the project's issue tracker");
+
+    Panel2 = new QFrame(this);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel2->setGeometry(0, 0, 640, 49);
+    ABOUTSPD_BTN = SpeedButton(Panel2, 8, QStringLiteral("About Quorl"), Glyph::About);
+    INFOSPD_BTN = SpeedButton(Panel2, 45, QStringLiteral("Quorl Information"), Glyph::Info);
+    SpeedButton2 = SpeedButton(Panel2, 82, QStringLiteral("Roll Dice"), Glyph::Dice);
+    NPCSPD_BTN = SpeedButton(Panel2, 119, QStringLiteral("NPC Generation"), Glyph::Npc);
+    COMBATSPD_BTN = SpeedButton(Panel2, 156, QStringLiteral("COMBAT!"), Glyph::Combat);
+    QUITSPD_BTN = SpeedButton(Panel2, 591, QStringLiteral("Quit Quorl"), Glyph::Quit);
+
+    Bevel1 = MakeBevel(this, QRect(33, 70, 217, 145), true);
+    Image1 = new QLabel(this);
+    Image1->setGeometry(65, 82, 154, 64);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(LogoPicture(QSize(154, 64)));
+    Panel1 = MakePanel(this, QRect(46, 155, 192, 47), QStringLiteral("Quorl 1.2"), kRed);
+    Panel1->setFont(PixelFont(QStringLiteral("Arial"), 32, true, true));
+    SetTextColor(Panel1, Qt::black);
+
+    CMD_BEVEL = MakeBevel(this, QRect(17, 332, 595, 50), true);
+    COMBAT_BTN = CommandButton(this, 31, QStringLiteral("Combat"), QStringLiteral("COMBAT! MONSTER TRACKING...."), Glyph::Combat);
+    BitBtn2 = CommandButton(this, 113, QStringLiteral("NPC Gen"), QStringLiteral("Auto Rollup of Players/NPCs"), Glyph::Npc);
+    DIE_BTN = CommandButton(this, 195, QStringLiteral("   DICE"), QStringLiteral("Computerized Die Roller"), Glyph::Dice);
+    BitBtn3 = CommandButton(this, 277, QStringLiteral("ROOM Gen"), QStringLiteral("Still Under Development"), Glyph::Room);
+    BitBtn5 = CommandButton(this, 359, QStringLiteral("Reference"), QStringLiteral("Still Under Development"), Glyph::Reference);
+    UTIL_BTN = CommandButton(this, 441, QStringLiteral("Utilities"), QStringLiteral("Miscellaneous Quorl Utilities"), Glyph::Utilities);
+    CLOSE_BTN = CommandButton(this, 523, QStringLiteral("CLOSE"), QStringLiteral("Quit Quorl"), Glyph::Close);
+
+    PanelClock1 = new TPanelClock(this);
+    PanelClock1->setGeometry(199, 390, 238, 29);
+
+    Bind(ABOUTSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::ABOUTSPD_BTNClick);
+    Bind(INFOSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::INFOSPD_BTNClick);
+    Bind(SpeedButton2, &QToolButton::clicked, this, &TDM_FORM::SpeedButton2Click);
+    Bind(NPCSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::NPCSPD_BTNClick);
+    Bind(COMBATSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::COMBATSPD_BTNClick);
+    Bind(QUITSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::CLOSE_BTNClick);
+    Bind(COMBAT_BTN, &QPushButton::clicked, this, &TDM_FORM::COMBAT_BTNClick);
+    Bind(BitBtn2, &QPushButton::clicked, this, &TDM_FORM::BitBtn2Click);
+    Bind(DIE_BTN, &QPushButton::clicked, this, &TDM_FORM::DIE_BTNClick);
+    Bind(UTIL_BTN, &QPushButton::clicked, this, &TDM_FORM::UTIL_BTNClick);
+    Bind(CLOSE_BTN, &QPushButton::clicked, this, &TDM_FORM::CLOSE_BTNClick);
+    // "ROOM Gen" and "Reference" are kept for future tools: enabled, and they do nothing.
+}
+
+TDM_FORM::~TDM_FORM()
+{
+    if (mainWindow == this)
+        mainWindow = nullptr;
+}
+
+void TDM_FORM::FormShow()
+{
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    DM_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    DM_POS->RestorePlacement();
+}
+
+void TDM_FORM::FormActivate()
+{
+    Reseed();
+    PrinterFontName() = QUORL_INI_->ReadStr(QStringLiteral("PRINTER"), QStringLiteral("FONT.NAME"), QStringLiteral("ARIEL"));
+    printerFontSize_ = CheckedNarrow<int16_t>(QUORL_INI_->ReadInt(QStringLiteral("PRINTER"), QStringLiteral("FONT.SIZE"), 10));
+}
+
+void TDM_FORM::FormClose()
+{
+    QUORL_INI_->WriteStr(QStringLiteral("MAIN"), QStringLiteral("LASTRUN"), DateTimeText(Clock::Instance().Now()));
+    QUORL_INI_->WriteStr(QStringLiteral("PRINTER"), QStringLiteral("FONT.NAME"), PrinterFontName());
+    QUORL_INI_->WriteInt(QStringLiteral("PRINTER"), QStringLiteral("FONT.SIZE"), printerFontSize_);
+}
+
+void TDM_FORM::FormDestroy() { DM_POS->SavePlacement(); }
+
+void TDM_FORM::ABOUTSPD_BTNClick() { ABOUT_DM->Execute(); }
+void TDM_FORM::INFOSPD_BTNClick() { OpenToolWindow<TINFO_FORM>(this); }
+void TDM_FORM::SpeedButton2Click() { OpenToolWindow<TDICE_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::NPCSPD_BTNClick() { OpenToolWindow<TNPC_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::COMBATSPD_BTNClick() { OpenToolWindow<TCOMBAT_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::COMBAT_BTNClick() { OpenToolWindow<TCOMBAT_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::BitBtn2Click() { OpenToolWindow<TNPC_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::DIE_BTNClick() { OpenToolWindow<TDICE_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::UTIL_BTNClick() { OpenToolWindow<TUTIL_FORM>(this); }
+void TDM_FORM::CLOSE_BTNClick() { close(); }

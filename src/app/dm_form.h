@@ -1,0 +1,75 @@
+#pragma once
+// The main window: a launcher for the tools, the owner of the program's one settings
+// store, and the holder of the printer font settings read at start.
+#include "platform/ui/form.h"
+
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QFrame;
+class TAboutBoxDlg;
+class TIniEditor;
+class TPanelClock;
+class TPlacement;
+
+class TDM_FORM : public TForm {
+    Q_OBJECT
+public:
+    TDM_FORM();
+    ~TDM_FORM() override;
+
+    TIniEditor& QUORL_INI() { return *QUORL_INI_; }
+    int16_t PrinterFontSize() const { return printerFontSize_; }
+
+    // Icon bar.
+    QFrame* Panel2;
+    QToolButton* ABOUTSPD_BTN;
+    QToolButton* INFOSPD_BTN;
+    QToolButton* SpeedButton2;
+    QToolButton* NPCSPD_BTN;
+    QToolButton* COMBATSPD_BTN;
+    QToolButton* QUITSPD_BTN;
+    // Logo area.
+    QFrame* Bevel1;
+    QLabel* Image1;
+    QLabel* Panel1;
+    // Command row.
+    QFrame* CMD_BEVEL;
+    QPushButton* COMBAT_BTN;
+    QPushButton* BitBtn2;
+    QPushButton* DIE_BTN;
+    QPushButton* BitBtn3;
+    QPushButton* BitBtn5;
+    QPushButton* UTIL_BTN;
+    QPushButton* CLOSE_BTN;
+    TPanelClock* PanelClock1;
+    TAboutBoxDlg* ABOUT_DM;
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void FormClose() override;
+    void FormDestroy() override;
+
+private:
+    void ABOUTSPD_BTNClick();
+    void INFOSPD_BTNClick();
+    void SpeedButton2Click();
+    void NPCSPD_BTNClick();
+    void COMBATSPD_BTNClick();
+    void COMBAT_BTNClick();
+    void BitBtn2Click();
+    void DIE_BTNClick();
+    void UTIL_BTNClick();
+    void CLOSE_BTNClick();
+
+    TIniEditor* QUORL_INI_;
+    TPlacement* DM_POS;
+    int16_t printerFontSize_ = 0;
+    bool centred_ = false;
+};
+
+// The one main window, set while it exists.
+TDM_FORM* DM_FORM();

@@ -1,0 +1,151 @@
+#include "app/dm_form.h"
+#include "dice/dice.h"
+#include "npc/printer_font.h"
+#include "support/fixtures.h"
+#include "support/ui/widgets.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The settings file as (section, key=value) lines in file order, blank lines dropped.
+QStringList IniLines(const QByteArray& bytes)
+{
+    QStringList out;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale::c()); }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+    TDM_FORM* Open()
+    {
+        auto* form = new TDM_FORM();
+        ShowActive(form);
+        return form;
+    }
+    void CloseAndDestroy(TDM_FORM* form)
+    {
+        Click(form->CLOSE_BTN);
+        EXPECT_FALSE(form->isVisible());
+        form->Destroy();
+    }
+
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    ScopedClock clock{13, 45, 30, 25};
+};
+
+TEST_F(MainWindow, FirstRunWritesLastRunPrinterAndPlacementInThatOrder)
+{
+    SetSeed(0);
+    TDM_FORM* form = Open();
+    EXPECT_EQ(Seed(), (30u << 24) | (25u << 16) | (13u << 8) | 45u);
+    EXPECT_EQ(PrinterFontName(), QStringLiteral("ARIEL"));
+    EXPECT_EQ(form->PrinterFontSize(), 10);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorl for Windows 1.2"));
+    CloseAndDestroy(form);
+
+    const QStringList lines = IniLines(folder.Read(QStringLiteral("QUORL.INI")));
+    ASSERT_EQ(lines.size(), 2 + 3 + 11) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.mid(0, 6), (QStringList{"[MAIN]", "LASTRUN=12/22/26 1:45:30 PM", "[PRINTER]", "FONT.NAME=ARIEL",
+                                            "FONT.SIZE=10", "[DM_FORM]"}));
+    const QStringList keys{"PlaceFlags", "PlaceShowCmd", "PlaceMinPosX", "PlaceMinPosY", "PlaceMaxPosX",
+                           "PlaceMaxPosY", "PlaceNormPosL", "PlaceNormPosT", "PlaceNormPosR", "PlaceNormPosB"};
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_TRUE(lines[6 + i].startsWith(keys[i] + u'=')) << lines[6 + i].toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(MainWindow, FontSizeOutsideSixteenBitsIsShownAndWrittenBackAsZero)
+{
+    folder.Write(QStringLiteral("QUORL.INI"), "[PRINTER]\nFONT.NAME=Courier\nFONT.SIZE=99999\n");
+    TDM_FORM* form = Open();
+    EXPECT_EQ(dialogs.errors, QStringList{"Range check error"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(PrinterFontName(), QStringLiteral("Courier"));
+    EXPECT_EQ(form->PrinterFontSize(), 0);
+    CloseAndDestroy(form);
+    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("FONT.SIZE=0"));
+
+    dialogs.errors.clear();
+    form = Open();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(form->PrinterFontSize(), 0);
+    CloseAndDestroy(form);
+}
+
+TEST_F(MainWindow, ANameEditedWhileRunningIsOverwrittenByTheOneReadAtStart)
+{
+    folder.Write(QStringLiteral("QUORL.INI"), "[PRINTER]\nFONT.NAME=Garamond\n");
+    TDM_FORM* form = Open();
+    folder.Write(QStringLiteral("QUORL.INI"), "[PRINTER]\nFONT.NAME=Courier\n[MAIN]\nLASTRUN=never\n");
+    CloseAndDestroy(form);
+    const QByteArray ini = folder.Read(QStringLiteral("QUORL.INI"));
+    EXPECT_TRUE(ini.contains("FONT.NAME=Garamond"));
+    EXPECT_TRUE(ini.contains("LASTRUN=12/22/26 1:45:30 PM"));
+}
+
+TEST_F(MainWindow, PlaceholderButtonsDoNothingAndSaySo)
+{
+    TDM_FORM* form = Open();
+    for (QPushButton* b : {form->BitBtn3, form->BitBtn5}) {
+        EXPECT_EQ(b->toolTip(), QStringLiteral("Still Under Development"));
+        Click(b);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    CloseAndDestroy(form);
+}
+
+TEST_F(MainWindow, EachToolButtonOpensItsWindowModallyWithoutReseeding)
+{
+    TDM_FORM* form = Open();
+    const uint32_t seedAfterStart = Seed();
+    clock.Set(20, 1, 2, 3);
+    const std::vector<std::pair<QAbstractButton*, QString>> buttons{
+        {form->COMBAT_BTN, "TCOMBAT_FORM"}, {form->COMBATSPD_BTN, "TCOMBAT_FORM"},
+        {form->BitBtn2, "TNPC_FORM"},       {form->NPCSPD_BTN, "TNPC_FORM"},
+        {form->DIE_BTN, "TDICE_FORM"},      {form->SpeedButton2, "TDICE_FORM"},
+        {form->INFOSPD_BTN, "TINFO_FORM"},  {form->UTIL_BTN, "TUTIL_FORM"},
+    };
+    for (const auto& [button, className] : buttons) {
+        QString opened;
+        QTimer::singleShot(50, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            }
+        });
+        Click(button);
+        EXPECT_EQ(opened, className);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_EQ(Seed(), seedAfterStart);
+    EXPECT_TRUE(form->isVisible());
+    CloseAndDestroy(form);
+}
+
+TEST_F(MainWindow, QuitButtonClosesLikeTheCloseButton)
+{
+    TDM_FORM* form = Open();
+    Click(form->QUITSPD_BTN);
+    EXPECT_FALSE(form->isVisible());
+    form->Destroy();
+    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[DM_FORM]"));
+}
+
+} // namespace
