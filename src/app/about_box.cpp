@@ -48,6 +48,9 @@ QLabel* MakeText(QWidget* parent, const QRect& rect, const QString& text, bool b
 {
     auto* l = new QLabel(text, parent);
     l->setFont(LabelFont(bold));
+    // From the top-left corner, cut at the bottom: a wrapped text too long for its
+    // label keeps its first line readable.
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetTextColor(l, Qt::black);
     l->setGeometry(rect);
     return l;

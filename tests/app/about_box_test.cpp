@@ -126,6 +126,9 @@ TEST(AboutBox, TextsCaptionAndLayout)
     EXPECT_FALSE(kQuorlCopyright.contains(u'@'));
     EXPECT_FALSE(kQuorlContact.contains(u'@'));
     EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
+    // The labels are one line high: our own lines must fit in them.
+    EXPECT_LE(QFontMetrics(box.Copyright->font()).horizontalAdvance(kQuorlCopyright), box.Copyright->width());
+    EXPECT_LE(QFontMetrics(box.Comments->font()).horizontalAdvance(kQuorlContact), box.Comments->width());
 
     EXPECT_EQ(box.size(), QSize(298, 313));
     EXPECT_EQ(box.Panel1->geometry(), QRect(8, 8, 281, 93));
