@@ -6,8 +6,9 @@
 
 namespace {
 
+// A manual index as it stands, or the range error when it is not in its list.
 template <class Index>
-Index Checked(Index value, int count)
+Index InList(Index value, int count)
 {
     CheckedIndex(value, count);
     return value;
@@ -56,14 +57,14 @@ void RollCharacter(const TNpcChoices& choices, TNpcRecord& r)
     for (TAbility a : {abStrength, abIntelligence, abWisdom, abDexterity, abConstitution, abCharisma})
         AbilityOf(r, a) = CheckedNarrow<int16_t>(RollDice(3, 6));
 
-    r.Race = choices.RaceAuto ? RaceForRoll(RollPercentile()) : Checked(choices.ManualRace, RaceCount);
+    r.Race = choices.RaceAuto ? RaceForRoll(RollPercentile()) : InList(choices.ManualRace, RaceCount);
     r.CharClass = choices.ClassAuto ? ClassForRoll(RollPercentile())
-                                    : Checked(choices.ManualClass, CharClassCount);
+                                    : InList(choices.ManualClass, CharClassCount);
     // Checked at once: the dice below are counted by the level.
     r.Level = CheckedRange(RollLevel(choices), MinLevel, MaxLevel);
-    r.Sex = choices.SexAuto ? SexForRoll(RollPercentile()) : Checked(choices.ManualSex, SexCount);
+    r.Sex = choices.SexAuto ? SexForRoll(RollPercentile()) : InList(choices.ManualSex, SexCount);
     r.Alignment = choices.AlignAuto ? AlignmentForRoll(RollPercentile())
-                                    : Checked(choices.ManualAlignment, AlignmentCount);
+                                    : InList(choices.ManualAlignment, AlignmentCount);
 
     // Drawn for every character, whatever the flags, so the sequence never shifts.
     const TClassRoll& dice = ClassRollFor(r.CharClass);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -30,7 +31,7 @@ constexpr qsizetype NameByteLimit = NameLength * 4;
 class NameFileReader {
 public:
     NameFileReader(QFile& file, const QString& path)
-        : file_(file), path_(path), buffer_(std::make_unique<char[]>(BufferSize))
+        : file_(file), path_(path), buffer_(std::make_unique_for_overwrite<char[]>(BufferSize))
     {
     }
 
@@ -48,19 +49,17 @@ public:
             }
             const char* const begin = buffer_.get() + pos_;
             const char* const end = buffer_.get() + len_;
-            const char* stop = begin;
-            while (stop != end && *stop != CR && *stop != EndOfFile)
-                ++stop;
+            // The first CR or byte 26, whichever comes first.
+            const void* cr = std::memchr(begin, CR, std::size_t(end - begin));
+            const char* stop = cr ? static_cast<const char*>(cr) : end;
+            if (const void* eof = std::memchr(begin, EndOfFile, std::size_t(stop - begin)))
+                stop = static_cast<const char*>(eof);
             const qsizetype run = stop - begin;
-            if (kept) {
-                const qsizetype room = keep - kept->size();
-                if (run > room)
-                    whole = false;
-                if (room > 0)
-                    kept->append(begin, std::min(run, room));
-            } else if (run > 0) {
+            const qsizetype room = kept ? keep - kept->size() : 0;
+            if (run > room)
                 whole = false;
-            }
+            if (kept && room > 0)
+                kept->append(begin, std::min(run, room));
             pos_ += run;
             if (stop == end)
                 continue;

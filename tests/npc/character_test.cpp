@@ -193,6 +193,8 @@ struct ClassRange {
     int goldDie; // times the level, except for No Class
 };
 
+void PrintTo(const ClassRange& c, std::ostream* os) { *os << ClassNames[c.cls].toStdString(); }
+
 class ClassRanges : public Character, public ::testing::WithParamInterface<ClassRange> {};
 
 TEST_P(ClassRanges, ArmourClassHitPointsAndGoldStayInTheirRanges)

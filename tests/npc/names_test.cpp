@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ struct CountCase {
     bool valid;
     const char* name; // the name drawn when valid (count 1 or all lines the same)
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << '"' << QByteArray(c.file).left(24).toPercentEncoding().toStdString() << '"'; }
 
 class CountLine : public NameFile, public ::testing::WithParamInterface<CountCase> {};
 

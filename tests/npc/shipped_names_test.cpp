@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -14,6 +15,8 @@ struct Shipped {
     const char* file;
     TSex sex;
 };
+
+void PrintTo(const Shipped& s, std::ostream* os) { *os << s.file; }
 
 class ShippedNames : public ::testing::TestWithParam<Shipped> {
 protected:
