@@ -1,4 +1,5 @@
 #include "app/dm_form.h"
+#include "app/quorl_art.h"
 #include "platform/dialogs.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_dialogs.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(QuorlArt::QuorlIcon());
     QtDialogs dialogs;
     Dialogs::SetInstance(&dialogs);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Readable test failures for Qt's strings: gtest finds these by argument lookup.
 #include <QByteArray>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -29,6 +30,16 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os)
 }
 
 inline void PrintTo(const QString& text, std::ostream* os) { PrintTo(text.toUtf8(), os); }
+
+inline void PrintTo(const QList<QString>& list, std::ostream* os)
+{
+    *os << '{';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        *os << (i ? ", " : "");
+        PrintTo(list[i], os);
+    }
+    *os << '}';
+}
 
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << "," << p.y() << ")"; }
 inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
