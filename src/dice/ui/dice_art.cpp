@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRadialGradient>
 #include <QTransform>
 #include <array>
@@ -82,6 +83,12 @@ void DrawDie(QPainter& p, QPointF centre, qreal edge, qreal angle, const DieLook
 
 QPixmap DicePicture(QSize size)
 {
+    // Drawing the picture is a third of opening the window; the same picture comes out
+    // every time, so it is drawn once per run.
+    const QString key = QStringLiteral("quorl/dice/%1x%2").arg(size.width()).arg(size.height());
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     // Drawn on a 109 x 157 design grid and scaled to the size asked for.
     QPixmap pix(size);
     pix.fill(Qt::transparent);
@@ -99,6 +106,8 @@ QPixmap DicePicture(QSize size)
     DrawDie(p, {60, 50}, 26, -14, {QColor(200, 20, 30), Qt::white}, 5, 3, 1);
     DrawDie(p, {44, 118}, 30, 9, {QColor(245, 243, 232), Qt::black}, 1, 2, 3);
     DrawDie(p, {86, 106}, 13, 25, {QColor(30, 70, 200), Qt::white}, 6, 2, 4);
+    p.end();
+    QPixmapCache::insert(key, pix);
     return pix;
 }
 

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRadialGradient>
 #include <array>
 
@@ -227,6 +228,12 @@ void Treasure(QPainter& p)
 
 QPixmap DrawNpcPicture(NpcPicture picture, QSize size)
 {
+    // Drawing the pictures is a third of opening the window; the same picture comes out
+    // every time, so it is drawn once per run.
+    const QString key = QStringLiteral("quorl/npc/%1/%2x%3").arg(int(picture)).arg(size.width()).arg(size.height());
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -246,5 +253,7 @@ QPixmap DrawNpcPicture(NpcPicture picture, QSize size)
         Treasure(p);
         break;
     }
+    p.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
