@@ -1,17 +1,15 @@
-// The settings store against the file work it cannot avoid. Every call is one complete
-// access to the file and a changed value replaces the file atomically; the floor is
-// that access done directly: QFile::readAll of the same file for a read, and that plus
-// QSaveFile writing the same bytes and committing them for a write that changes the
-// file. What stands above the floor is our parsing, editing and checks.
+// The settings store against the file work it cannot avoid (file_floor.h). Every call
+// is one complete access to the file and a changed value replaces the file atomically;
+// what stands above the floor is our parsing, editing and checks.
 //
 // Each iteration times the store's call and then its floor, one after the other, so a
 // disk that slows down slows both.
+#include "file_floor.h"
 #include "platform/program_path.h"
 #include "settings/ini_editor.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -38,21 +36,8 @@ void WriteFile(const QByteArray& bytes)
         std::abort();
 }
 
-QByteArray ReadFloor()
-{
-    QFile f(iniPath);
-    if (!f.open(QIODevice::ReadOnly))
-        std::abort();
-    return f.readAll();
-}
-
-void WriteFloor()
-{
-    const QByteArray bytes = ReadFloor();
-    QSaveFile out(iniPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        std::abort();
-}
+QByteArray ReadIniFloor() { return ReadFloor(iniPath); }
+void WriteIniFloor() { WriteFloor(iniPath); }
 
 // A file of `entries` integer entries, ten to a section; the entry the benchmarks use
 // is the last one, so a lookup walks the whole file.
@@ -98,7 +83,7 @@ void BM_ReadInt(benchmark::State& state)
         const double t = Time([&] { benchmark::DoNotOptimize(Ini().ReadInt(section, key, 0)); });
         state.SetIterationTime(t);
         seconds += t;
-        floor += Time([&] { benchmark::DoNotOptimize(ReadFloor()); });
+        floor += Time([&] { benchmark::DoNotOptimize(ReadIniFloor()); });
     }
     if (Ini().ReadInt(section, key, 0) != 1000 + entries - 1)
         state.SkipWithError("read the wrong entry");
@@ -119,7 +104,7 @@ void BM_WriteInt(benchmark::State& state)
         const double t = Time([&] { Ini().WriteInt(section, key, value); });
         state.SetIterationTime(t);
         seconds += t;
-        floor += Time(WriteFloor);
+        floor += Time(WriteIniFloor);
     }
     if (Ini().ReadInt(section, key, 0) != ((i - 1) & 1 ? 1111 : 2222))
         state.SkipWithError("the write was lost");
@@ -138,7 +123,7 @@ void BM_WriteIntUnchanged(benchmark::State& state)
         const double t = Time([&] { Ini().WriteInt(section, key, value); });
         state.SetIterationTime(t);
         seconds += t;
-        floor += Time([&] { benchmark::DoNotOptimize(ReadFloor()); });
+        floor += Time([&] { benchmark::DoNotOptimize(ReadIniFloor()); });
     }
     Report(state, seconds, floor);
 }
@@ -210,9 +195,9 @@ void BM_NpcClose(benchmark::State& state)
         floor += Time([&] {
             for (int k = 0; k < NpcWrites; ++k) {
                 if (changed)
-                    WriteFloor();
+                    WriteIniFloor();
                 else
-                    benchmark::DoNotOptimize(ReadFloor());
+                    benchmark::DoNotOptimize(ReadIniFloor());
             }
         });
     }

@@ -4,7 +4,8 @@
 #   - start: from starting the process until its main window is mapped (median);
 #   - peak memory: VmHWM half a second after the window is mapped (median);
 #   - idle cost: CPU seconds per minute of the program left alone, the clock panel
-#     ticking, and of its X server.
+#     ticking, and of its X server; against the bare window idle and the bare window
+#     with a 200 ms timer that does nothing (the floor of waking five times a second).
 # Needs Xvfb (Debian package xvfb) and a build with -DQUORL_BUILD_BENCH=ON, which
 # builds the program, the bare window and quorl_launch_probe (libx11-dev at build time).
 #
@@ -79,18 +80,21 @@ start_server() { # name -> sets display_<name>, server_<name>
 }
 start_server quorl
 start_server bare
+start_server tick
 
 run_probe() { # which extra-args... -> one line of key=value
   local which=$1; shift
   local display server title cmd
-  if [ "$which" = quorl ]; then
-    display=$display_quorl server=$server_quorl title="Quorl for Windows 1.2" cmd="$work/program/quorl"
-    rm -f "$work/program/QUORL.INI"
-  else
-    display=$display_bare server=$server_bare title="Quorl bare window" cmd="$bare"
-  fi
+  local args=()
+  case "$which" in
+    quorl)
+      display=$display_quorl server=$server_quorl title="Quorl for Windows 1.2" cmd="$work/program/quorl"
+      rm -f "$work/program/QUORL.INI" ;;
+    bare) display=$display_bare server=$server_bare title="Quorl bare window" cmd="$bare" ;;
+    tick) display=$display_tick server=$server_tick title="Quorl bare window" cmd="$bare" args=(--tick) ;;
+  esac
   DISPLAY=$display XDG_RUNTIME_DIR="$work" "$probe" --title "$title" --server-pid "$server" "$@" -- "$cmd" \
-    2>>"$work/programs.log"
+    "${args[@]}" 2>>"$work/programs.log"
 }
 
 field() { # line key
@@ -117,14 +121,16 @@ for ((r = 1; r <= runs; r++)); do
   printf '  run %d: quorl %s ms %s KiB, bare %s ms %s KiB\n' "$r" "${q_start[-1]}" "${q_hwm[-1]}" "${b_start[-1]}" "${b_hwm[-1]}"
 done
 
-echo "idle:    both programs left alone for $idle s, at the same time"
-run_probe quorl --idle-s "$idle" >"$work/idle-quorl" &
-qp=$!
-run_probe bare --idle-s "$idle" >"$work/idle-bare" &
-bp=$!
-wait "$qp" "$bp"
+echo "idle:    the programs left alone for $idle s, at the same time, each on its own X server"
+pids=()
+for which in quorl bare tick; do
+  run_probe "$which" --idle-s "$idle" >"$work/idle-$which" &
+  pids+=($!)
+done
+wait "${pids[@]}"
 qi=$(cat "$work/idle-quorl")
 bi=$(cat "$work/idle-bare")
+ti=$(cat "$work/idle-tick")
 
 row() { # label quorl bare
   printf '%-42s %14s %14s %8s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")"
@@ -134,6 +140,14 @@ printf '%-42s %14s %14s %8s\n' "median of $runs (idle: one run)" "quorl" "bare w
 row "start to main window mapped (ms)" "$(median "${q_start[@]}")" "$(median "${b_start[@]}")"
 row "CPU time until mapped (ms)" "$(median "${q_cpu[@]}")" "$(median "${b_cpu[@]}")"
 row "peak memory VmHWM (KiB)" "$(median "${q_hwm[@]}")" "$(median "${b_hwm[@]}")"
-row "idle CPU, process (s per minute)" "$(field "$qi" idle_cpu_s_per_min)" "$(field "$bi" idle_cpu_s_per_min)"
-row "idle CPU, utime+stime (s per minute)" "$(field "$qi" idle_ticks_s_per_min)" "$(field "$bi" idle_ticks_s_per_min)"
-row "idle CPU, its X server (s per minute)" "$(field "$qi" server_cpu_s_per_min)" "$(field "$bi" server_cpu_s_per_min)"
+
+idle_row() { # label key
+  local q b t
+  q=$(field "$qi" "$2") b=$(field "$bi" "$2") t=$(field "$ti" "$2")
+  printf '%-42s %10s %12s %14s %10s\n' "$1" "$q" "$b" "$t" "$(ratio "$q" "$t")"
+}
+echo
+printf '%-42s %10s %12s %14s %10s\n' "idle, CPU s per minute ($idle s)" "quorl" "bare window" "+200 ms timer" "x_timer"
+idle_row "process (kernel run time)" idle_cpu_s_per_min
+idle_row "process (utime+stime, 10 ms ticks)" idle_ticks_s_per_min
+idle_row "its X server (kernel run time)" server_cpu_s_per_min

@@ -2,19 +2,25 @@
 // paint) on the offscreen platform, against the toolkit's floor: a bare QDialog of the
 // same size with as many plain child widgets, opened the same way. Closing (FormClose,
 // which writes the window's settings) and destroying (FormDestroy, which saves its
-// placement) are timed too and shown as counters.
+// placement) are timed too and shown as counters. Last, closing the generator window
+// with its 22 writes against writing the file directly.
 //
 // Each iteration opens the window and then the floor, one after the other.
 #include "app/info_form.h"
 #include "app/util_form.h"
 #include "combat/ui/combat_form.h"
 #include "dice/ui/dice_form.h"
+#include "file_floor.h"
 #include "npc/ui/npc_form.h"
 #include "platform/program_path.h"
 #include "platform/ui/form.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
@@ -165,6 +171,91 @@ void BM_OpenWindow(benchmark::State& state)
         state.SetLabel("placeholder");
 }
 
+// The keys of section NPC in the file, with their values.
+QStringList NpcSection(const QString& path)
+{
+    QStringList out;
+    bool inside = false;
+    for (const QByteArray& raw : ReadFloor(path).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('['))
+            inside = line == "[NPC]";
+        else if (inside && line.contains('='))
+            out << QString::fromUtf8(line);
+    }
+    return out;
+}
+
+// Gives every one of the window's 22 settings another value than last time: the check
+// boxes first, as ticking one may reset the values it governs.
+void ChangeEverySetting(TNPC_FORM* f, bool flip)
+{
+    for (QCheckBox* box : {f->RACEAUTO_CHK, f->CLASSAUTO_CHK, f->HPAUTO_CHK, f->ACAUTO_CHK, f->LEVELAUTO_CHK,
+                           f->SEXAUTO_CHK, f->GOLDAUTO_CHK, f->ALIGNAUTO_CHK, f->RANGE_CHK, f->NAMEAUTO_CHK})
+        box->setChecked(flip);
+    f->RACE_BOX->SetItemIndex(flip ? 1 : 2);
+    f->CLASS_BOX->SetItemIndex(flip ? 1 : 2);
+    f->SEX_BOX->SetItemIndex(flip ? 0 : 1);
+    f->GP_BOX->SetItemIndex(flip ? 1 : 2); // and with it the gold's arrow step
+    f->GOLD_BOX->SetValue(flip ? 100 : 250);
+    f->LEVEL_SPIN->SetValue(flip ? 3 : 7);
+    f->HITPOINT_SPIN->SetValue(flip ? 12 : 20);
+    f->ARMOR_SPIN->SetValue(flip ? 5 : 6);
+    f->ALIGN_BOX->SetItemIndex(flip ? 1 : 2);
+    f->FROM_SCROLL->SetPosition(flip ? 1 : 2);
+    f->TO_SCROLL->SetPosition(flip ? 19 : 20);
+}
+
+constexpr int NpcWrites = 22;
+
+// Closing the generator window: FormClose writes its 22 settings. range(0) = 1: every
+// setting was changed while the window was open (22 replaced files); 0: none was
+// (the values already stored are written again, which replaces nothing). The floor is
+// 22 direct writes (or reads) of the same file.
+void BM_NpcWindowClose(benchmark::State& state)
+{
+    const bool changed = state.range(0) != 0;
+    const QString path = ini->FullFileName();
+    {
+        // Once untimed, so that the file holds the section before the first close.
+        auto* form = Create<TNPC_FORM>();
+        ShowAndActivate(form, [form] { return form->Activated(); });
+        form->reject();
+        form->Destroy();
+    }
+    double seconds = 0, floor = 0;
+    bool flip = false;
+    int changedKeys = 0;
+    for (auto _ : state) {
+        auto* form = Create<TNPC_FORM>();
+        ShowAndActivate(form, [form] { return form->Activated(); });
+        if (changed) {
+            flip = !flip;
+            ChangeEverySetting(form, flip);
+        }
+        const QStringList before = NpcSection(path);
+        const double t = Time([&] { form->reject(); });
+        state.SetIterationTime(t);
+        seconds += t;
+        floor += Time([&] {
+            for (int k = 0; k < NpcWrites; ++k) {
+                if (changed)
+                    WriteFloor(path);
+                else
+                    benchmark::DoNotOptimize(ReadFloor(path));
+            }
+        });
+        const QStringList after = NpcSection(path);
+        changedKeys = 0;
+        for (qsizetype k = 0; k < after.size(); ++k)
+            changedKeys += k >= before.size() || before[k] != after[k];
+        form->Destroy();
+    }
+    state.counters["x_floor"] = floor > 0 ? seconds / floor : 0;
+    state.counters["keys_changed"] = changedKeys;
+    state.counters["file_bytes"] = double(QFile(path).size());
+}
+
 #define QUORL_WINDOW_BENCH(T)                                                                                            \
     BENCHMARK_TEMPLATE(BM_OpenWindow, T)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)
 
@@ -173,6 +264,7 @@ QUORL_WINDOW_BENCH(TCOMBAT_FORM);
 QUORL_WINDOW_BENCH(TNPC_FORM);
 QUORL_WINDOW_BENCH(TINFO_FORM);
 QUORL_WINDOW_BENCH(TUTIL_FORM);
+BENCHMARK(BM_NpcWindowClose)->ArgName("changed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
