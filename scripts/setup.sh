@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_packages=(cmake g++ make qt6-base-dev libx11-dev fonts-liberation)
-test_packages=(libgtest-dev libgmock-dev poppler-utils cups-daemon)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon)
 
 wanted=("${run_packages[@]}")
 if [ "${1:-run}" = test ]; then
