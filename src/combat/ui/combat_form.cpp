@@ -60,14 +60,6 @@ TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, 
     return s;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setGeometry(rect);
-    b->setToolTip(hint);
-    return b;
-}
-
 } // namespace
 
 TMonsterSlotEdit::TMonsterSlotEdit(int tag, QWidget* parent) : TSpinEdit(parent), tag_(tag)

@@ -35,14 +35,6 @@ QLineEdit* MakeValueBox(QWidget* parent, const QRect& rect, const QString& text,
     return box;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setGeometry(rect);
-    b->setToolTip(hint);
-    return b;
-}
-
 QCheckBox* MakeCheck(QWidget* parent, const QRect& rect, const QString& caption)
 {
     auto* c = new QCheckBox(caption, parent);

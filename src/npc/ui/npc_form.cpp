@@ -85,15 +85,6 @@ QCheckBox* AutoBox(QWidget* parent, int x, int y, const QString& hint, const QSt
     return c;
 }
 
-QPushButton* ResetButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setGeometry(rect);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 TSpinEdit* Spin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
 {
     auto* s = new TSpinEdit(parent);
@@ -293,12 +284,12 @@ void TNPC_FORM::BuildClassPage(QWidget* page)
 
     MakeLabel(page, 212, 66, QStringLiteral("Hit Points"));
     HITPOINT_SPIN = Spin(page, QRect(212, 86, 110, 32), -10, 1000, 2, QStringLiteral("SET HITPOINTS OF PC/NPC"));
-    RESETHP_BTN = ResetButton(page, QRect(330, 86, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET HITPOINTS"));
+    RESETHP_BTN = MakeButton(page, QRect(330, 86, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET HITPOINTS"));
     HPAUTO_CHK = AutoBox(page, 412, 93, QString());
 
     MakeLabel(page, 212, 140, QStringLiteral("Armor Class"));
     ARMOR_SPIN = Spin(page, QRect(212, 160, 110, 32), -10, 10, 10, QStringLiteral("SET ARMOR CLASS OF PC/NPC"));
-    RESETAC_BTN = ResetButton(page, QRect(330, 160, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET AC TO 10"));
+    RESETAC_BTN = MakeButton(page, QRect(330, 160, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET AC TO 10"));
     ACAUTO_CHK = AutoBox(page, 412, 167, QStringLiteral("ALLOW COMPUTER TO SELECT AC"));
 
     Picture(page, QRect(262, 214, 200, 200), NpcPicture::Arms);
@@ -334,7 +325,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     MakeLabel(g, 10, 30, QStringLiteral("LEVEL :"));
     LEVEL_SPIN = Spin(g, QRect(62, 22, 62, 32), 1, 20, 1, QStringLiteral("PC/NPC LEVEL, MANUAL"));
     LEVEL_SPIN->SetMaxLength(2);
-    RESET_BTN = ResetButton(g, QRect(130, 22, 60, 32), QStringLiteral("RESET"), QStringLiteral("RESET LEVEL TO 1"));
+    RESET_BTN = MakeButton(g, QRect(130, 22, 60, 32), QStringLiteral("RESET"), QStringLiteral("RESET LEVEL TO 1"));
     LEVELAUTO_CHK = AutoBox(g, 12, 64, QStringLiteral("ALLOW COMPUTER TO SELECT LEVEL"));
 
     MakeLabel(g, 24, 98, QStringLiteral("From"));
@@ -385,7 +376,7 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
     GOLD_BOX = Spin(page, QRect(16, 84, 160, 32), 0, 999999999, 0, QStringLiteral("PC/NPC GOLD PIECES"));
     GOLD_BOX->SetMaxLength(9);
     GOLD_BOX->SetIncrement(10);
-    RESETGP_BTN = ResetButton(page, QRect(184, 84, 60, 32), QStringLiteral("Reset"), QStringLiteral("RESET GP TO ZERO"));
+    RESETGP_BTN = MakeButton(page, QRect(184, 84, 60, 32), QStringLiteral("Reset"), QStringLiteral("RESET GP TO ZERO"));
     GOLDAUTO_CHK = AutoBox(page, 256, 91, QStringLiteral("ALLOW COMPUTER TO SELECT GOLD"));
 
     GP_BOX = new TRadioGroup(QStringLiteral(" Increment By"), {"1", "10", "100", "1000", "10000", "100000"}, page, 3);
@@ -405,7 +396,7 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
     NAME_BOX->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
     SetTextColor(NAME_BOX, Qt::black);
     SetFieldColor(NAME_BOX, kAqua);
-    RESETNAME_BTN = ResetButton(page, QRect(82, 330, 70, 30), QStringLiteral("RESET"), QString());
+    RESETNAME_BTN = MakeButton(page, QRect(82, 330, 70, 30), QStringLiteral("RESET"), QString());
     NAMEAUTO_CHK = AutoBox(page, 170, 336, QString());
 
     Picture(page, QRect(360, 232, 148, 148), NpcPicture::Treasure);

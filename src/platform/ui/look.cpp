@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 
 QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
 {
@@ -73,4 +74,12 @@ QLabel* MakeLabel(QWidget* parent, int x, int y, const QString& text)
     l->move(x, y);
     l->adjustSize();
     return l;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(rect);
+    b->setToolTip(hint);
+    return b;
 }

@@ -7,6 +7,7 @@
 
 class QFrame;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // A value the user sets sits on aqua; one the program chooses on grey.
@@ -35,5 +36,7 @@ QFrame* MakeBevel(QWidget* parent, const QRect& rect, bool raised);
 QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, const QColor& color);
 // The red "Quorl 1.2" banner every tool carries.
 QLabel* MakeBanner(QWidget* parent, const QRect& rect);
+// A push button at `rect` with its tool tip.
+QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint);
 // A plain label whose top-left corner stands at `pos`.
 QLabel* MakeLabel(QWidget* parent, int x, int y, const QString& text);
