@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Builds Quorl and runs the whole test suite.
+# Builds Quorl and runs the whole test suite twice: first in the normal build, so that
+# an ordinary failure shows quickly, then built with AddressSanitizer and UBSan, where
+# any memory error, undefined behaviour or leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
+jobs=$(nproc)
+
 cmake -S . -B build-test -DQUORL_BUILD_TESTS=ON >/dev/null
-cmake --build build-test -j"$(nproc)"
-cd build-test
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+cmake --build build-test -j"$jobs"
+(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+
+echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Set before the build too: the test lists are read by running the test programs.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+cmake -S . -B build-asan -DQUORL_BUILD_TESTS=ON -DQUORL_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+cd build-asan
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs"
