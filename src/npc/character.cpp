@@ -1,0 +1,111 @@
+#include "npc/character.h"
+
+#include "dice/dice.h"
+#include "npc/names.h"
+#include "platform/errors.h"
+
+namespace {
+
+// A manual index as it stands, or the range error when it is not in its list.
+template <class Index>
+Index InList(Index value, int count)
+{
+    CheckedIndex(value, count);
+    return value;
+}
+
+int32_t RollLevel(const TNpcChoices& choices)
+{
+    if (!choices.LevelAuto)
+        return choices.ManualLevel;
+    if (choices.RangeOn)
+        return choices.FromLevel + RollDie(choices.ToLevel - choices.FromLevel + 1) - 1;
+    const int sides = LevelDieForRoll(RollPercentile());
+    return RollDie(sides);
+}
+
+} // namespace
+
+int16_t& AbilityOf(TNpcRecord& record, TAbility ability)
+{
+    switch (ability) {
+    case abStrength:
+        return record.Strength;
+    case abIntelligence:
+        return record.Intelligence;
+    case abWisdom:
+        return record.Wisdom;
+    case abDexterity:
+        return record.Dexterity;
+    case abConstitution:
+        return record.Constitution;
+    case abCharisma:
+        return record.Charisma;
+    case abNone:
+        break;
+    }
+    throw RangeError();
+}
+
+int32_t RollPercentile() { return RollDie(100); }
+
+void RollCharacter(const TNpcChoices& choices, TNpcRecord& r)
+{
+    // Each step writes straight into the record: an error leaves what came before.
+    Reseed();
+
+    for (TAbility a : {abStrength, abIntelligence, abWisdom, abDexterity, abConstitution, abCharisma})
+        AbilityOf(r, a) = CheckedNarrow<int16_t>(RollDice(3, 6));
+
+    r.Race = choices.RaceAuto ? RaceForRoll(RollPercentile()) : InList(choices.ManualRace, RaceCount);
+    r.CharClass = choices.ClassAuto ? ClassForRoll(RollPercentile())
+                                    : InList(choices.ManualClass, CharClassCount);
+    // Checked at once: the dice below are counted by the level.
+    r.Level = CheckedRange(RollLevel(choices), MinLevel, MaxLevel);
+    r.Sex = choices.SexAuto ? SexForRoll(RollPercentile()) : InList(choices.ManualSex, SexCount);
+    r.Alignment = choices.AlignAuto ? AlignmentForRoll(RollPercentile())
+                                    : InList(choices.ManualAlignment, AlignmentCount);
+
+    // Drawn for every character, whatever the flags, so the sequence never shifts.
+    const TClassRoll& dice = ClassRollFor(r.CharClass);
+    const int32_t level = r.Level;
+    r.HitPoints = CheckedNarrow<int16_t>(RollDice(dice.HitDie, level));
+    r.ArmorClass = CheckedNarrow<int16_t>(dice.AcBase - RollDice(dice.AcSides, dice.AcDice));
+    r.Gold = RollDie(dice.GoldDie) * (dice.GoldTimesLevel ? level : 1);
+    if (RollPercentile() >= WindfallRoll)
+        r.Gold = RollDie(dice.WindfallDie) * level;
+
+    if (!choices.HpAuto)
+        r.HitPoints = CheckedNarrow<int16_t>(choices.ManualHitPoints);
+    if (!choices.AcAuto)
+        r.ArmorClass = CheckedNarrow<int16_t>(choices.ManualArmorClass);
+    if (!choices.GoldAuto)
+        r.Gold = choices.ManualGold;
+
+    r.Thac0 = Thac0For(r.CharClass, r.Level);
+    const TSaves saves = SavesFor(r.CharClass, r.Level);
+    r.SaveParalyzation = saves[0];
+    r.SaveRod = saves[1];
+    r.SavePetrification = saves[2];
+    r.SaveBreath = saves[3];
+    r.SaveSpell = saves[4];
+
+    const TRacialAdjustment& adjust = RacialAdjustmentFor(r.Race);
+    if (adjust.Lowered != abNone)
+        --AbilityOf(r, adjust.Lowered);
+    if (adjust.Raised != abNone && AbilityOf(r, adjust.Raised) < 18)
+        ++AbilityOf(r, adjust.Raised);
+
+    if (r.CharClass == ccWizard || r.CharClass == ccCleric)
+        r.SpellSlots = SpellSlotsFor(r.CharClass, r.Level);
+
+    r.Name = choices.NameAuto ? ReadRandomName(r.Sex) : choices.ManualName.left(RecordNameLength);
+}
+
+void RollCharacter(const TNpcChoices& choices) { RollCharacter(choices, CurrentCharacter()); }
+
+TNpcRecord& CurrentCharacter()
+{
+    static TNpcRecord record;
+    return record;
+}

@@ -1,0 +1,164 @@
+#include "npc/names.h"
+
+#include "dice/dice.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/number_text.h"
+#include "platform/program_path.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr char CR = 13;
+constexpr char LF = 10;
+constexpr char EndOfFile = 26;
+
+// A count line is a handful of characters; anything longer is not one.
+constexpr qsizetype CountLineLimit = 64;
+// Enough bytes for 25 characters of UTF-8.
+constexpr qsizetype NameByteLimit = NameLength * 4;
+
+// Reads a name file line by line through a fixed buffer, keeping only as much of a
+// line as the caller asks for. Past the end of the file every line is empty.
+class NameFileReader {
+public:
+    NameFileReader(QFile& file, const QString& path)
+        : file_(file), path_(path), buffer_(std::make_unique_for_overwrite<char[]>(BufferSize))
+    {
+    }
+
+    // Reads the next line, appending at most `keep` of its bytes to `kept` (if given).
+    // False when the line was longer than that.
+    bool ReadLine(QByteArray* kept, qsizetype keep)
+    {
+        bool whole = true;
+        for (;;) {
+            if (ended_)
+                return whole;
+            if (pos_ == len_) {
+                Fill();
+                continue;
+            }
+            const char* const begin = buffer_.get() + pos_;
+            const char* const end = buffer_.get() + len_;
+            // The first CR or byte 26, whichever comes first.
+            const void* cr = std::memchr(begin, CR, std::size_t(end - begin));
+            const char* stop = cr ? static_cast<const char*>(cr) : end;
+            if (const void* eof = std::memchr(begin, EndOfFile, std::size_t(stop - begin)))
+                stop = static_cast<const char*>(eof);
+            const qsizetype run = stop - begin;
+            const qsizetype room = kept ? keep - kept->size() : 0;
+            if (run > room)
+                whole = false;
+            if (kept && room > 0)
+                kept->append(begin, std::min(run, room));
+            pos_ += run;
+            if (stop == end)
+                continue;
+            if (*stop == EndOfFile) {
+                ended_ = true;
+                return whole;
+            }
+            ++pos_; // the CR
+            if (Peek() == LF)
+                ++pos_;
+            return whole;
+        }
+    }
+
+    void SkipLine() { ReadLine(nullptr, 0); }
+
+private:
+    static constexpr qint64 BufferSize = 64 * 1024;
+
+    int Peek()
+    {
+        while (!ended_ && pos_ == len_)
+            Fill();
+        return ended_ ? -1 : static_cast<unsigned char>(buffer_[pos_]);
+    }
+
+    void Fill()
+    {
+        const qint64 n = file_.read(buffer_.get(), BufferSize);
+        if (n < 0)
+            throw QuorlError(QStringLiteral("Unable to read %1: %2").arg(path_, file_.errorString()));
+        pos_ = 0;
+        len_ = n;
+        if (n == 0)
+            ended_ = true;
+    }
+
+    QFile& file_;
+    const QString& path_;
+    std::unique_ptr<char[]> buffer_;
+    qint64 pos_ = 0;
+    qint64 len_ = 0;
+    bool ended_ = false;
+};
+
+// The first 25 characters of a name line, as UTF-8 or, failing that, as Latin-1.
+QString DecodeName(const QByteArray& bytes)
+{
+    // Up to the byte that starts the 26th character.
+    qsizetype end = 0;
+    int starts = 0;
+    for (; end < bytes.size(); ++end)
+        if ((static_cast<unsigned char>(bytes[end]) & 0xC0) != 0x80 && ++starts > NameLength)
+            break;
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString name = utf8(QByteArrayView(bytes.constData(), end));
+    if (!utf8.hasError())
+        return name;
+    return QString::fromLatin1(bytes.left(NameLength));
+}
+
+} // namespace
+
+QString NameFileFor(TSex sex)
+{
+    return sex == sxMale ? QStringLiteral("MNAMES.DTA") : QStringLiteral("FNAMES.DTA");
+}
+
+QString ReadRandomName(TSex sex)
+{
+    const QString path = ApplicationFolder() + NameFileFor(sex);
+    // Only a plain file counts: a folder or a pipe of that name is as good as none.
+    if (!QFileInfo(path).isFile()) {
+        Dialogs::Instance().ShowMessage(QStringLiteral("Name data file ") + path
+                                        + QStringLiteral(" is missing!"));
+        return QStringLiteral("ERROR");
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw QuorlError(QStringLiteral("Unable to read %1: %2").arg(path, file.errorString()));
+    NameFileReader reader(file, path);
+
+    QByteArray countLine;
+    const bool whole = reader.ReadLine(&countLine, CountLineLimit);
+    const std::optional<int16_t> count
+        = whole ? ParseInteger16(QString::fromLatin1(countLine)) : std::nullopt;
+    // A count below 1 names no line to draw.
+    if (!count || *count < 1) {
+        Dialogs::Instance().ShowMessage(QStringLiteral("Unknown data file format or file corrupted."));
+        return QStringLiteral("ERROR");
+    }
+
+    Reseed();
+    const int line = RollDie(*count);
+    for (int i = 1; i < line; ++i)
+        reader.SkipLine();
+    QByteArray name;
+    reader.ReadLine(&name, NameByteLimit);
+    return DecodeName(name);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Automatic names: one random line of "MNAMES.DTA" or "FNAMES.DTA" beside the program.
+//
+// The file is a count on line 1 and a name per line after it. A line ends at CR, with
+// an optional LF after it belonging to the same line end; a lone LF is part of the
+// line; byte 26 ends the file. The file is streamed, so whatever it holds, a call costs
+// no more memory than a small buffer and the name it returns.
+#include "npc/rules.h"
+
+#include <QString>
+
+inline constexpr int NameLength = 25;
+
+// The file that holds names for `sex`: "MNAMES.DTA" for Male, "FNAMES.DTA" otherwise.
+QString NameFileFor(TSex sex);
+
+// Re-seeds the random source and returns the name on a line drawn uniformly from
+// 1..count, cut to 25 characters (empty when the file ends before that line). Names
+// are read as UTF-8; a line that is not valid UTF-8 is read as Latin-1.
+//
+// A missing file or a first line that is not a count of at least 1 is shown in a
+// message box, and the result is "ERROR". A file that exists but cannot be opened or
+// read raises QuorlError.
+QString ReadRandomName(TSex sex);
