@@ -297,7 +297,9 @@ TEST_F(SettingsFaultsFile, AReadOnlyFolderLosesTheNewValueSilentlyAndKeepsTheOld
     const QByteArray ini = QFile::encodeName(folder.IniPath());
     auto write = [&] { return RunWriter({"write", S(folder.IniPath()), "DICE", "USER.DIE", "12345"}, as); };
 
-    ASSERT_EQ(chmod(ini.constData(), 0644), 0);
+    // The file itself may be written: only the folder refuses (the replacement is made
+    // beside the file and renamed over it).
+    ASSERT_EQ(chmod(ini.constData(), 0666), 0);
     ASSERT_EQ(chmod(dir.constData(), 0555), 0);
     const int status = write();
     if (status == CannotDropPrivileges) {
@@ -313,7 +315,6 @@ TEST_F(SettingsFaultsFile, AReadOnlyFolderLosesTheNewValueSilentlyAndKeepsTheOld
     // The same writer in a folder it may write does write: the permission was what
     // stopped it.
     ASSERT_EQ(chmod(dir.constData(), 0777), 0);
-    ASSERT_EQ(chmod(ini.constData(), 0666), 0);
     EXPECT_EQ(write(), 0);
     EXPECT_EQ(store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1), 12345);
     ASSERT_EQ(chmod(dir.constData(), 0700), 0);
