@@ -1,5 +1,179 @@
 #include "app/about_box.h"
 
+#include "app/quorl_art.h"
+#include "platform/system_figures.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/look.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+namespace {
+
+constexpr int kPropertyLength = 255;
+// The old user strings came through a 30-character buffer, one kept for its end.
+constexpr int kUserTextLength = 29;
+
+// A panel framed twice: lowered outside, raised inside.
+class DoubleBevelPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QColor light = palette().color(QPalette::Light);
+        const QColor dark = palette().color(QPalette::Dark);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        auto frame = [&](QRect r, const QColor& topLeft, const QColor& bottomRight) {
+            p.fillRect(r.left(), r.top(), r.width() - 1, 1, topLeft);
+            p.fillRect(r.left(), r.top(), 1, r.height(), topLeft);
+            p.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
+            p.fillRect(r.left() + 1, r.bottom(), r.width() - 1, 1, bottomRight);
+        };
+        frame(rect(), dark, light);
+        frame(rect().adjusted(1, 1, -1, -1), light, dark);
+    }
+};
+
+QFont LabelFont(bool bold) { return PixelFont(QStringLiteral("MS Sans Serif"), 11, bold); }
+
+QLabel* MakeText(QWidget* parent, const QRect& rect, const QString& text, bool bold)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(LabelFont(bold));
+    // From the top-left corner, cut at the bottom: a wrapped text too long for its
+    // label keeps its first line readable.
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColor(l, Qt::black);
+    l->setGeometry(rect);
+    return l;
+}
+
+QLabel* MakeCaption(QWidget* parent, int x, int y, const QString& text)
+{
+    QLabel* l = MakeText(parent, QRect(x, y, 0, 13), text, true);
+    l->adjustSize();
+    return l;
+}
+
+// A value label: empty at first and as wide as its design, whatever its text.
+QLabel* MakeValue(QWidget* parent, int y) { return MakeText(parent, QRect(128, y, 164, 13), QString(), false); }
+
+QString VersionText(const VersionNumber& v) { return QString::number(v.Major) + u'.' + QString::number(v.Minor); }
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("About"));
+    setFont(PixelFont(QStringLiteral("System"), 13));
+    setFixedSize(298, 313);
+
+    Panel1 = new DoubleBevelPanel(this);
+    Panel1->setGeometry(8, 8, 281, 93);
+    ProgramIcon = new QLabel(Panel1);
+    ProgramIcon->setGeometry(8, 8, 32, 32);
+    ProgramIcon->setScaledContents(true);
+    ProductName = MakeText(Panel1, QRect(56, 8, 189, 13), QStringLiteral("Product Name"), true);
+    Version = MakeText(Panel1, QRect(56, 28, 217, 13), QStringLiteral("Version"), false);
+    Copyright = MakeText(Panel1, QRect(8, 52, 265, 13), QStringLiteral("Copyright"), false);
+    Comments = MakeText(Panel1, QRect(8, 72, 265, 13), QStringLiteral("Comments"), false);
+    Comments->setWordWrap(true);
+
+    Label8 = MakeCaption(this, 12, 112, QStringLiteral("User:"));
+    UserName = MakeValue(this, 112);
+    Label10 = MakeCaption(this, 12, 128, QStringLiteral("Company:"));
+    CompanyName = MakeValue(this, 128);
+    Label1 = MakeCaption(this, 12, 152, QStringLiteral("Windows Version:"));
+    WinVersion = MakeValue(this, 152);
+    Label2 = MakeCaption(this, 12, 168, QStringLiteral("DOS Version:"));
+    DosVersion = MakeValue(this, 168);
+    Label3 = MakeCaption(this, 12, 184, QStringLiteral("Coprocessor:"));
+    Coprocessor = MakeValue(this, 184);
+    Label4 = MakeCaption(this, 12, 200, QStringLiteral("CPU:"));
+    CPU = MakeValue(this, 200);
+    Label5 = MakeCaption(this, 12, 224, QStringLiteral("Free Memory:"));
+    FreeMemory = MakeValue(this, 224);
+    Label6 = MakeCaption(this, 12, 240, QStringLiteral("Free Resources:"));
+    FreeResources = MakeValue(this, 240);
+    Label9 = MakeCaption(this, 12, 256, QStringLiteral("Free Disk Space:"));
+    FreeDisk = MakeValue(this, 256);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setFont(PixelFont(QStringLiteral("System"), 13, true));
+    Button1->setGeometry(118, 280, 62, 26);
+    Button1->setDefault(true);
+    Bind(Button1, &QPushButton::clicked, this, &TAboutBox::Button1Click);
+}
+
+void TAboutBox::Button1Click() { accept(); }
+
 TAboutBoxDlg::TAboutBoxDlg(QObject* owner) : QObject(owner) {}
 
-void TAboutBoxDlg::Execute() {}
+void TAboutBoxDlg::Fill(TAboutBox& box) const
+{
+    const QString product = ProductName.left(kPropertyLength);
+    box.ProductName->setText(product);
+    box.Version->setText(Version.left(kPropertyLength));
+    box.Copyright->setText(Copyright.left(kPropertyLength));
+    box.Comments->setText(Comments.left(kPropertyLength));
+    box.setWindowTitle(QStringLiteral("About ") + product);
+
+    const SystemFigures& system = SystemFigures::Instance();
+    box.WinVersion->setText(VersionText(system.OsVersion()));
+    box.DosVersion->setText(VersionText(system.LibraryVersion()));
+
+    const uint32_t flags = system.ProcessorFlags();
+    box.Coprocessor->setText(flags & ProcessorFlag::Coprocessor ? QStringLiteral("Present")
+                                                                : QStringLiteral("Not Present"));
+    // Each later test overwrites the earlier one; with none set the line stays empty.
+    if (flags & ProcessorFlag::Cpu486)
+        box.CPU->setText(QStringLiteral("486"));
+    if (flags & ProcessorFlag::Cpu386)
+        box.CPU->setText(QStringLiteral("386"));
+    if (flags & ProcessorFlag::Cpu286)
+        box.CPU->setText(QStringLiteral("286"));
+
+    // Decimal thousands and millions, truncated: 999 bytes are 0 KB.
+    box.FreeMemory->setText(QString::number(system.FreeMemory() / 1000) + QStringLiteral(" KB"));
+    box.FreeResources->setText(QString::number(system.Resources().System) + u'%');
+    // An unreadable disk reads -1 bytes, which shows as 0 MB.
+    box.FreeDisk->setText(QString::number(system.FreeDiskSpace() / 1000000) + QStringLiteral(" MB"));
+
+    const QString user = system.UserName();
+    if (!user.isEmpty())
+        box.UserName->setText(user.left(kUserTextLength));
+    const QString company = system.CompanyName();
+    if (!company.isEmpty())
+        box.CompanyName->setText(company.left(kUserTextLength));
+
+    QIcon icon = QGuiApplication::windowIcon();
+    if (icon.isNull())
+        icon = QuorlArt::QuorlIcon();
+    box.ProgramIcon->setPixmap(icon.pixmap(32, 32));
+}
+
+void TAboutBoxDlg::Execute()
+{
+    // Owned by no window, as the application's own: a new box at every call.
+    auto box = std::make_unique<TAboutBox>(nullptr);
+    Fill(*box);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (QWidget* active = QApplication::activeWindow())
+        screen = active->screen();
+    if (screen)
+        box->move(screen->availableGeometry().center() - box->rect().center());
+    if (runner_)
+        runner_(*box);
+    else
+        box->ShowModal();
+}

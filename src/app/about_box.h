@@ -1,12 +1,69 @@
 #pragma once
-// Placeholder until the about box is built.
+// The about box: TAboutBoxDlg holds the program's name, version, copyright and
+// contact lines; Execute opens a fresh TAboutBox with them and a short report on
+// the machine, read once as it opens.
+#include "platform/ui/form.h"
+
 #include <QObject>
 #include <QString>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The copyright and contact lines the main window gives its about box.
+inline const QString kQuorlCopyright = QStringLiteral("Copyright (c) 2026 The Quorl developers");
+inline const QString kQuorlContact = QStringLiteral("Report problems on the project's issue tracker.");
+
+class TAboutBox : public TForm {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    QWidget* Panel1;
+    QLabel* ProgramIcon;
+    QLabel* ProductName;
+    QLabel* Version;
+    QLabel* Copyright;
+    QLabel* Comments;
+    QLabel *Label8, *UserName;
+    QLabel *Label10, *CompanyName;
+    QLabel *Label1, *WinVersion;
+    QLabel *Label2, *DosVersion;
+    QLabel *Label3, *Coprocessor;
+    QLabel *Label4, *CPU;
+    QLabel *Label5, *FreeMemory;
+    QLabel *Label6, *FreeResources;
+    QLabel *Label9, *FreeDisk;
+    QPushButton* Button1;
+
+private:
+    void Button1Click();
+};
 
 class TAboutBoxDlg : public QObject {
     Q_OBJECT
 public:
-    explicit TAboutBoxDlg(QObject* owner);
-    QString ProductName, Version, Copyright, Comments;
+    explicit TAboutBoxDlg(QObject* owner = nullptr);
+
+    // Up to 255 characters each; longer texts are cut when shown.
+    QString ProductName;
+    QString Version;
+    QString Copyright;
+    QString Comments;
+
+    // Creates a new about box, fills it and shows it modally; returns when it is closed.
     void Execute();
+
+    // Fills `box` with the four texts and the figures of SystemFigures::Instance().
+    void Fill(TAboutBox& box) const;
+
+    // Replaces the modal showing in Execute (tests look at the box and close it);
+    // an empty function restores exec().
+    using ModalRunner = std::function<void(TAboutBox&)>;
+    void SetModalRunner(ModalRunner runner) { runner_ = std::move(runner); }
+
+private:
+    ModalRunner runner_;
 };

@@ -58,7 +58,6 @@ TDM_FORM::TDM_FORM() : TForm(nullptr)
     mainWindow = this;
     setObjectName(QStringLiteral("DM_FORM"));
     setWindowTitle(QStringLiteral("Quorl for Windows 1.2"));
-    setWindowIcon(GlyphIcon(Glyph::Dice, 64));
     resize(640, 457);
     setFont(PixelFont(QStringLiteral("System"), 14, true));
     SetTextColor(this, Qt::black);
@@ -70,8 +69,8 @@ TDM_FORM::TDM_FORM() : TForm(nullptr)
     ABOUT_DM = new TAboutBoxDlg(this);
     ABOUT_DM->ProductName = QStringLiteral("Quorl");
     ABOUT_DM->Version = QStringLiteral("1.1");
-    ABOUT_DM->Copyright = QStringLiteral("Copyright (c) 2026 The Quorl developers");
-    ABOUT_DM->Comments = QStringLiteral("Report problems through the project's issue tracker");
+    ABOUT_DM->Copyright = kQuorlCopyright;
+    ABOUT_DM->Comments = kQuorlContact;
 
     Panel2 = new QFrame(this);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -103,6 +102,15 @@ TDM_FORM::TDM_FORM() : TForm(nullptr)
 
     PanelClock1 = new TPanelClock(this);
     PanelClock1->setGeometry(199, 390, 238, 29);
+    PanelClock1->SetBevel(bvRaised);
+    PanelClock1->SetBevelWidth(3);
+    PanelClock1->SetSpace(2);
+    PanelClock1->setFont(PixelFont(QStringLiteral("Times New Roman"), 13, true));
+    PanelClock1->SetFontColor(kBlue);
+    PanelClock1->SetAlertFont(PixelFont(QStringLiteral("Times New Roman"), 13), kRed);
+    PanelClock1->SetAlertLevel(15);
+    PanelClock1->SetHint(QStringLiteral("Click to see system resources"));
+    PanelClock1->SetHint2(QStringLiteral("Click to see clock"));
 
     Bind(ABOUTSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::ABOUTSPD_BTNClick);
     Bind(INFOSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::INFOSPD_BTNClick);

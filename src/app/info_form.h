@@ -1,10 +1,27 @@
 #pragma once
-// Placeholder until the window is built.
+// The information window: a page of text about the program, editable but shown
+// afresh at every opening, and an OK button.
 #include "platform/ui/form.h"
 
+#include <QStringList>
+
+class QPlainTextEdit;
+class QPushButton;
+class TPlacement;
 
 class TINFO_FORM : public TForm {
     Q_OBJECT
 public:
     explicit TINFO_FORM(QWidget* owner);
+
+    // The text the window opens with, line by line.
+    static QStringList InfoLines();
+
+    QPlainTextEdit* INFO_MEMO;
+    QPushButton* OK_BTN;
+    TPlacement* INFO_POS;
+
+protected:
+    void FormShow() override;
+    void FormDestroy() override;
 };

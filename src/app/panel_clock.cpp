@@ -1,3 +1,275 @@
 #include "app/panel_clock.h"
 
-TPanelClock::TPanelClock(QWidget* owner) : QWidget(owner) { setGeometry(0, 0, 219, 16); }
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/locale_text.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/lock_keys.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+constexpr int kTickMs = 200;
+constexpr int kTimeTextLength = 20;
+constexpr int kHintLength = 255;
+const char* const kLockTexts[3] = {"NUM", "CAPS", "SCRL"};
+const char* const kResourceTexts[3] = {"GDI:", "SYS:", "USR:"};
+} // namespace
+
+std::vector<PanelBox> PanelBoxes(TPanelMode mode, int width, int clockWidth, int space, int bevelWidth)
+{
+    // Right edges are exclusive, and the last box reaches to one gap short of the
+    // panel's edge whatever the division left over.
+    const int right = width;
+    std::vector<PanelBox> boxes;
+    int left = 0;
+    if (mode == pmClock) {
+        boxes.push_back({0, std::min(right, clockWidth), true});
+        left = clockWidth + space;
+    }
+    int w = (right - left - 3 * space) / 3; // truncates toward zero, also when negative
+    for (int i = 1; i <= 3; ++i) {
+        if (i == 3)
+            w = right;
+        const int boxRight = std::min(left + w, right - space);
+        const bool drawn = mode == pmResources || boxRight - left > 2 * bevelWidth;
+        boxes.push_back({left, boxRight, drawn});
+        left = boxRight + space;
+    }
+    return boxes;
+}
+
+TPanelClock::TPanelClock(QWidget* owner)
+    : QWidget(owner), alertFont_(QApplication::font()), alertColor_(Qt::black),
+      hint2_(QStringLiteral("Click to see clock"))
+{
+    InstallLockKeyReader();
+    setToolTip(QStringLiteral("Click to see system resources"));
+    setMinimumWidth(clockWidth_);
+    setGeometry(0, 0, 219, 16);
+    timer_.setInterval(kTickMs);
+    Bind(&timer_, &QTimer::timeout, this, &TPanelClock::Tick);
+    timer_.start();
+}
+
+void TPanelClock::SetAlertFont(const QFont& font, const QColor& color)
+{
+    alertFont_ = font;
+    alertColor_ = color;
+    alertMatchFont_ = false;
+    update();
+}
+
+void TPanelClock::SetAlertLevel(int level)
+{
+    if (level == alertLevel_)
+        return;
+    alertLevel_ = std::clamp(level, 0, 100);
+    update();
+}
+
+void TPanelClock::SetAlertMatchFont(bool match)
+{
+    alertMatchFont_ = match;
+    if (match) {
+        alertFont_ = font();
+        alertColor_ = Qt::red;
+        update();
+    }
+}
+
+void TPanelClock::SetBevel(TPanelBevel bevel)
+{
+    bevel_ = bevel;
+    update();
+}
+
+void TPanelClock::SetBevelWidth(int width)
+{
+    bevelWidth_ = CheckedRange(width, 1, 32767);
+    update();
+}
+
+void TPanelClock::SetClockWidth(int width)
+{
+    clockWidth_ = CheckedNarrow<int16_t>(width);
+    // The panel is never narrower than its time box: Qt holds every later resize
+    // to the minimum, and a panel now too narrow grows to it.
+    setMinimumWidth(std::max(clockWidth_, 0));
+    update();
+}
+
+void TPanelClock::SetSpace(int space)
+{
+    space_ = CheckedNarrow<int16_t>(space);
+    update();
+}
+
+void TPanelClock::SetHint2(const QString& hint) { hint2_ = hint.left(kHintLength); }
+
+void TPanelClock::SetPanelMode(TPanelMode mode) { ChangeMode(mode); }
+
+QColor TPanelClock::Color() const { return palette().color(QPalette::Window); }
+
+void TPanelClock::SetColor(const QColor& color)
+{
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Window, color);
+    setPalette(p);
+}
+
+QColor TPanelClock::FontColor() const { return palette().color(QPalette::WindowText); }
+
+void TPanelClock::SetFontColor(const QColor& color)
+{
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::WindowText, color);
+    setPalette(p);
+}
+
+QString TPanelClock::TimeText() const
+{
+    return LongTimeText(Clock::Instance().Now().time()).left(kTimeTextLength);
+}
+
+void TPanelClock::Tick() { Refresh(false); }
+
+void TPanelClock::Refresh(bool force)
+{
+    if (mode_ == pmClock) {
+        const uint16_t keys = SystemFigures::Instance().LockKeys() & (LockKey::Num | LockKey::Caps | LockKey::Scroll);
+        if (force || TimeText() != lastTimeText_ || keys != lastLockKeys_) {
+            lastLockKeys_ = keys;
+            repaint();
+        }
+    } else {
+        const FreeResources figures = SystemFigures::Instance().Resources();
+        if (force || figures != lastFigures_) {
+            lastFigures_ = figures;
+            repaint();
+        }
+    }
+}
+
+void TPanelClock::ChangeMode(TPanelMode mode)
+{
+    lastFigures_ = FreeResources{0, 0, 0};
+    lastTimeText_.clear();
+    if (mode == mode_)
+        return;
+    mode_ = mode;
+    // Forced: figures that happen to read 0, 0, 0 would otherwise leave the old
+    // mode's boxes on screen until a figure moved.
+    Refresh(true);
+    const QString shown = toolTip();
+    setToolTip(hint2_);
+    hint2_ = shown.left(kHintLength);
+}
+
+void TPanelClock::Click()
+{
+    if (allowClick_)
+        ChangeMode(mode_ == pmClock ? pmResources : pmClock);
+}
+
+void TPanelClock::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void TPanelClock::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) {
+        Guard([this] { Click(); });
+        emit Clicked();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool TPanelClock::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && !showHint_) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TPanelClock::paintEvent(QPaintEvent*)
+{
+    ++paintCount_;
+    drawing_.clear();
+    QPainter painter(this);
+    const QRect R = rect();
+    const QColor panelColor = Color();
+    // The background under and between the boxes.
+    painter.fillRect(R, panelColor);
+
+    const QColor highlight = palette().color(QPalette::Light);
+    const QColor shadow = palette().color(QPalette::Dark);
+    const QColor topLeft = bevel_ == bvRaised ? highlight : shadow;
+    const QColor bottomRight = bevel_ == bvRaised ? shadow : highlight;
+
+    auto drawBox = [&](const PanelBox& box, const QString& text, const QFont& font, const QColor& color) {
+        int l = box.Left, t = R.top(), r = box.Right, b = R.bottom() + 1;
+        drawing_.push_back({QRect(l, t, r - l, b - t), text, font, color});
+        if (bevel_ != bvNone) {
+            int fl = l, ft = t, fr = r, fb = b;
+            for (int i = 0; i < bevelWidth_ && fr - fl > 0 && fb - ft > 0; ++i) {
+                painter.fillRect(fl, ft, fr - fl - 1, 1, topLeft);
+                painter.fillRect(fl, ft, 1, fb - ft, topLeft);
+                painter.fillRect(fr - 1, ft, 1, fb - ft, bottomRight);
+                painter.fillRect(fl + 1, fb - 1, fr - fl - 1, 1, bottomRight);
+                ++fl, ++ft, --fr, --fb;
+            }
+            l += bevelWidth_, t += bevelWidth_, r -= bevelWidth_, b -= bevelWidth_;
+        }
+        if (r - l <= 0 || b - t <= 0)
+            return;
+        const QRect inner(l, t, r - l, b - t);
+        painter.setFont(font);
+        const QFontMetrics metrics(font);
+        const int x = l + std::max((r - l - metrics.horizontalAdvance(text)) / 2, 1);
+        const int y = t + std::max((b - t - metrics.height()) / 2, 1);
+        painter.fillRect(inner, panelColor);
+        painter.save();
+        painter.setClipRect(inner);
+        painter.setPen(color);
+        painter.drawText(x, y + metrics.ascent(), text);
+        painter.restore();
+    };
+
+    const QFont panelFont = font();
+    const QColor panelFontColor = FontColor();
+    lastTimeText_ = TimeText();
+    const std::vector<PanelBox> boxes = PanelBoxes(mode_, R.width(), clockWidth_, space_, bevelWidth_);
+    if (mode_ == pmClock) {
+        drawBox(boxes[0], lastTimeText_, panelFont, panelFontColor);
+        for (int i = 0; i < 3; ++i) {
+            const PanelBox& box = boxes[size_t(i) + 1];
+            if (!box.Drawn)
+                continue;
+            const bool lit = lastLockKeys_ & (1u << i);
+            drawBox(box, lit ? QString::fromLatin1(kLockTexts[i]) : QString(), panelFont, panelFontColor);
+        }
+    } else {
+        if (alertMatchFont_) {
+            alertFont_ = panelFont;
+            alertColor_ = Qt::red;
+        }
+        const int16_t figures[3] = {lastFigures_.Graphics, lastFigures_.System, lastFigures_.User};
+        for (int i = 0; i < 3; ++i) {
+            const bool alert = figures[i] < alertLevel_;
+            const QString text = QString::fromLatin1(kResourceTexts[i]) + QString::number(figures[i]) + u'%';
+            drawBox(boxes[size_t(i)], text, alert ? alertFont_ : panelFont, alert ? alertColor_ : panelFontColor);
+        }
+    }
+}

@@ -1,9 +1,130 @@
 #pragma once
-// Placeholder until the panel is built.
+// The clock and resources panel: a row of bevelled boxes showing either the time of
+// day with the three lock keys, or three free-resource percentages. A click swaps
+// the two and the tool tips; a 200 ms tick redraws only when what is shown changed.
+#include "platform/system_figures.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <cstdint>
+#include <vector>
+
+enum TPanelMode { pmClock, pmResources };
+enum TPanelBevel { bvNone, bvLowered, bvRaised };
+
+// One box of the row: its horizontal extent (Right exclusive) and whether it is
+// drawn at all. Every box spans the panel's full height.
+struct PanelBox {
+    int Left = 0;
+    int Right = 0;
+    bool Drawn = true;
+    friend bool operator==(const PanelBox&, const PanelBox&) = default;
+};
+
+// The boxes of a panel `width` pixels wide: in the clock mode the time box and the
+// Num, Caps and Scroll Lock boxes (a lock box no wider than two bevels is not
+// drawn); in the resources mode the graphics, system and user boxes.
+std::vector<PanelBox> PanelBoxes(TPanelMode mode, int width, int clockWidth, int space, int bevelWidth);
 
 class TPanelClock : public QWidget {
     Q_OBJECT
 public:
-    explicit TPanelClock(QWidget* owner);
+    explicit TPanelClock(QWidget* owner = nullptr);
+
+    // The font of a resource figure below AlertLevel. Setting it turns AlertMatchFont off.
+    QFont AlertFont() const { return alertFont_; }
+    QColor AlertColor() const { return alertColor_; }
+    void SetAlertFont(const QFont& font, const QColor& color);
+    // Kept in 0..100.
+    int AlertLevel() const { return alertLevel_; }
+    void SetAlertLevel(int level);
+    // When true the alert font is the panel's font in red.
+    bool AlertMatchFont() const { return alertMatchFont_; }
+    void SetAlertMatchFont(bool match);
+    // Whether a click switches the mode (the Clicked signal comes either way).
+    bool AllowClick() const { return allowClick_; }
+    void SetAllowClick(bool allow) { allowClick_ = allow; }
+    TPanelBevel Bevel() const { return bevel_; }
+    void SetBevel(TPanelBevel bevel);
+    // 1..32767; anything else raises the range error.
+    int BevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(int width);
+    // The time box's width and the panel's minimum width.
+    int ClockWidth() const { return clockWidth_; }
+    void SetClockWidth(int width);
+    // The gap between boxes.
+    int Space() const { return space_; }
+    void SetSpace(int space);
+    // The tool tip of the mode shown, and that of the other mode.
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString& hint) { setToolTip(hint); }
+    QString Hint2() const { return hint2_; }
+    void SetHint2(const QString& hint);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool show) { showHint_ = show; }
+    TPanelMode PanelMode() const { return mode_; }
+    void SetPanelMode(TPanelMode mode);
+
+    // The panel's colour (the Window role) and its font's colour (WindowText); the
+    // font itself is QWidget::font().
+    QColor Color() const;
+    void SetColor(const QColor& color);
+    QColor FontColor() const;
+    void SetFontColor(const QColor& color);
+
+    // One refresh tick, as the timer runs it.
+    void Tick();
+    const QTimer& TickTimer() const { return timer_; }
+
+    // What the last paint drew, box by box, and how many paints there were.
+    struct DrawnBox {
+        QRect Rect; // the box with its frame
+        QString Text;
+        QFont Font;
+        QColor Color;
+    };
+    const std::vector<DrawnBox>& LastDrawing() const { return drawing_; }
+    int PaintCount() const { return paintCount_; }
+
+signals:
+    // The owner's click event: raised at every click, whether or not the mode changed.
+    void Clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void Click();
+    void ChangeMode(TPanelMode mode);
+    // The tick's comparison: draws at once on a difference (or when forced).
+    void Refresh(bool force);
+    QString TimeText() const;
+
+    QFont alertFont_;
+    QColor alertColor_;
+    int alertLevel_ = 20;
+    bool alertMatchFont_ = true;
+    bool allowClick_ = true;
+    TPanelBevel bevel_ = bvLowered;
+    int bevelWidth_ = 1;
+    int clockWidth_ = 96;
+    QString hint2_;
+    uint16_t lastLockKeys_ = 0;
+    QString lastTimeText_;
+    TPanelMode mode_ = pmClock;
+    int space_ = 1;
+    FreeResources lastFigures_{0, 0, 0};
+    bool showHint_ = true;
+    bool pressed_ = false;
+
+    QTimer timer_;
+    std::vector<DrawnBox> drawing_;
+    int paintCount_ = 0;
 };

@@ -1,6 +1,60 @@
 #include "app/util_form.h"
 
+#include "app/quorl_art.h"
+#include "platform/dialogs.h"
+#include "platform/program_path.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/look.h"
+#include "platform/ui/printer.h"
+#include "settings/ui/tplacement.h"
+
+#include <QFrame>
+#include <QPushButton>
+
 TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
 {
+    setObjectName(QStringLiteral("UTIL_FORM"));
     setWindowTitle(QStringLiteral("Quorl : Utilities"));
+    resize(598, 434);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    // Black text, but a disabled control keeps its greyed look.
+    QPalette p = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(group, role, Qt::black);
+    setPalette(p);
+
+    Bevel1 = MakeBevel(this, QRect(8, 8, 489, 393), false);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+
+    OKBtn = new QPushButton(QuorlArt::OkGlyph(), QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(508, 8, 77, 27);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+    BitBtn1 = new QPushButton(QuorlArt::SetupGlyph(), QStringLiteral("SETUP"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(392, 354, 89, 33);
+    BitBtn1->setIconSize(QSize(24, 24));
+    BitBtn1->setAutoDefault(false);
+    Bind(BitBtn1, &QPushButton::clicked, this, &TUTIL_FORM::BitBtn1Click);
+
+    OKBtn->setFocus();
+    UTIL_POS = new TPlacement(this, QStringLiteral("UTIL_FORM"));
+}
+
+void TUTIL_FORM::FormShow()
+{
+    UTIL_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    UTIL_POS->RestorePlacement();
+}
+
+void TUTIL_FORM::FormDestroy() { UTIL_POS->SavePlacement(); }
+
+void TUTIL_FORM::BitBtn1Click()
+{
+    // Confirmed, the dialog has changed the current printer itself; cancelled, it
+    // has changed nothing. Either way there is nothing left to do here.
+    Dialogs::Instance().PrinterSetup(CurrentPrinter(), this);
 }

@@ -1,10 +1,26 @@
 #pragma once
-// Placeholder until the window is built.
+// The utilities window. Its one working tool is the printer set-up, which changes
+// the printer every later print job uses.
 #include "platform/ui/form.h"
 
+class QFrame;
+class QPushButton;
+class TPlacement;
 
 class TUTIL_FORM : public TForm {
     Q_OBJECT
 public:
     explicit TUTIL_FORM(QWidget* owner);
+
+    QFrame* Bevel1;
+    QPushButton* OKBtn;
+    QPushButton* BitBtn1;
+    TPlacement* UTIL_POS;
+
+protected:
+    void FormShow() override;
+    void FormDestroy() override;
+
+private:
+    void BitBtn1Click();
 };

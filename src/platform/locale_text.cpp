@@ -25,6 +25,9 @@ QString WithoutTimeZone(const QString& format)
         }
         out += c;
     }
+    // Some locales bracket the zone: "H:mm:ss (t)".
+    out.remove(QStringLiteral("()"));
+    out.remove(QStringLiteral("( )"));
     return out.trimmed();
 }
 } // namespace

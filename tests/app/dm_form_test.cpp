@@ -1,4 +1,5 @@
 #include "app/dm_form.h"
+#include "app/panel_clock.h"
 #include "dice/dice.h"
 #include "npc/printer_font.h"
 #include "support/fixtures.h"
@@ -136,6 +137,20 @@ TEST_F(MainWindow, EachToolButtonOpensItsWindowModallyWithoutReseeding)
     }
     EXPECT_EQ(Seed(), seedAfterStart);
     EXPECT_TRUE(form->isVisible());
+    CloseAndDestroy(form);
+}
+
+TEST_F(MainWindow, ClockPanelSwitchesToResourcesAndBackOnClicks)
+{
+    TDM_FORM* form = Open();
+    EXPECT_EQ(form->PanelClock1->geometry(), QRect(199, 390, 238, 29));
+    EXPECT_EQ(form->PanelClock1->toolTip(), QStringLiteral("Click to see system resources"));
+    Click(form->PanelClock1);
+    EXPECT_EQ(form->PanelClock1->PanelMode(), pmResources);
+    EXPECT_EQ(form->PanelClock1->toolTip(), QStringLiteral("Click to see clock"));
+    Click(form->PanelClock1);
+    EXPECT_EQ(form->PanelClock1->PanelMode(), pmClock);
+    EXPECT_EQ(form->PanelClock1->toolTip(), QStringLiteral("Click to see system resources"));
     CloseAndDestroy(form);
 }
 

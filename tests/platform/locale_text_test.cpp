@@ -20,12 +20,13 @@ TEST_F(LocaleText, WithoutALocaleTheDateIsMonthDayYearAndTheClockHasTwelveHours)
 
 TEST_F(LocaleText, LocaleFormatsCarryNoTimeZone)
 {
-    for (const char* name : {"en_US", "de_DE", "fr_FR", "ja_JP"}) {
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "ja_JP", "fa_IR"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
         const QString text = LongTimeText(QTime(13, 45, 30));
-        EXPECT_TRUE(text.contains(QStringLiteral("45"))) << name << " " << text.toStdString();
+        EXPECT_TRUE(text.contains(QLocale().toString(45))) << name << " " << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("UTC"))) << name << " " << text.toStdString();
         EXPECT_EQ(text, text.trimmed()) << name;
+        EXPECT_FALSE(text.contains(u'(')) << name << " " << text.toStdString();
     }
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     EXPECT_EQ(LongTimeText(QTime(13, 45, 30)), QStringLiteral("13:45:30"));

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_path.h"
+#include "platform/system_figures.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -48,6 +49,16 @@ public:
 
 private:
     FixedClock clock_;
+};
+
+// Fixes the system figures (lock keys, resources, versions, ...) for the life of
+// the object; set the public fields of FixedSystemFigures.
+class ScopedSystemFigures : public FixedSystemFigures {
+public:
+    ScopedSystemFigures() { SystemFigures::SetInstance(this); }
+    ~ScopedSystemFigures() override { SystemFigures::SetInstance(nullptr); }
+    ScopedSystemFigures(const ScopedSystemFigures&) = delete;
+    ScopedSystemFigures& operator=(const ScopedSystemFigures&) = delete;
 };
 
 // Records everything shown and answers from a script. An input box with no scripted

@@ -1,6 +1,232 @@
 #include "dice/ui/dice_form.h"
 
-TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor&) : TForm(owner)
+#include "dice/dice.h"
+#include "dice/dice_roller.h"
+#include "dice/ui/dice_art.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/program_path.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/look.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/spin_edit.h"
+#include "settings/ini_editor.h"
+#include "settings/ui/tplacement.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+
+const QString kSection = QStringLiteral("DICE");
+
+QLineEdit* MakeValueBox(QWidget* parent, const QRect& rect, const QString& text, const QFont& font)
 {
-    setWindowTitle(QStringLiteral("Quorl : Dice Roller"));
+    auto* box = new QLineEdit(text, parent);
+    box->setGeometry(rect);
+    box->setReadOnly(true);
+    box->setFont(font);
+    SetFieldColor(box, kAqua);
+    SetTextColor(box, Qt::black);
+    return box;
 }
+
+QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(rect);
+    b->setToolTip(hint);
+    return b;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const QRect& rect, const QString& caption)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setGeometry(rect);
+    c->setChecked(true);
+    return c;
+}
+
+} // namespace
+
+TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
+{
+    setObjectName(QStringLiteral("DICE_FORM"));
+    setWindowTitle(QStringLiteral("Quorl : Dice Roller"));
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    resize(620, 397);
+
+    OKBtn = MakeButton(this, {531, 8, 77, 27}, QStringLiteral("OK"), QString());
+    OKBtn->setDefault(true);
+
+    QStringList items;
+    for (const DieKind& k : kDieTable)
+        items << QString::fromLatin1(k.item);
+    SIDES_BOX = new TRadioGroup(QStringLiteral("Die Sides"), items, this);
+    SIDES_BOX->setGeometry(390, 14, 117, 281);
+    SIDES_BOX->setToolTip(QStringLiteral("Use these buttons to select the number of sides on the die."));
+    SIDES_BOX->SetItemIndex(8);
+
+    // The total is read from across the table: 32 pixels, bold, centred. Arial's narrow
+    // figures keep "Please roll" and the largest total (eight digits) inside the box,
+    // which the wide substitute for the window's face does not.
+    DIETALLY_BOX = MakeValueBox(this, {194, 27, 173, 45}, QStringLiteral("Please roll"),
+                                PixelFont(QStringLiteral("Arial"), 32, true));
+    DIETALLY_BOX->setAlignment(Qt::AlignCenter);
+    Label1 = MakeLabel(this, 220, 77, QStringLiteral("Total of Current Roll"));
+    Panel1 = MakeBanner(this, {181, 95, 196, 48});
+
+    Label4 = MakeLabel(this, 222, 156, QStringLiteral("User Die :"));
+    USERDIE_LBL = MakeLabel(this, 292, 157, QStringLiteral("....."));
+    USERDIE_LBL->resize(60, USERDIE_LBL->height());
+
+    DICECOUNT_SPIN = new TSpinEdit(this);
+    DICECOUNT_SPIN->setGeometry(245, 228, 69, 35);
+    DICECOUNT_SPIN->SetRange(1, 1000);
+    DICECOUNT_SPIN->SetValue(1);
+    DICECOUNT_SPIN->SetColor(kAqua);
+    SetTextColor(DICECOUNT_SPIN, Qt::black);
+    DICECOUNT_SPIN->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16, true));
+    DICECOUNT_SPIN->setToolTip(QStringLiteral("Select number of die to roll 1 to 1000"));
+    Label2 = MakeLabel(this, 219, 264, QStringLiteral("Number of Die Rolled"));
+    RESETNUM_BTN = MakeButton(this, {234, 284, 89, 33}, QStringLiteral("Reset"),
+                              QStringLiteral("RESET NUMBER OF DIE TO 1"));
+    RESETROLLED_CHK = MakeCheck(this, {239, 324, 98, 20}, QStringLiteral("Auto Reset"));
+
+    Label3 = MakeLabel(this, 39, 208, QStringLiteral("Die Weight Adjustment"));
+    WEIGHT_BOX = MakeValueBox(this, {71, 228, 61, 28}, QStringLiteral("0"),
+                              PixelFont(QStringLiteral("MS Sans Serif"), 16, true));
+    WEIGHT_BOX->setToolTip(QStringLiteral("THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL"));
+    WEIGHT_BAR = new TScrollBar(Qt::Horizontal, this);
+    WEIGHT_BAR->setGeometry(39, 262, 121, 17);
+    WEIGHT_BAR->SetRange(-100, 100);
+    WEIGHT_BAR->SetPosition(0);
+    WEIGHT_BAR->setToolTip(QStringLiteral("SET DIE WEIGHT"));
+    RESETWT_BTN = MakeButton(this, {55, 284, 89, 33}, QStringLiteral("Reset"), QStringLiteral("RESET WEIGHT TO ZERO"));
+    RESETWEIGHT_CHK = MakeCheck(this, {62, 324, 97, 20}, QStringLiteral("Auto Reset"));
+    RESETWEIGHT_CHK->setToolTip(QStringLiteral("This oprion resets the weight value to zero after each roll"));
+
+    ROLL_BTN = MakeButton(this, {385, 302, 129, 41}, QStringLiteral("       ROLL"), QStringLiteral("ROLL THE DIE"));
+    ROLL_BTN->setIcon(QIcon(DieGlyph(64)));
+    ROLL_BTN->setIconSize(QSize(30, 30));
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(44, 28, 109, 157);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(DicePicture(QSize(218, 314)));
+
+    MakeBevel(this, {10, 6, 517, 359}, false);
+    MakeBevel(this, {21, 198, 161, 157}, false);
+    MakeBevel(this, {200, 198, 177, 157}, false);
+    MakeBevel(this, {192, 149, 169, 25}, false);
+
+    DICE_POS = new TPlacement(this, QStringLiteral("DICE_FORM"));
+
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    Bind(ROLL_BTN, &QPushButton::clicked, this, &TDICE_FORM::ROLL_BTNClick);
+    Bind(SIDES_BOX, &TRadioGroup::Changed, this, &TDICE_FORM::SIDES_BOXClick);
+    Bind(WEIGHT_BAR, &TScrollBar::Changed, this, &TDICE_FORM::WEIGHT_BARChange);
+    Bind(RESETWT_BTN, &QPushButton::clicked, this, &TDICE_FORM::RESETWT_BTNClick);
+    Bind(RESETNUM_BTN, &QPushButton::clicked, this, &TDICE_FORM::RESETNUM_BTNClick);
+}
+
+void TDICE_FORM::FormShow()
+{
+    DICE_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    DICE_POS->RestorePlacement();
+}
+
+void TDICE_FORM::FormActivate()
+{
+    // The order matters: the upper end comes first, so a stored range is accepted or
+    // refused against the design range exactly as it is applied.
+    WEIGHT_BAR->SetMax(CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("WEIGHT.BAR.MAX"), 20)));
+    WEIGHT_BAR->SetMin(CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("WEIGHT.BAR.MIN"), -20)));
+    RESETROLLED_CHK->setChecked(ini_.ReadBool(kSection, QStringLiteral("RESET.DIE.ROLL"), true));
+    DICECOUNT_SPIN->SetValue(ini_.ReadInt(kSection, QStringLiteral("DICE.ROLLED"), 1));
+    WEIGHT_BAR->SetPosition(
+        CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("WEIGHT.BAR.POSITION"), 0)));
+    SetUserDie(CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("USER.DIE"), 20)));
+    RESETWEIGHT_CHK->setChecked(ini_.ReadBool(kSection, QStringLiteral("RESET.WEIGHT"), true));
+    const int16_t sides = CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("DICE.SIDES"), 8));
+    {
+        restoring_ = true;
+        const auto done = qScopeGuard([this] { restoring_ = false; });
+        SIDES_BOX->SetItemIndex(sides); // below -1 selects nothing, above 10 the last item
+    }
+    ShowUserDie();
+}
+
+void TDICE_FORM::FormClose()
+{
+    ini_.WriteInt(kSection, QStringLiteral("WEIGHT.BAR.MAX"), WEIGHT_BAR->Max());
+    ini_.WriteInt(kSection, QStringLiteral("WEIGHT.BAR.MIN"), WEIGHT_BAR->Min());
+    ini_.WriteInt(kSection, QStringLiteral("DICE.SIDES"), SIDES_BOX->ItemIndex());
+    ini_.WriteBool(kSection, QStringLiteral("RESET.WEIGHT"), RESETWEIGHT_CHK->isChecked());
+    ini_.WriteBool(kSection, QStringLiteral("RESET.DIE.ROLL"), RESETROLLED_CHK->isChecked());
+    ini_.WriteInt(kSection, QStringLiteral("DICE.ROLLED"), DICECOUNT_SPIN->Value());
+    ini_.WriteInt(kSection, QStringLiteral("WEIGHT.BAR.POSITION"), WEIGHT_BAR->Position());
+    ini_.WriteInt(kSection, QStringLiteral("USER.DIE"), UserDie());
+}
+
+void TDICE_FORM::FormDestroy() { DICE_POS->SavePlacement(); }
+
+void TDICE_FORM::ROLL_BTNClick()
+{
+    Reseed();
+    const int item = SIDES_BOX->ItemIndex();
+    if (item == kTrueFalseDie) {
+        DICECOUNT_SPIN->SetValue(1);
+        DIETALLY_BOX->setText(TrueFalseWord(RollDice(2, 1)));
+        return;
+    }
+    // With nothing selected (only a hand-edited settings file gets here) there is no
+    // die to throw: the tally keeps its text and the resets still run.
+    if (item > kTrueFalseDie) {
+        const int32_t total = WeightedTotal(SidesOf(item), DICECOUNT_SPIN->Value(), WEIGHT_BAR->Position());
+        DIETALLY_BOX->setText(QString::number(total));
+    }
+    if (RESETWEIGHT_CHK->isChecked())
+        WEIGHT_BAR->SetPosition(0);
+    if (RESETROLLED_CHK->isChecked())
+        DICECOUNT_SPIN->SetValue(1);
+}
+
+void TDICE_FORM::SIDES_BOXClick()
+{
+    if (restoring_)
+        return;
+    const int item = SIDES_BOX->ItemIndex();
+    if (item < 0)
+        return;
+    const DieKind& kind = kDieTable[size_t(item)];
+    WEIGHT_BAR->SetRange(kind.weightMin, kind.weightMax);
+    if (item == kUserDefinedDie)
+        AskUserDie();
+    ShowUserDie();
+}
+
+void TDICE_FORM::AskUserDie()
+{
+    const QString answer = Dialogs::Instance().InputBox(QStringLiteral("DM : User Defined Die"),
+                                                        QStringLiteral("Enter Number of Die Sides"),
+                                                        QString::number(UserDie()));
+    if (const auto sides = ParseUserDie(answer)) {
+        SetUserDie(*sides);
+        return;
+    }
+    Dialogs::Instance().Beep();
+    Dialogs::Instance().ShowMessage(QStringLiteral("Not a Number. Try Again."));
+}
+
+void TDICE_FORM::ShowUserDie() { USERDIE_LBL->setText(QString::number(UserDie())); }
+
+void TDICE_FORM::WEIGHT_BARChange() { WEIGHT_BOX->setText(QString::number(WEIGHT_BAR->Position())); }
+
+void TDICE_FORM::RESETWT_BTNClick() { WEIGHT_BAR->SetPosition(0); }
+
+void TDICE_FORM::RESETNUM_BTNClick() { DICECOUNT_SPIN->SetValue(1); }

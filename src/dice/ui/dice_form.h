@@ -1,10 +1,60 @@
 #pragma once
-// Placeholder until the window is built.
+// The dice roller: throws a number of identical dice, adds a weight once and shows
+// the total. Its controls live in section "DICE", its position in "DICE_FORM".
 #include "platform/ui/form.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class TIniEditor;
+class TPlacement;
+class TRadioGroup;
+class TScrollBar;
+class TSpinEdit;
 
 class TDICE_FORM : public TForm {
     Q_OBJECT
 public:
     TDICE_FORM(QWidget* owner, TIniEditor& ini);
+
+    QPushButton* OKBtn;
+    TRadioGroup* SIDES_BOX;
+    QLineEdit* DIETALLY_BOX;
+    QLabel* Label1;
+    QLabel* Panel1;
+    QLabel* Label4;
+    QLabel* USERDIE_LBL;
+    TSpinEdit* DICECOUNT_SPIN;
+    QLabel* Label2;
+    QPushButton* RESETNUM_BTN;
+    QCheckBox* RESETROLLED_CHK;
+    QLabel* Label3;
+    QLineEdit* WEIGHT_BOX;
+    TScrollBar* WEIGHT_BAR;
+    QPushButton* RESETWT_BTN;
+    QCheckBox* RESETWEIGHT_CHK;
+    QPushButton* ROLL_BTN;
+    QLabel* Image1;
+    TPlacement* DICE_POS;
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void FormClose() override;
+    void FormDestroy() override;
+
+private:
+    void ROLL_BTNClick();
+    void SIDES_BOXClick();
+    void WEIGHT_BARChange();
+    void RESETWT_BTNClick();
+    void RESETNUM_BTNClick();
+
+    void AskUserDie();
+    void ShowUserDie();
+
+    TIniEditor& ini_;
+    // Set while FormActivate puts back the stored die: that is not the user picking one.
+    bool restoring_ = false;
 };

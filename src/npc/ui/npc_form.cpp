@@ -1,6 +1,810 @@
 #include "npc/ui/npc_form.h"
 
-TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor&) : TForm(owner)
+#include "npc/character.h"
+#include "npc/printer_font.h"
+#include "npc/rules.h"
+#include "npc/ui/bevel_caption.h"
+#include "npc/ui/character_sheet.h"
+#include "npc/ui/npc_art.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/program_path.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/look.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/spin_edit.h"
+#include "settings/ini_editor.h"
+#include "settings/ui/tplacement.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <algorithm>
+#include <limits>
+
+TNpcModes& NpcModes()
 {
+    static TNpcModes modes;
+    return modes;
+}
+
+namespace {
+
+const QString kSection = QStringLiteral("NPC");
+
+QFont WindowFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 11, true); }
+QFont DisplayFont(bool italic = false) { return PixelFont(QStringLiteral("Arial"), 14, true, italic); }
+QFont DigitFont(int pixels = 18) { return PixelFont(QStringLiteral("Arial"), pixels, true); }
+
+// A user's value sits on aqua in an enabled field; the computer's on grey in a disabled one.
+void SetManual(QWidget* field, bool manual)
+{
+    field->setEnabled(manual);
+    SetFieldColor(field, manual ? kAqua : kGrey);
+}
+
+// Captions and value labels share a row height, so their texts stand on one line.
+constexpr int kRowHeight = 20;
+
+QLabel* Caption(QWidget* parent, int x, int y, const QString& text, const QColor& color, const QFont& font)
+{
+    QLabel* l = MakeLabel(parent, x, y, text);
+    l->setFont(font);
+    SetTextColor(l, color);
+    l->adjustSize();
+    l->setGeometry(x, y, l->width(), kRowHeight);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel* Value(QWidget* parent, const QRect& rect, const QColor& color, const QFont& font)
+{
+    auto* l = new QLabel(parent);
+    l->setGeometry(rect);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetTextColor(l, color);
+    return l;
+}
+
+QCheckBox* AutoBox(QWidget* parent, int x, int y, const QString& hint, const QString& label = QStringLiteral("Auto Mode"))
+{
+    auto* c = new QCheckBox(parent);
+    c->setGeometry(x, y, 18, 18);
+    c->setToolTip(hint);
+    QLabel* l = MakeLabel(parent, x + 22, y + 1, label);
+    l->setBuddy(c);
+    return c;
+}
+
+QPushButton* ResetButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(rect);
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+TSpinEdit* Spin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
+{
+    auto* s = new TSpinEdit(parent);
+    s->setGeometry(rect);
+    s->SetRange(lo, hi);
+    s->SetValue(value);
+    s->setToolTip(hint);
+    s->setFont(DigitFont());
+    SetTextColor(s, Qt::black);
+    s->SetColor(kAqua);
+    return s;
+}
+
+QLabel* Picture(QWidget* parent, const QRect& rect, NpcPicture which)
+{
+    auto* l = new QLabel(parent);
+    l->setGeometry(rect);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setLineWidth(1);
+    l->setPixmap(DrawNpcPicture(which, rect.size() - QSize(2, 2)));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QString Number(int value) { return QString::number(value); }
+
+} // namespace
+
+TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
+{
+    setObjectName(QStringLiteral("NPC_FORM"));
     setWindowTitle(QStringLiteral("Quorl : NPC Generator"));
+    resize(644, 493);
+    setFont(WindowFont());
+    SetTextColor(this, Qt::black);
+
+    NPC_POS = new TPlacement(this, QStringLiteral("NPC_FORM"));
+
+    NotebookFrame = new QFrame(this);
+    NotebookFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    NotebookFrame->setGeometry(6, 6, 526, 446);
+    NPC_NOTEBOOK = new QStackedWidget(NotebookFrame);
+    NPC_NOTEBOOK->setGeometry(3, 3, 520, 440);
+    BuildMainPage(AddPage(QStringLiteral("MAIN")));
+    BuildAutoModesPage(AddPage(QStringLiteral("AUTO MODES")));
+    BuildClassPage(AddPage(QStringLiteral("CLASS/AC/HP")));
+    BuildRacePage(AddPage(QStringLiteral("RACE/LEVEL/ALIGN")));
+    BuildGoldPage(AddPage(QStringLiteral("GOLD/SEX/NAME")));
+
+    NPC_TABS = new QTabBar(this);
+    NPC_TABS->setShape(QTabBar::RoundedSouth);
+    NPC_TABS->setGeometry(6, 452, 526, 28);
+    NPC_TABS->setToolTip(QStringLiteral("SELECT ATTRIBUTES OF PC/NPC"));
+    NPC_TABS->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    // Five page names side by side under the notebook: tight tabs, so all of them show.
+    NPC_TABS->setStyleSheet(QStringLiteral("QTabBar::tab { color: red; padding: 5px 9px; }"));
+    NPC_TABS->setUsesScrollButtons(false);
+    NPC_TABS->setDrawBase(false);
+    NPC_TABS->setExpanding(false);
+    Bind(NPC_TABS, &QTabBar::currentChanged, this, &TNPC_FORM::NPC_TABSClick);
+
+    BuildButtons();
+
+    PRINT_COMP.OnPrint = [this](TReportPrinter& printer) { PRINT_COMPPrint(printer); };
+}
+
+QWidget* TNPC_FORM::AddPage(const QString& name)
+{
+    auto* page = new QWidget(NPC_NOTEBOOK);
+    page->setWindowTitle(name); // the notebook's page name, which the tab set shows
+    MakeBanner(page, QRect(8, 8, 504, 44));
+    NPC_NOTEBOOK->addWidget(page);
+    return page;
+}
+
+void TNPC_FORM::BuildButtons()
+{
+    auto button = [this](const QString& caption, const QRect& rect, const QString& hint) {
+        auto* b = new QPushButton(caption, this);
+        b->setGeometry(rect);
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        return b;
+    };
+    OKBtn = button(QStringLiteral("OK"), QRect(542, 12, 94, 44), QStringLiteral("RETURN TO QUORL MAIN WINDOW"));
+    OKBtn->setDefault(true);
+    PRTSETUP_BTN = button(QStringLiteral("SETUP"), QRect(542, 190, 94, 36), QStringLiteral("SETUP PRINTER"));
+    PRINT_BTN = button(QStringLiteral("PRINT"), QRect(542, 234, 94, 36), QStringLiteral("PRINT NPC SHEET"));
+    for (QPushButton* b : {PRTSETUP_BTN, PRINT_BTN}) {
+        b->setFont(PixelFont(QStringLiteral("Arial"), 12, true));
+        SetTextColor(b, Qt::black);
+    }
+    ROLL_BTN = button(QStringLiteral("ROLL"), QRect(542, 396, 94, 52), QStringLiteral("ROLL NPC WITH CURRENT SETUP"));
+    ROLL_BTN->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
+
+    Bind(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    Bind(PRTSETUP_BTN, &QPushButton::clicked, this, &TNPC_FORM::PRTSETUP_BTNClick);
+    Bind(PRINT_BTN, &QPushButton::clicked, this, &TNPC_FORM::PRINT_BTNClick);
+    Bind(ROLL_BTN, &QPushButton::clicked, this, &TNPC_FORM::ROLL_BTNClick);
+}
+
+void TNPC_FORM::BuildMainPage(QWidget* page)
+{
+    auto* panel = new QFrame(page);
+    panel->setGeometry(8, 58, 330, 374);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SetPanelColor(panel, kGrey);
+
+    const QFont font = DisplayFont();
+    Caption(panel, 10, 10, QStringLiteral("Name :"), kLime, font);
+    NAME_LBL = Value(panel, QRect(66, 10, 258, 20), kNavy, font);
+
+    struct Row {
+        const char* caption;
+        QLabel** value;
+        QColor color;
+    };
+    const Row left[] = {
+        {"Class :", &CLASS_LBL, kWhite}, {"Race :", &RACE_LBL, kWhite}, {"Level :", &LEVEL_LBL, kWhite},
+        {"HP :", &HP_LBL, kWhite},       {"AC :", &AC_LBL, kWhite},     {"Gold :", &GOLD_LBL, kWhite},
+        {"Sex :", &SEX_LBL, kWhite},     {"Align :", &ALIGN_LBL, kWhite},
+    };
+    int y = 40;
+    for (const Row& r : left) {
+        Caption(panel, 10, y, QString::fromLatin1(r.caption), kLime, font);
+        *r.value = Value(panel, QRect(66, y, 126, 20), r.color, font);
+        y += 24;
+    }
+    const Row right[] = {
+        {"Str :", &STR_LBL, kAqua}, {"Int :", &INT_LBL, kAqua}, {"Wis :", &WIS_LBL, kAqua},
+        {"Dex :", &DEX_LBL, kAqua}, {"Con :", &CON_LBL, kAqua}, {"Chr :", &CHR_LBL, kAqua},
+    };
+    y = 40;
+    for (const Row& r : right) {
+        Caption(panel, 200, y, QString::fromLatin1(r.caption), kLime, font);
+        *r.value = Value(panel, QRect(270, y, 54, 20), r.color, font);
+        y += 24;
+    }
+    Caption(panel, 200, y, QStringLiteral("THAC0 :"), kLime, font);
+    THACO_LBL = Value(panel, QRect(270, y, 54, 20), kWhite, DisplayFont(true));
+
+    Caption(panel, 10, 240, QStringLiteral("Saving Throws"), kLime, PixelFont(QStringLiteral("Arial"), 16, true));
+    auto* rule = new QFrame(panel);
+    rule->setFrameStyle(QFrame::HLine | QFrame::Plain);
+    rule->setGeometry(10, 262, 310, 2);
+    SetTextColor(rule, kLime);
+    const Row saves[] = {
+        {SaveWindowLabels[0], &PAR_LBL, kYellow}, {SaveWindowLabels[1], &ROD_LBL, kYellow},
+        {SaveWindowLabels[2], &PET_LBL, kYellow}, {SaveWindowLabels[3], &BRE_LBL, kYellow},
+        {SaveWindowLabels[4], &SPL_LBL, kYellow},
+    };
+    y = 270;
+    for (const Row& r : saves) {
+        *r.value = Value(panel, QRect(10, y, 30, 20), r.color, font);
+        (*r.value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Caption(panel, 50, y, QString::fromLatin1(r.caption), kLime, font);
+        y += 20;
+    }
+
+    Picture(page, QRect(346, 58, 166, 130), NpcPicture::Hero);
+
+    SPELL_PANEL = new QFrame(page);
+    SPELL_PANEL->setGeometry(346, 194, 166, 238);
+    SPELL_PANEL->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SetPanelColor(SPELL_PANEL, kGrey);
+    Caption(SPELL_PANEL, 10, 6, QStringLiteral("Spells :"), kLime, PixelFont(QStringLiteral("Arial"), 16, true));
+    const char* const rows[] = {"1st :", "2nd :", "3rd :", "4th :", "5th :", "6th :", "7th :", "8th :", "9th :"};
+    QLabel** counts[] = {&X1_LBL, &X2_LBL, &X3_LBL, &X4_LBL, &X5_LBL, &X6_LBL, &X7_LBL, &X8_LBL, &X9_LBL};
+    for (int i = 0; i < 9; ++i) {
+        QLabel* caption = Caption(SPELL_PANEL, 28, 30 + i * 22, QString::fromLatin1(rows[i]), kLime, font);
+        if (i == 7)
+            Y8_LBL = caption;
+        if (i == 8)
+            Y9_LBL = caption;
+        *counts[i] = Value(SPELL_PANEL, QRect(90, 30 + i * 22, 40, 20), kWhite, font);
+        spellCounts_[size_t(i)] = *counts[i];
+    }
+    SPELL_PANEL->hide();
+}
+
+void TNPC_FORM::BuildAutoModesPage(QWidget* page)
+{
+    auto* panel = new QFrame(page);
+    panel->setGeometry(8, 58, 504, 374);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+}
+
+void TNPC_FORM::BuildClassPage(QWidget* page)
+{
+    CLASS_BOX = new TRadioGroup(QStringLiteral("CLASS"),
+                                {"NO CLASS", "FIGHTER", "WIZARD", "CLERIC", "THIEF", "MONK", "PALADIN", "RANGER",
+                                 "DRUID"},
+                                page);
+    CLASS_BOX->setGeometry(8, 58, 180, 296);
+    CLASS_BOX->setToolTip(QStringLiteral("SELECT PC/NPC CLASS"));
+    CLASSAUTO_CHK = AutoBox(page, 16, 366, QStringLiteral("HAVE COMPUTER SELECT CLASS OF PC/NPC"));
+
+    MakeLabel(page, 212, 66, QStringLiteral("Hit Points"));
+    HITPOINT_SPIN = Spin(page, QRect(212, 86, 110, 32), -10, 1000, 2, QStringLiteral("SET HITPOINTS OF PC/NPC"));
+    RESETHP_BTN = ResetButton(page, QRect(330, 86, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET HITPOINTS"));
+    HPAUTO_CHK = AutoBox(page, 412, 93, QString());
+
+    MakeLabel(page, 212, 140, QStringLiteral("Armor Class"));
+    ARMOR_SPIN = Spin(page, QRect(212, 160, 110, 32), -10, 10, 10, QStringLiteral("SET ARMOR CLASS OF PC/NPC"));
+    RESETAC_BTN = ResetButton(page, QRect(330, 160, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET AC TO 10"));
+    ACAUTO_CHK = AutoBox(page, 412, 167, QStringLiteral("ALLOW COMPUTER TO SELECT AC"));
+
+    Picture(page, QRect(262, 214, 200, 200), NpcPicture::Arms);
+
+    Bind(CLASSAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::CLASSAUTO_CHKClick);
+    Bind(HPAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::HPAUTO_CHKClick);
+    Bind(ACAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::ACAUTO_CHKClick);
+    Bind(RESETHP_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETHP_BTNClick);
+    Bind(RESETAC_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETAC_BTNClick);
+}
+
+void TNPC_FORM::BuildRacePage(QWidget* page)
+{
+    RACE_BOX = new TRadioGroup(
+        QStringLiteral("RACE"), {"UNKNOWN", "HUMAN", "ELF", "DWARF", "HALF ELF", "HALFLING", "GNOME", "HALFORC"}, page);
+    RACE_BOX->setGeometry(8, 58, 130, 230);
+    RACE_BOX->setToolTip(QStringLiteral("SELECT PC/NPC RACE"));
+    RACEAUTO_CHK = AutoBox(page, 16, 296, QStringLiteral("ALLOW COMPUTER TO SELECT PC/NPC RACE"));
+    Picture(page, QRect(14, 322, 118, 106), NpcPicture::Tower);
+
+    QStringList alignments;
+    for (int i = 0; i < AlignmentCount; ++i)
+        alignments << AlignmentNames[TAlignment(i)];
+    ALIGN_BOX = new TRadioGroup(QStringLiteral("ALIGNMENT"), alignments, page);
+    ALIGN_BOX->setGeometry(146, 58, 160, 300);
+    ALIGN_BOX->setToolTip(QStringLiteral("SELECT PC/NPC ALIGNMENT"));
+    ALIGNAUTO_CHK = AutoBox(page, 154, 366, QStringLiteral("ALLOW COMPUTER TO SELECT NPC ALIGNMENT"));
+
+    LevelControls = new QGroupBox(QStringLiteral("Level Controls"), page);
+    LevelControls->setGeometry(314, 58, 198, 300);
+    SetTextColor(LevelControls, kRed);
+    QWidget* g = LevelControls;
+    MakeLabel(g, 10, 30, QStringLiteral("LEVEL :"));
+    LEVEL_SPIN = Spin(g, QRect(62, 22, 62, 32), 1, 20, 1, QStringLiteral("PC/NPC LEVEL, MANUAL"));
+    LEVEL_SPIN->SetMaxLength(2);
+    RESET_BTN = ResetButton(g, QRect(130, 22, 60, 32), QStringLiteral("RESET"), QStringLiteral("RESET LEVEL TO 1"));
+    LEVELAUTO_CHK = AutoBox(g, 12, 64, QStringLiteral("ALLOW COMPUTER TO SELECT LEVEL"));
+
+    MakeLabel(g, 24, 98, QStringLiteral("From"));
+    FROM_SCROLL = new TScrollBar(Qt::Vertical, g);
+    FROM_SCROLL->setGeometry(24, 116, 20, 120);
+    FROM_SCROLL->SetRange(1, 19);
+    FROM_SCROLL->SetPosition(1);
+    FROM_SCROLL->setToolTip(QStringLiteral("SELECT FROM VALUE"));
+    FROM_BOX = new QLineEdit(g);
+    FROM_BOX->setGeometry(50, 156, 44, 36);
+    FROM_BOX->setToolTip(QStringLiteral("FROM VALUE"));
+
+    MakeLabel(g, 110, 98, QStringLiteral("To"));
+    TO_SCROLL = new TScrollBar(Qt::Vertical, g);
+    TO_SCROLL->setGeometry(110, 116, 20, 120);
+    TO_SCROLL->SetRange(2, 20);
+    TO_SCROLL->SetPosition(20);
+    TO_BOX = new QLineEdit(g);
+    TO_BOX->setGeometry(136, 156, 44, 36);
+    TO_BOX->setToolTip(QStringLiteral("TO VALUE"));
+    for (QLineEdit* box : {FROM_BOX, TO_BOX}) {
+        box->setFont(DigitFont(20));
+        box->setAlignment(Qt::AlignCenter);
+        box->setReadOnly(true); // they only show the scroll bars' positions
+        SetTextColor(box, Qt::black);
+        SetFieldColor(box, kAqua);
+    }
+    for (TScrollBar* s : {FROM_SCROLL, TO_SCROLL})
+        s->setFocusPolicy(Qt::StrongFocus);
+
+    RANGE_CHK = AutoBox(g, 12, 258, QStringLiteral("SET PC/NPC LEVEL RANGE, 1- 20"), QStringLiteral("Level Range Enable"));
+    // Only the group's title is red.
+    for (QWidget* child : g->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        SetTextColor(child, Qt::black);
+
+    Bind(RACEAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::RACEAUTO_CHKClick);
+    Bind(ALIGNAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::ALIGNAUTO_CHKClick);
+    Bind(LEVELAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::LEVELAUTO_CHKClick);
+    Bind(RANGE_CHK, &QCheckBox::toggled, this, &TNPC_FORM::RANGE_CHKClick);
+    Bind(RESET_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESET_BTNClick);
+    Bind(FROM_SCROLL, &TScrollBar::Changed, this, &TNPC_FORM::FROM_SCROLLChange);
+    Bind(TO_SCROLL, &TScrollBar::Changed, this, &TNPC_FORM::TO_SCROLLChange);
+}
+
+void TNPC_FORM::BuildGoldPage(QWidget* page)
+{
+    MakeLabel(page, 16, 64, QStringLiteral("Gold Piece Count"));
+    GOLD_BOX = Spin(page, QRect(16, 84, 160, 32), 0, 999999999, 0, QStringLiteral("PC/NPC GOLD PIECES"));
+    GOLD_BOX->SetMaxLength(9);
+    GOLD_BOX->SetIncrement(10);
+    RESETGP_BTN = ResetButton(page, QRect(184, 84, 60, 32), QStringLiteral("Reset"), QStringLiteral("RESET GP TO ZERO"));
+    GOLDAUTO_CHK = AutoBox(page, 256, 91, QStringLiteral("ALLOW COMPUTER TO SELECT GOLD"));
+
+    GP_BOX = new TRadioGroup(QStringLiteral(" Increment By"), {"1", "10", "100", "1000", "10000", "100000"}, page, 3);
+    GP_BOX->setGeometry(16, 126, 240, 86);
+    GP_BOX->setToolTip(QStringLiteral("MULTIPLIER FOR SPIN ARROWS"));
+
+    SEX_BOX = new TRadioGroup(QStringLiteral("Sex"), {"Male", "Female"}, page);
+    SEX_BOX->setGeometry(272, 126, 120, 86);
+    SEXAUTO_CHK = AutoBox(page, 280, 220, QStringLiteral("ALLOW COMPUTER TO SELECT SEX"));
+
+    BevelNCaption1 = new TBevelNCaption(QStringLiteral(" Name Selection "), page);
+    BevelNCaption1->setGeometry(16, 256, 330, 120);
+    MakeLabel(page, 30, 296, QStringLiteral("Name :"));
+    NAME_BOX = new QLineEdit(page);
+    NAME_BOX->setGeometry(82, 288, 250, 30);
+    NAME_BOX->setMaxLength(RecordNameLength);
+    NAME_BOX->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
+    SetTextColor(NAME_BOX, Qt::black);
+    SetFieldColor(NAME_BOX, kAqua);
+    RESETNAME_BTN = ResetButton(page, QRect(82, 330, 70, 30), QStringLiteral("RESET"), QString());
+    NAMEAUTO_CHK = AutoBox(page, 170, 336, QString());
+
+    Picture(page, QRect(360, 232, 148, 148), NpcPicture::Treasure);
+
+    Bind(GOLDAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::GOLDAUTO_CHKClick);
+    Bind(SEXAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::SEXAUTO_CHKClick);
+    Bind(NAMEAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::NAMEAUTO_CHKClick);
+    Bind(RESETGP_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETGP_BTNClick);
+    Bind(RESETNAME_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETNAME_BTNClick);
+    Bind(GP_BOX, &TRadioGroup::Changed, this, &TNPC_FORM::GP_BOXClick);
+}
+
+// --- life cycle ------------------------------------------------------------------
+
+void TNPC_FORM::FormShow()
+{
+    NPC_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    NPC_POS->RestorePlacement();
+    OKBtn->setFocus();
+}
+
+void TNPC_FORM::FormActivate()
+{
+    TNpcRecord& npc = CurrentCharacter();
+    npc.Name = QStringLiteral("none");
+    NAME_LBL->setText(npc.Name);
+    npc.Strength = npc.Intelligence = npc.Wisdom = npc.Dexterity = npc.Constitution = npc.Charisma = 0;
+    for (QLabel* x : spellCounts_)
+        x->setText(QStringLiteral("0"));
+
+    ShowCharacter();
+
+    // A value that does not fit its control's 16 bits is reported once everything is
+    // set up, so that one bad entry does not leave the window half restored.
+    bool fits = false;
+    {
+        restoring_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{restoring_};
+        fits = ReadSettings();
+    }
+
+    {
+        const QSignalBlocker block(NPC_TABS);
+        while (NPC_TABS->count() > 0)
+            NPC_TABS->removeTab(0);
+        for (int i = 0; i < NPC_NOTEBOOK->count(); ++i)
+            NPC_TABS->addTab(NPC_NOTEBOOK->widget(i)->windowTitle());
+        NPC_TABS->setCurrentIndex(0);
+    }
+    NPC_TABSClick();
+
+    TO_BOX->setText(Number(TO_SCROLL->Position()));
+    FROM_BOX->setText(Number(FROM_SCROLL->Position()));
+
+    const TNpcModes modes = NpcModes();
+    const struct {
+        QCheckBox* box;
+        bool on;
+        void (TNPC_FORM::*click)();
+    } boxes[] = {
+        {RACEAUTO_CHK, modes.RaceAuto, &TNPC_FORM::RACEAUTO_CHKClick},
+        {CLASSAUTO_CHK, modes.ClassAuto, &TNPC_FORM::CLASSAUTO_CHKClick},
+        {LEVELAUTO_CHK, modes.LevelAuto, &TNPC_FORM::LEVELAUTO_CHKClick},
+        {HPAUTO_CHK, modes.HpAuto, &TNPC_FORM::HPAUTO_CHKClick},
+        {ACAUTO_CHK, modes.AcAuto, &TNPC_FORM::ACAUTO_CHKClick},
+        {SEXAUTO_CHK, modes.SexAuto, &TNPC_FORM::SEXAUTO_CHKClick},
+        {ALIGNAUTO_CHK, modes.AlignAuto, &TNPC_FORM::ALIGNAUTO_CHKClick},
+        {GOLDAUTO_CHK, modes.GoldAuto, &TNPC_FORM::GOLDAUTO_CHKClick},
+        {NAMEAUTO_CHK, modes.NameAuto, &TNPC_FORM::NAMEAUTO_CHKClick},
+        {RANGE_CHK, modes.RangeOn, &TNPC_FORM::RANGE_CHKClick},
+    };
+    for (const auto& b : boxes) {
+        {
+            const QSignalBlocker block(b.box);
+            b.box->setChecked(b.on);
+        }
+        (this->*b.click)();
+    }
+
+    if (!fits)
+        throw RangeError();
+}
+
+bool TNPC_FORM::ReadSettings()
+{
+    bool fits = true;
+    auto read16 = [&](const char* key, int32_t fallback) -> int {
+        const int32_t v = ini_.ReadInt(kSection, QString::fromLatin1(key), fallback);
+        if (std::in_range<int16_t>(v))
+            return v;
+        fits = false;
+        return std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
+    };
+    auto read32 = [&](const char* key, int32_t fallback) {
+        return ini_.ReadInt(kSection, QString::fromLatin1(key), fallback);
+    };
+    auto readBool = [&](const char* key) { return ini_.ReadBool(kSection, QString::fromLatin1(key), false); };
+
+    RACE_BOX->SetItemIndex(read16("RACE.SET", 1));
+    CLASS_BOX->SetItemIndex(read16("CLASS.SET", 1));
+    SEX_BOX->SetItemIndex(read16("SEX.SET", 0));
+    GP_BOX->SetItemIndex(read16("GP.INCREMENT.SET", 1));
+    GOLD_BOX->SetValue(read32("GOLD.SET", 10));
+    GOLD_BOX->SetIncrement(read32("INCREMENT.SET", 10));
+    LEVEL_SPIN->SetValue(read32("LEVEL.SET", 1));
+    HITPOINT_SPIN->SetValue(read32("HIT.POINTS", 2));
+    ARMOR_SPIN->SetValue(read32("ARMOR.CLASS", 10));
+    ALIGN_BOX->SetItemIndex(read16("ALIGNMENT", 0));
+    FROM_SCROLL->SetPosition(read16("FROM.SCROLL", 1));
+    TO_SCROLL->SetPosition(read16("TO.SCROLL", 20));
+    TNpcModes& m = NpcModes();
+    m.RaceAuto = readBool("RACE.AUTO.CHECKED");
+    m.ClassAuto = readBool("CLASS.AUTO.CHECKED");
+    m.HpAuto = readBool("HP.AUTO.CHECKED");
+    m.AcAuto = readBool("AC.AUTO.CHECKED");
+    m.LevelAuto = readBool("LEVEL.AUTO.CHECKED");
+    m.SexAuto = readBool("SEX.AUTO.CHECKED");
+    m.GoldAuto = readBool("GOLD.AUTO.CHECKED");
+    m.AlignAuto = readBool("ALIGN.AUTO.CHECKED");
+    m.RangeOn = readBool("RANGE.CHECKED");
+    m.NameAuto = readBool("NAME.AUTO.CHECKED");
+
+    // The window never lets the range's ends meet; only an edited file can.
+    if (FROM_SCROLL->Position() >= TO_SCROLL->Position())
+        FROM_SCROLL->SetPosition(TO_SCROLL->Position() - 1);
+    return fits;
+}
+
+void TNPC_FORM::FormClose() { WriteSettings(); }
+
+void TNPC_FORM::FormDestroy() { NPC_POS->SavePlacement(); }
+
+void TNPC_FORM::WriteSettings()
+{
+    TIniEditor& ini = ini_;
+    const TNpcModes& m = NpcModes();
+    ini.WriteInt(kSection, QStringLiteral("RACE.SET"), RACE_BOX->ItemIndex());
+    ini.WriteInt(kSection, QStringLiteral("CLASS.SET"), CLASS_BOX->ItemIndex());
+    ini.WriteInt(kSection, QStringLiteral("SEX.SET"), SEX_BOX->ItemIndex());
+    ini.WriteInt(kSection, QStringLiteral("GP.INCREMENT.SET"), GP_BOX->ItemIndex());
+    ini.WriteInt(kSection, QStringLiteral("GOLD.SET"), GOLD_BOX->Value());
+    ini.WriteInt(kSection, QStringLiteral("INCREMENT.SET"), GOLD_BOX->Increment());
+    ini.WriteInt(kSection, QStringLiteral("LEVEL.SET"), LEVEL_SPIN->Value());
+    ini.WriteInt(kSection, QStringLiteral("HIT.POINTS"), HITPOINT_SPIN->Value());
+    ini.WriteInt(kSection, QStringLiteral("ARMOR.CLASS"), ARMOR_SPIN->Value());
+    ini.WriteInt(kSection, QStringLiteral("ALIGNMENT"), ALIGN_BOX->ItemIndex());
+    ini.WriteInt(kSection, QStringLiteral("FROM.SCROLL"), FROM_SCROLL->Position());
+    ini.WriteInt(kSection, QStringLiteral("TO.SCROLL"), TO_SCROLL->Position());
+    ini.WriteBool(kSection, QStringLiteral("RACE.AUTO.CHECKED"), m.RaceAuto);
+    ini.WriteBool(kSection, QStringLiteral("CLASS.AUTO.CHECKED"), m.ClassAuto);
+    ini.WriteBool(kSection, QStringLiteral("HP.AUTO.CHECKED"), m.HpAuto);
+    ini.WriteBool(kSection, QStringLiteral("AC.AUTO.CHECKED"), m.AcAuto);
+    ini.WriteBool(kSection, QStringLiteral("LEVEL.AUTO.CHECKED"), m.LevelAuto);
+    ini.WriteBool(kSection, QStringLiteral("SEX.AUTO.CHECKED"), m.SexAuto);
+    ini.WriteBool(kSection, QStringLiteral("GOLD.AUTO.CHECKED"), m.GoldAuto);
+    ini.WriteBool(kSection, QStringLiteral("ALIGN.AUTO.CHECKED"), m.AlignAuto);
+    ini.WriteBool(kSection, QStringLiteral("RANGE.CHECKED"), m.RangeOn);
+    ini.WriteBool(kSection, QStringLiteral("NAME.AUTO.CHECKED"), m.NameAuto);
+}
+
+// --- the MAIN page ---------------------------------------------------------------
+
+void TNPC_FORM::ShowCharacter()
+{
+    const TNpcRecord& npc = CurrentCharacter();
+    CLASS_LBL->setText(ClassNames[npc.CharClass]);
+    RACE_LBL->setText(RaceNames[npc.Race]);
+    LEVEL_LBL->setText(Number(npc.Level));
+    HP_LBL->setText(Number(npc.HitPoints));
+    AC_LBL->setText(Number(npc.ArmorClass));
+    GOLD_LBL->setText(Number(npc.Gold));
+    SEX_LBL->setText(SexNames[npc.Sex]);
+    ALIGN_LBL->setText(AlignmentNames[npc.Alignment]);
+    STR_LBL->setText(Number(npc.Strength));
+    INT_LBL->setText(Number(npc.Intelligence));
+    WIS_LBL->setText(Number(npc.Wisdom));
+    DEX_LBL->setText(Number(npc.Dexterity));
+    CON_LBL->setText(Number(npc.Constitution));
+    CHR_LBL->setText(Number(npc.Charisma));
+    THACO_LBL->setText(Number(npc.Thac0));
+    PAR_LBL->setText(Number(npc.SaveParalyzation));
+    ROD_LBL->setText(Number(npc.SaveRod));
+    PET_LBL->setText(Number(npc.SavePetrification));
+    BRE_LBL->setText(Number(npc.SaveBreath));
+    SPL_LBL->setText(Number(npc.SaveSpell));
+    SPELL_PANEL->setVisible(npc.CharClass == ccWizard || npc.CharClass == ccCleric);
+}
+
+void TNPC_FORM::SetSpellCounts(int upTo)
+{
+    const TNpcRecord& npc = CurrentCharacter();
+    for (int level = 1; level <= upTo; ++level)
+        SpellCount(level)->setText(Number(npc.SpellSlots[size_t(level - 1)]));
+}
+
+void TNPC_FORM::NPC_TABSClick() { NPC_NOTEBOOK->setCurrentIndex(std::max(0, NPC_TABS->currentIndex())); }
+
+void TNPC_FORM::ROLL_BTNClick()
+{
+    NPC_TABS->setCurrentIndex(0);
+    NPC_NOTEBOOK->setCurrentIndex(0);
+
+    const TNpcModes& m = NpcModes();
+    // A manual choice needs an item; only an edited settings file leaves a group without one.
+    const struct {
+        bool automatic;
+        const TRadioGroup* box;
+        const char* what;
+    } groups[] = {
+        {m.RaceAuto, RACE_BOX, "race"},
+        {m.ClassAuto, CLASS_BOX, "class"},
+        {m.SexAuto, SEX_BOX, "sex"},
+        {m.AlignAuto, ALIGN_BOX, "alignment"},
+    };
+    for (const auto& g : groups)
+        if (!g.automatic && g.box->ItemIndex() < 0)
+            throw QuorlError(QStringLiteral("No %1 is selected. Select one, or tick its Auto Mode, before rolling.")
+                                 .arg(QString::fromLatin1(g.what)));
+
+    auto value = [](const TSpinEdit* spin) { return std::clamp(spin->Value(), spin->MinValue(), spin->MaxValue()); };
+    TNpcChoices c;
+    c.RaceAuto = m.RaceAuto;
+    c.ClassAuto = m.ClassAuto;
+    c.LevelAuto = m.LevelAuto;
+    c.SexAuto = m.SexAuto;
+    c.AlignAuto = m.AlignAuto;
+    c.HpAuto = m.HpAuto;
+    c.AcAuto = m.AcAuto;
+    c.GoldAuto = m.GoldAuto;
+    c.NameAuto = m.NameAuto;
+    c.RangeOn = m.RangeOn;
+    c.ManualRace = TRace(std::max(0, RACE_BOX->ItemIndex()));
+    c.ManualClass = TCharClass(std::max(0, CLASS_BOX->ItemIndex()));
+    c.ManualSex = TSex(std::max(0, SEX_BOX->ItemIndex()));
+    c.ManualAlignment = TAlignment(std::max(0, ALIGN_BOX->ItemIndex()));
+    c.ManualLevel = value(LEVEL_SPIN);
+    c.ManualHitPoints = value(HITPOINT_SPIN);
+    c.ManualArmorClass = value(ARMOR_SPIN);
+    c.ManualGold = value(GOLD_BOX);
+    c.FromLevel = CheckedNarrow<int16_t>(FROM_SCROLL->Position());
+    c.ToLevel = CheckedNarrow<int16_t>(TO_SCROLL->Position());
+    c.ManualName = NAME_BOX->text();
+
+    RollCharacter(c);
+
+    const TNpcRecord& npc = CurrentCharacter();
+    if (npc.CharClass == ccWizard || npc.CharClass == ccCleric) {
+        SetSpellCounts(7);
+        const bool wizard = npc.CharClass == ccWizard;
+        if (wizard) {
+            X8_LBL->setText(Number(npc.SpellSlots[7]));
+            X9_LBL->setText(Number(npc.SpellSlots[8]));
+        }
+        for (QLabel* l : {Y8_LBL, X8_LBL, Y9_LBL, X9_LBL})
+            l->setVisible(wizard);
+    }
+    if (m.NameAuto)
+        NAME_BOX->setText(npc.Name);
+    NAME_LBL->setText(npc.Name);
+    ShowCharacter();
+}
+
+// --- printing ----------------------------------------------------------------------
+
+void TNPC_FORM::PRINT_BTNClick() { PRINT_COMP.Execute(); }
+
+void TNPC_FORM::PRTSETUP_BTNClick() { Dialogs::Instance().PrintDialog(CurrentPrinter(), this); }
+
+void TNPC_FORM::PRINT_COMPPrint(TReportPrinter& printer)
+{
+    DrawCharacterSheet(printer, CurrentCharacter(), PrinterFontName());
+}
+
+// --- modes ---------------------------------------------------------------------------
+
+void TNPC_FORM::RACEAUTO_CHKClick()
+{
+    NpcModes().RaceAuto = RACEAUTO_CHK->isChecked();
+    RACE_BOX->setEnabled(!NpcModes().RaceAuto);
+}
+
+void TNPC_FORM::CLASSAUTO_CHKClick()
+{
+    NpcModes().ClassAuto = CLASSAUTO_CHK->isChecked();
+    CLASS_BOX->setEnabled(!NpcModes().ClassAuto);
+}
+
+void TNPC_FORM::SEXAUTO_CHKClick()
+{
+    NpcModes().SexAuto = SEXAUTO_CHK->isChecked();
+    SEX_BOX->setEnabled(!NpcModes().SexAuto);
+}
+
+void TNPC_FORM::ALIGNAUTO_CHKClick()
+{
+    NpcModes().AlignAuto = ALIGNAUTO_CHK->isChecked();
+    ALIGN_BOX->setEnabled(!NpcModes().AlignAuto);
+}
+
+void TNPC_FORM::HPAUTO_CHKClick()
+{
+    NpcModes().HpAuto = HPAUTO_CHK->isChecked();
+    SetManual(HITPOINT_SPIN, !NpcModes().HpAuto);
+}
+
+void TNPC_FORM::ACAUTO_CHKClick()
+{
+    NpcModes().AcAuto = ACAUTO_CHK->isChecked();
+    SetManual(ARMOR_SPIN, !NpcModes().AcAuto);
+}
+
+void TNPC_FORM::LEVELAUTO_CHKClick()
+{
+    NpcModes().LevelAuto = LEVELAUTO_CHK->isChecked();
+    SetManual(LEVEL_SPIN, !NpcModes().LevelAuto);
+}
+
+void TNPC_FORM::GOLDAUTO_CHKClick()
+{
+    NpcModes().GoldAuto = GOLDAUTO_CHK->isChecked();
+    SetManual(GOLD_BOX, !NpcModes().GoldAuto);
+    GP_BOX->setEnabled(!NpcModes().GoldAuto);
+}
+
+void TNPC_FORM::NAMEAUTO_CHKClick()
+{
+    NpcModes().NameAuto = NAMEAUTO_CHK->isChecked();
+    SetManual(NAME_BOX, !NpcModes().NameAuto);
+}
+
+void TNPC_FORM::RANGE_CHKClick()
+{
+    // The other way round from the auto boxes: checking it opens the range controls.
+    const bool on = RANGE_CHK->isChecked();
+    NpcModes().RangeOn = on;
+    FROM_SCROLL->setEnabled(on);
+    TO_SCROLL->setEnabled(on);
+    SetFieldColor(FROM_BOX, on ? kAqua : kGrey);
+    SetFieldColor(TO_BOX, on ? kAqua : kGrey);
+}
+
+// --- resets ----------------------------------------------------------------------------
+
+void TNPC_FORM::RESETHP_BTNClick()
+{
+    if (HITPOINT_SPIN->isEnabled())
+        HITPOINT_SPIN->SetValue(2);
+}
+
+void TNPC_FORM::RESETAC_BTNClick()
+{
+    if (ARMOR_SPIN->isEnabled())
+        ARMOR_SPIN->SetValue(10);
+}
+
+void TNPC_FORM::RESETGP_BTNClick()
+{
+    if (GOLD_BOX->isEnabled())
+        GOLD_BOX->SetValue(0);
+}
+
+void TNPC_FORM::RESET_BTNClick() { LEVEL_SPIN->SetValue(1); }
+
+void TNPC_FORM::RESETNAME_BTNClick()
+{
+    CurrentCharacter().Name.clear();
+    NAME_BOX->clear();
+}
+
+void TNPC_FORM::GP_BOXClick()
+{
+    if (restoring_ || GP_BOX->ItemIndex() < 0)
+        return;
+    GOLD_BOX->SetIncrement(GoldIncrementFor(GP_BOX->ItemIndex()));
+}
+
+// --- the level range --------------------------------------------------------------------
+
+void TNPC_FORM::FROM_SCROLLChange()
+{
+    FROM_BOX->setText(Number(FROM_SCROLL->Position()));
+    if (restoring_)
+        return;
+    if (FROM_SCROLL->Position() >= TO_SCROLL->Position()) {
+        FROM_SCROLL->SetPosition(FROM_SCROLL->Position() - 1);
+        Dialogs::Instance().Beep();
+    }
+}
+
+void TNPC_FORM::TO_SCROLLChange()
+{
+    TO_BOX->setText(Number(TO_SCROLL->Position()));
+    if (restoring_)
+        return;
+    if (TO_SCROLL->Position() <= FROM_SCROLL->Position()) {
+        TO_SCROLL->SetPosition(TO_SCROLL->Position() + 1);
+        Dialogs::Instance().Beep();
+    }
 }

@@ -1,10 +1,185 @@
 #pragma once
-// Placeholder until the window is built.
+// The NPC generator window: three pages of settings (manual values or "Auto Mode"),
+// ROLL to generate a character into the program's one record, the MAIN page showing
+// it, PRINT and SETUP for the character sheet.
 #include "platform/ui/form.h"
+#include "platform/ui/report_printer.h"
+
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class TBevelNCaption;
 class TIniEditor;
+class TPlacement;
+class TRadioGroup;
+class TScrollBar;
+class TSpinEdit;
+
+// The window's mode flags: they outlive the window for the whole run, so a reopened
+// window starts from the modes it was closed with. All clear at program start.
+struct TNpcModes {
+    bool RaceAuto = false;
+    bool ClassAuto = false;
+    bool LevelAuto = false;
+    bool HpAuto = false;
+    bool AcAuto = false;
+    bool SexAuto = false;
+    bool GoldAuto = false;
+    bool AlignAuto = false;
+    bool NameAuto = false;
+    bool RangeOn = false;
+    bool operator==(const TNpcModes&) const = default;
+};
+TNpcModes& NpcModes();
 
 class TNPC_FORM : public TForm {
     Q_OBJECT
 public:
     TNPC_FORM(QWidget* owner, TIniEditor& ini);
+
+    // Fills the MAIN page's value labels from the character and shows the spell panel
+    // for a Wizard or a Cleric only. The name and the spell counts are the callers'.
+    void ShowCharacter();
+
+    // Right-hand buttons.
+    QPushButton* OKBtn;
+    QPushButton* PRTSETUP_BTN;
+    QPushButton* PRINT_BTN;
+    QPushButton* ROLL_BTN;
+
+    // The notebook and the tab set below it.
+    QFrame* NotebookFrame;
+    QStackedWidget* NPC_NOTEBOOK;
+    QTabBar* NPC_TABS;
+
+    // MAIN page.
+    QLabel* NAME_LBL;
+    QLabel* CLASS_LBL;
+    QLabel* RACE_LBL;
+    QLabel* LEVEL_LBL;
+    QLabel* HP_LBL;
+    QLabel* AC_LBL;
+    QLabel* GOLD_LBL;
+    QLabel* SEX_LBL;
+    QLabel* ALIGN_LBL;
+    QLabel* STR_LBL;
+    QLabel* INT_LBL;
+    QLabel* WIS_LBL;
+    QLabel* DEX_LBL;
+    QLabel* CON_LBL;
+    QLabel* CHR_LBL;
+    QLabel* THACO_LBL;
+    QLabel* PAR_LBL;
+    QLabel* ROD_LBL;
+    QLabel* PET_LBL;
+    QLabel* BRE_LBL;
+    QLabel* SPL_LBL;
+    QFrame* SPELL_PANEL;
+    QLabel* X1_LBL;
+    QLabel* X2_LBL;
+    QLabel* X3_LBL;
+    QLabel* X4_LBL;
+    QLabel* X5_LBL;
+    QLabel* X6_LBL;
+    QLabel* X7_LBL;
+    QLabel* X8_LBL;
+    QLabel* X9_LBL;
+    QLabel* Y8_LBL;
+    QLabel* Y9_LBL;
+    // X1_LBL .. X9_LBL by spell level 1..9.
+    QLabel* SpellCount(int spellLevel) const { return spellCounts_.at(size_t(spellLevel - 1)); }
+
+    // CLASS/AC/HP page.
+    TRadioGroup* CLASS_BOX;
+    QCheckBox* CLASSAUTO_CHK;
+    TSpinEdit* HITPOINT_SPIN;
+    QPushButton* RESETHP_BTN;
+    QCheckBox* HPAUTO_CHK;
+    TSpinEdit* ARMOR_SPIN;
+    QPushButton* RESETAC_BTN;
+    QCheckBox* ACAUTO_CHK;
+
+    // RACE/LEVEL/ALIGN page.
+    TRadioGroup* RACE_BOX;
+    QCheckBox* RACEAUTO_CHK;
+    TRadioGroup* ALIGN_BOX;
+    QCheckBox* ALIGNAUTO_CHK;
+    QGroupBox* LevelControls;
+    TSpinEdit* LEVEL_SPIN;
+    QPushButton* RESET_BTN;
+    QCheckBox* LEVELAUTO_CHK;
+    TScrollBar* FROM_SCROLL;
+    QLineEdit* FROM_BOX;
+    TScrollBar* TO_SCROLL;
+    QLineEdit* TO_BOX;
+    QCheckBox* RANGE_CHK;
+
+    // GOLD/SEX/NAME page.
+    TSpinEdit* GOLD_BOX;
+    QPushButton* RESETGP_BTN;
+    TRadioGroup* GP_BOX;
+    QCheckBox* GOLDAUTO_CHK;
+    TRadioGroup* SEX_BOX;
+    QCheckBox* SEXAUTO_CHK;
+    TBevelNCaption* BevelNCaption1;
+    QLineEdit* NAME_BOX;
+    QPushButton* RESETNAME_BTN;
+    QCheckBox* NAMEAUTO_CHK;
+
+    TPlacement* NPC_POS;
+    TReportPrinter PRINT_COMP;
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void FormClose() override;
+    void FormDestroy() override;
+
+private:
+    void BuildButtons();
+    void BuildMainPage(QWidget* page);
+    void BuildAutoModesPage(QWidget* page);
+    void BuildClassPage(QWidget* page);
+    void BuildRacePage(QWidget* page);
+    void BuildGoldPage(QWidget* page);
+    QWidget* AddPage(const QString& name);
+
+    void NPC_TABSClick();
+    void ROLL_BTNClick();
+    void PRINT_BTNClick();
+    void PRTSETUP_BTNClick();
+    void PRINT_COMPPrint(TReportPrinter& printer);
+    void RACEAUTO_CHKClick();
+    void CLASSAUTO_CHKClick();
+    void LEVELAUTO_CHKClick();
+    void HPAUTO_CHKClick();
+    void ACAUTO_CHKClick();
+    void SEXAUTO_CHKClick();
+    void ALIGNAUTO_CHKClick();
+    void GOLDAUTO_CHKClick();
+    void NAMEAUTO_CHKClick();
+    void RANGE_CHKClick();
+    void RESETHP_BTNClick();
+    void RESETAC_BTNClick();
+    void RESET_BTNClick();
+    void RESETGP_BTNClick();
+    void RESETNAME_BTNClick();
+    void GP_BOXClick();
+    void FROM_SCROLLChange();
+    void TO_SCROLLChange();
+
+    bool ReadSettings(); // false when a stored value did not fit its 16 bits
+    void WriteSettings();
+    void SetSpellCounts(int upTo);
+
+    TIniEditor& ini_;
+    std::array<QLabel*, 9> spellCounts_{};
+    bool restoring_ = false; // settings going into the controls: no user reactions
 };

@@ -70,6 +70,10 @@ void TForm::keyPressEvent(QKeyEvent* event)
 
 void TForm::done(int result)
 {
+    // Closing writes back what activation read; a window closed before its activation
+    // came would write its design values over the stored settings.
+    if (!activated_ && isVisible())
+        RunActivate();
     if (!closed_) {
         closed_ = true;
         Guard([&] { FormClose(); });

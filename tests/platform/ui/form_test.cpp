@@ -100,3 +100,16 @@ TEST(Form, EscapeDoesNotCloseAWindow)
 }
 
 } // namespace
+
+namespace {
+TEST(Form, AWindowClosedBeforeItsActivationCameIsActivatedFirst)
+{
+    ScriptedDialogs dialogs;
+    lifeLog.clear();
+    auto* form = new LoggingForm(nullptr);
+    form->show(); // the queued activation has not run yet
+    form->close();
+    form->Destroy();
+    EXPECT_EQ(lifeLog, (QStringList{"show", "activate", "close", "destroy"}));
+}
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The program's own pictures, drawn at run time.
+#include <QIcon>
+#include <QPixmap>
+
+namespace QuorlArt {
+
+// The program's icon: a twenty-sided die on a night-blue tile.
+QPixmap DrawProgramIcon(int size);
+QIcon QuorlIcon();
+
+// The "SETUP" button's printer, with a normal and a disabled image.
+QIcon SetupGlyph();
+
+// The green tick of the OK buttons.
+QIcon OkGlyph();
+
+} // namespace QuorlArt

@@ -1,0 +1,82 @@
+#include "combat/monster_roster.h"
+
+#include "dice/dice.h"
+
+#include <algorithm>
+
+namespace {
+// In 64 bits, so that a slot typed as a huge number still steps without overflow.
+int32_t Clamp(int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clamp<int64_t>(v, lo, hi)); }
+int Direction(int d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+} // namespace
+
+QString MonsterRoster::SlotLetter(int k)
+{
+    return ValidSlot(k) ? QString(QChar(u'A' + (k - 1))) : QString();
+}
+
+int32_t MonsterRoster::Slot(int k) const { return ValidSlot(k) ? slots_[size_t(k - 1)] : 0; }
+
+void MonsterRoster::ResetMonsters() { slots_.fill(0); }
+
+void MonsterRoster::GenerateMonsters()
+{
+    if (!autoMode_)
+        return;
+    // Rolled into a fresh set first: the slots change all at once or not at all.
+    std::array<int32_t, kSlotCount> results{};
+    for (int k = 1; k <= quantity_; ++k)
+        results[size_t(k - 1)] = RollDice(8, hitDice_);
+    slots_ = results;
+}
+
+void MonsterRoster::SetMonster(int k, int32_t v)
+{
+    if (ValidSlot(k))
+        slots_[size_t(k - 1)] = v;
+}
+
+void MonsterRoster::ApplyPreset(int k) { SetMonster(k, preset_); }
+
+void MonsterRoster::StepMonster(int k, int d)
+{
+    if (ValidSlot(k))
+        slots_[size_t(k - 1)] = Clamp(int64_t(Slot(k)) + Direction(d), kSlotMin, kSlotMax);
+}
+
+void MonsterRoster::CommitMonster(int k)
+{
+    if (ValidSlot(k))
+        slots_[size_t(k - 1)] = Clamp(Slot(k), kSlotMin, kSlotMax);
+}
+
+void MonsterRoster::SetPreset(int32_t v) { preset_ = Clamp(v, kPresetMin, kPresetMax); }
+
+void MonsterRoster::StepPreset(int d)
+{
+    preset_ = Clamp(int64_t(preset_) + int64_t(Direction(d)) * presetStep_, kPresetMin, kPresetMax);
+}
+
+void MonsterRoster::SetMultiplier(int i)
+{
+    multiplier_ = std::clamp(i, kMultiplierNone, kMultiplierMax);
+    static constexpr int32_t kSteps[] = {1, 10, 100};
+    if (multiplier_ >= 0)
+        presetStep_ = kSteps[multiplier_];
+}
+
+void MonsterRoster::ResetPreset()
+{
+    SetPreset(1);
+    SetMultiplier(0);
+}
+
+void MonsterRoster::SetHitDice(int32_t v) { hitDice_ = Clamp(v, kHitDiceMin, kHitDiceMax); }
+
+void MonsterRoster::SetQuantity(int32_t v) { quantity_ = Clamp(v, kQuantityMin, kQuantityMax); }
+
+void MonsterRoster::ResetGeneration()
+{
+    hitDice_ = kHitDiceMin;
+    quantity_ = kQuantityMin;
+}

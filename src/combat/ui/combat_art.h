@@ -1,0 +1,11 @@
+#pragma once
+// The combat window's own pictures, drawn at run time.
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+// A horned monster's head glaring over a sword: the window's decoration.
+QPixmap MonsterPicture(QSize size);
+
+// The green tick of an OK button.
+QIcon OkGlyph();

@@ -1,0 +1,87 @@
+#include "app/info_form.h"
+#include "support/fixtures.h"
+#include "support/qt_printers.h"
+#include "support/ui/widgets.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList MemoLines(const QPlainTextEdit* memo)
+{
+    QStringList lines;
+    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next())
+        lines << b.text();
+    return lines;
+}
+
+TEST(InfoForm, TheDesignedText)
+{
+    TempProgramFolder folder;
+    auto* form = new TINFO_FORM(nullptr);
+    const QStringList lines = MemoLines(form->INFO_MEMO);
+    ASSERT_EQ(lines.size(), 32);
+    EXPECT_EQ(lines, TINFO_FORM::InfoLines());
+    EXPECT_EQ(lines[0], QStringLiteral("Quorl 1.2 for Windows"));
+    const QStringList purpose = {
+        QStringLiteral("The overall idea of Quorl is to allow a DM to have Quorl running"),
+        QStringLiteral("beside him while he is dming a game. This should allow for the"),
+        QStringLiteral("reduction of all those piles of papers that one must keep when "),
+        QStringLiteral("running a game. Some quick on-line reference is also planned."),
+    };
+    const qsizetype at = lines.indexOf(purpose[0]);
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(lines.mid(at, 4), purpose);
+    // Paragraphs stand apart.
+    EXPECT_EQ(lines[at - 1], QString());
+    EXPECT_EQ(lines[at + 4], QString());
+    EXPECT_TRUE(lines.join(u' ').contains(QStringLiteral("future expansion")));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorl : INFO"));
+    EXPECT_FALSE(form->INFO_MEMO->isReadOnly());
+    form->Destroy();
+}
+
+TEST(InfoForm, TypedTextIsGoneAtTheNextOpening)
+{
+    TempProgramFolder folder;
+    auto* form = new TINFO_FORM(nullptr);
+    ShowActive(form);
+    form->INFO_MEMO->setFocus();
+    QTest::keyClick(form->INFO_MEMO, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(form->INFO_MEMO, "my notes");
+    EXPECT_TRUE(form->INFO_MEMO->toPlainText().endsWith(QStringLiteral("my notes")));
+    Click(form->OK_BTN);
+    EXPECT_FALSE(form->isVisible());
+    form->Destroy();
+
+    auto* again = new TINFO_FORM(nullptr);
+    ShowActive(again);
+    EXPECT_EQ(MemoLines(again->INFO_MEMO), TINFO_FORM::InfoLines());
+    again->Destroy();
+}
+
+TEST(InfoForm, ReopensWhereItWasClosed)
+{
+    TempProgramFolder folder;
+    auto* form = new TINFO_FORM(nullptr);
+    ShowActive(form);
+    form->move(130, 70);
+    form->resize(600, 480);
+    ProcessEvents();
+    const QPoint pos = form->pos();
+    form->close();
+    form->Destroy();
+    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[INFO_FORM]"));
+
+    auto* again = new TINFO_FORM(nullptr);
+    ShowActive(again);
+    EXPECT_EQ(again->pos(), pos);
+    EXPECT_EQ(again->size(), QSize(600, 480));
+    again->Destroy();
+}
+
+} // namespace

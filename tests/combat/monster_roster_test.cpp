@@ -1,0 +1,264 @@
+#include "combat/monster_roster.h"
+#include "dice/dice.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+TEST(MonsterRoster, NewRosterAndLetters)
+{
+    MonsterRoster r;
+    for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
+        EXPECT_EQ(r.Slot(k), 0);
+    EXPECT_EQ(r.Preset(), 0);
+    EXPECT_EQ(r.Multiplier(), -1);
+    EXPECT_EQ(r.PresetStep(), 1);
+    EXPECT_EQ(r.HitDice(), 1);
+    EXPECT_EQ(r.Quantity(), 1);
+    EXPECT_FALSE(r.AutoMode());
+    EXPECT_EQ(MonsterRoster::SlotLetter(1), QStringLiteral("A"));
+    EXPECT_EQ(MonsterRoster::SlotLetter(25), QStringLiteral("Y"));
+    EXPECT_EQ(MonsterRoster::SlotLetter(26), QString());
+}
+
+// One row of the operation table: what is done to a new roster and what must hold after.
+struct Expect {
+    std::vector<std::pair<int, int32_t>> monsters = {};
+    std::optional<int32_t> preset = std::nullopt;
+    std::optional<int> multiplier = std::nullopt;
+    std::optional<int32_t> step = std::nullopt;
+    std::optional<int32_t> hitDice = std::nullopt;
+    std::optional<int32_t> quantity = std::nullopt;
+};
+
+struct OperationCase {
+    const char* name;
+    std::function<void(MonsterRoster&)> act;
+    Expect expect;
+};
+
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
+
+class RosterOperation : public ::testing::TestWithParam<OperationCase> {};
+
+TEST_P(RosterOperation, LeavesTheExpectedState)
+{
+    const OperationCase& c = GetParam();
+    MonsterRoster r;
+    c.act(r);
+    const Expect& e = c.expect;
+    for (const auto& [k, v] : e.monsters)
+        EXPECT_EQ(r.Slot(k), v) << "slot " << k;
+    if (e.preset) {
+        EXPECT_EQ(r.Preset(), *e.preset);
+    }
+    if (e.multiplier) {
+        EXPECT_EQ(r.Multiplier(), *e.multiplier);
+    }
+    if (e.step) {
+        EXPECT_EQ(r.PresetStep(), *e.step);
+    }
+    if (e.hitDice) {
+        EXPECT_EQ(r.HitDice(), *e.hitDice);
+    }
+    if (e.quantity) {
+        EXPECT_EQ(r.Quantity(), *e.quantity);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RosterOperation,
+    ::testing::Values(
+        // Slots: held as entered, brought into 0..1000 only by commit or step.
+        OperationCase{"EnteredValueIsHeldUnclamped", [](MonsterRoster& r) { r.SetMonster(3, 5000); },
+                      {.monsters = {{3, 5000}, {2, 0}, {4, 0}}}},
+        OperationCase{"CommitClampsHighAndLow",
+                      [](MonsterRoster& r) {
+                          r.SetMonster(1, 5000);
+                          r.SetMonster(25, -3);
+                          r.SetMonster(12, 77);
+                          for (int k : {1, 25, 12})
+                              r.CommitMonster(k);
+                      },
+                      {.monsters = {{1, 1000}, {25, 0}, {12, 77}}}},
+        OperationCase{"NegativePresetStampedExactlyThenCommittedToZero",
+                      [](MonsterRoster& r) {
+                          r.SetPreset(-10);
+                          r.ApplyPreset(4);
+                          r.ApplyPreset(5);
+                          r.CommitMonster(5);
+                      },
+                      {.monsters = {{4, -10}, {5, 0}}}},
+        OperationCase{"StepFromStampedMinusTenGoesToZeroNotMinusNine",
+                      [](MonsterRoster& r) {
+                          r.SetPreset(-10);
+                          r.ApplyPreset(1);
+                          r.ApplyPreset(2);
+                          r.StepMonster(1, +1);
+                          r.StepMonster(2, -1);
+                      },
+                      {.monsters = {{1, 0}, {2, 0}}}},
+        OperationCase{"StepStopsAtBothEnds",
+                      [](MonsterRoster& r) {
+                          r.StepMonster(1, -1);
+                          r.SetMonster(2, 1000);
+                          r.StepMonster(2, +1);
+                          r.SetMonster(3, 5000);
+                          r.StepMonster(3, -1);
+                      },
+                      {.monsters = {{1, 0}, {2, 1000}, {3, 1000}}}},
+        OperationCase{"SlotStepIsOneWhateverTheMultiplier",
+                      [](MonsterRoster& r) {
+                          r.SetMultiplier(2);
+                          r.SetMonster(7, 40);
+                          r.StepMonster(7, +1);
+                          r.StepMonster(8, +1);
+                      },
+                      {.monsters = {{7, 41}, {8, 1}}, .step = 100}},
+        OperationCase{"ResetMonstersClearsEverySlotOnly",
+                      [](MonsterRoster& r) {
+                          r.SetPreset(9);
+                          for (int k = 1; k <= 25; ++k)
+                              r.SetMonster(k, k * 10);
+                          r.ResetMonsters();
+                      },
+                      {.monsters = {{1, 0}, {13, 0}, {25, 0}}, .preset = 9}},
+        // Preset and multiplier.
+        OperationCase{"PresetClampsBelow", [](MonsterRoster& r) { r.SetPreset(-11); }, {.preset = -10}},
+        OperationCase{"PresetClampsAbove", [](MonsterRoster& r) { r.SetPreset(1001); }, {.preset = 1000}},
+        OperationCase{"PresetStepOfHundredStopsAtMaximum",
+                      [](MonsterRoster& r) {
+                          r.SetMultiplier(2);
+                          r.SetPreset(950);
+                          r.StepPreset(+1);
+                      },
+                      {.preset = 1000, .multiplier = 2, .step = 100}},
+        OperationCase{"PresetStepOfHundredStopsAtMinimum",
+                      [](MonsterRoster& r) {
+                          r.SetMultiplier(2);
+                          r.SetPreset(50);
+                          r.StepPreset(-1);
+                      },
+                      {.preset = -10}},
+        OperationCase{"PresetStepsByTenWithXTen",
+                      [](MonsterRoster& r) {
+                          r.SetMultiplier(1);
+                          r.StepPreset(+1);
+                          r.StepPreset(+1);
+                      },
+                      {.preset = 20, .multiplier = 1, .step = 10}},
+        OperationCase{"MultiplierAboveRangeIsXHundred", [](MonsterRoster& r) { r.SetMultiplier(5); },
+                      {.multiplier = 2, .step = 100}},
+        OperationCase{"NoChoiceKeepsThePreviousStep",
+                      [](MonsterRoster& r) {
+                          r.SetMultiplier(1);
+                          r.SetMultiplier(-7);
+                      },
+                      {.multiplier = -1, .step = 10}},
+        OperationCase{"ResetPresetGivesOneAndXOne",
+                      [](MonsterRoster& r) {
+                          r.SetMultiplier(2);
+                          r.SetPreset(700);
+                          r.SetMonster(1, 33);
+                          r.ResetPreset();
+                      },
+                      {.monsters = {{1, 33}}, .preset = 1, .multiplier = 0, .step = 1}},
+        // Generation settings.
+        OperationCase{"HitDiceClamps",
+                      [](MonsterRoster& r) {
+                          r.SetHitDice(51);
+                          r.SetQuantity(0);
+                      },
+                      {.hitDice = 50, .quantity = 1}},
+        OperationCase{"QuantityClamps",
+                      [](MonsterRoster& r) {
+                          r.SetHitDice(-4);
+                          r.SetQuantity(26);
+                      },
+                      {.hitDice = 1, .quantity = 25}},
+        OperationCase{"ResetGenerationLeavesTheSlots",
+                      [](MonsterRoster& r) {
+                          r.SetHitDice(9);
+                          r.SetQuantity(9);
+                          r.SetMonster(2, 18);
+                          r.ResetGeneration();
+                      },
+                      {.monsters = {{2, 18}}, .hitDice = 1, .quantity = 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GenerationCase {
+    int32_t quantity;
+    int32_t hitDice;
+};
+
+class RosterGeneration : public ::testing::TestWithParam<GenerationCase> {};
+
+TEST_P(RosterGeneration, FillsTheFirstSlotsInRangeAndZeroesTheRest)
+{
+    const auto [quantity, hitDice] = GetParam();
+    SetSeed(20261222);
+    MonsterRoster r;
+    for (int k = 1; k <= 25; ++k)
+        r.SetMonster(k, 999); // hand-set values are overwritten
+    r.SetAutoMode(true);
+    r.SetQuantity(quantity);
+    r.SetHitDice(hitDice);
+    r.GenerateMonsters();
+    for (int k = 1; k <= 25; ++k) {
+        if (k <= quantity) {
+            EXPECT_GE(r.Slot(k), hitDice) << "slot " << k;
+            EXPECT_LE(r.Slot(k), 8 * hitDice) << "slot " << k;
+        } else {
+            EXPECT_EQ(r.Slot(k), 0) << "slot " << k;
+        }
+    }
+}
+
+void PrintTo(const GenerationCase& c, std::ostream* os) { *os << c.quantity << " x " << c.hitDice << "d8"; }
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RosterGeneration,
+                         ::testing::Values(GenerationCase{3, 2}, GenerationCase{25, 50}, GenerationCase{1, 1},
+                                           GenerationCase{5, 3}));
+
+TEST(MonsterRoster, GenerationDrawsSlotAfterSlotFromTheCurrentSequence)
+{
+    // A clock far from the seed: re-seeding would show up as different results.
+    ScopedClock clock(9, 15, 42, 7);
+    constexpr uint32_t seed = 4242;
+    SetSeed(seed);
+    std::vector<int32_t> expected;
+    for (int k = 1; k <= 4; ++k)
+        expected.push_back(RollDice(8, 3));
+    const uint32_t seedAfter = Seed();
+
+    SetSeed(seed);
+    MonsterRoster r;
+    r.SetAutoMode(true);
+    r.SetQuantity(4);
+    r.SetHitDice(3);
+    r.GenerateMonsters();
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(r.Slot(k), expected[size_t(k - 1)]) << "slot " << k;
+    EXPECT_EQ(Seed(), seedAfter); // exactly Quantity x HitDice draws
+}
+
+TEST(MonsterRoster, GenerationOutsideAutomaticModeDoesNothing)
+{
+    SetSeed(7);
+    MonsterRoster r;
+    r.SetMonster(1, 12);
+    r.SetMonster(20, -4);
+    r.SetQuantity(25);
+    r.GenerateMonsters();
+    EXPECT_EQ(r.Slot(1), 12);
+    EXPECT_EQ(r.Slot(20), -4);
+    EXPECT_EQ(r.Slot(2), 0);
+    EXPECT_EQ(Seed(), 7u);
+}
+
+} // namespace

@@ -1,0 +1,746 @@
+#include "npc/ui/npc_form.h"
+
+#include "npc/character.h"
+#include "npc/printer_font.h"
+#include "platform/ui/page_canvas.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/spin_edit.h"
+#include "settings/ini_editor.h"
+#include "support/fixtures.h"
+#include "support/ui/widgets.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kAquaField(0, 255, 255);
+const QColor kGreyField(128, 128, 128);
+
+// The keys of section "NPC" in file order, with their values.
+QStringList NpcSection(const QByteArray& file)
+{
+    QStringList out;
+    bool inside = false;
+    for (const QByteArray& raw : file.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'['))
+            inside = line.compare(QStringLiteral("[NPC]"), Qt::CaseInsensitive) == 0;
+        else if (inside && !line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+class NpcWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The window's module state lives for the whole run; each test starts a fresh run.
+        NpcModes() = TNpcModes();
+        CurrentCharacter() = TNpcRecord();
+        savedFont_ = PrinterFontName();
+        PrinterFontName() = QStringLiteral("ARIEL");
+        ini.SetFileName(QStringLiteral("QUORL.INI"));
+        ini.SetFileLocation(TFileLocation::ApplicationPath);
+    }
+    void TearDown() override
+    {
+        PrinterFontName() = savedFont_;
+        NpcModes() = TNpcModes();
+        CurrentCharacter() = TNpcRecord();
+    }
+
+    TNPC_FORM* Open()
+    {
+        auto* form = new TNPC_FORM(nullptr, ini);
+        ShowActive(form);
+        return form;
+    }
+    void Close(TNPC_FORM* form)
+    {
+        Click(form->OKBtn);
+        EXPECT_FALSE(form->isVisible());
+        form->Destroy();
+    }
+    // Clicks the page's tab, as a user turns the notebook's pages.
+    static void ShowPage(TNPC_FORM* form, int page)
+    {
+        QTest::mouseClick(form->NPC_TABS, Qt::LeftButton, Qt::NoModifier, form->NPC_TABS->tabRect(page).center());
+        ASSERT_EQ(form->NPC_NOTEBOOK->currentIndex(), page);
+    }
+    static void Choose(TRadioGroup* group, int item) { Click(group->Button(item)); }
+    // Replaces a spin field's text by typing, then leaves it with Tab.
+    static void Type(TSpinEdit* spin, const QString& text)
+    {
+        ClickText(spin);
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, text);
+        PressTab(spin);
+    }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        Click(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    ScopedClock clock{14, 30, 15, 42};
+    TIniEditor ini;
+
+private:
+    QString savedFont_;
+};
+
+enum Page { pgMain, pgAutoModes, pgClass, pgRace, pgGold };
+
+TEST_F(NpcWindow, FirstRunOpensOnTheMainPageWithTheDesignSettings)
+{
+    TNPC_FORM* f = Open();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Quorl : NPC Generator"));
+    EXPECT_EQ(f->size(), QSize(644, 493));
+    EXPECT_TRUE(f->OKBtn->hasFocus());
+    EXPECT_TRUE(f->OKBtn->isDefault());
+
+    ASSERT_EQ(f->NPC_TABS->count(), 5);
+    const QStringList tabs{"MAIN", "AUTO MODES", "CLASS/AC/HP", "RACE/LEVEL/ALIGN", "GOLD/SEX/NAME"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(f->NPC_TABS->tabText(i), tabs[i]);
+    EXPECT_EQ(f->NPC_TABS->currentIndex(), 0);
+    EXPECT_EQ(f->NPC_NOTEBOOK->currentIndex(), 0);
+
+    EXPECT_EQ(f->RACE_BOX->ItemIndex(), 1);  // Human
+    EXPECT_EQ(f->CLASS_BOX->ItemIndex(), 1); // Fighter
+    EXPECT_EQ(f->SEX_BOX->ItemIndex(), 0);
+    EXPECT_EQ(f->ALIGN_BOX->ItemIndex(), 0);
+    EXPECT_EQ(f->LEVEL_SPIN->Text(), QStringLiteral("1"));
+    EXPECT_EQ(f->HITPOINT_SPIN->Text(), QStringLiteral("2"));
+    EXPECT_EQ(f->ARMOR_SPIN->Text(), QStringLiteral("10"));
+    EXPECT_EQ(f->GOLD_BOX->Text(), QStringLiteral("10"));
+    EXPECT_EQ(f->GOLD_BOX->Increment(), 10);
+    EXPECT_EQ(f->GP_BOX->ItemIndex(), 1);
+    EXPECT_EQ(f->GP_BOX->Button(1)->text(), QStringLiteral("10"));
+    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->TO_BOX->text(), QStringLiteral("20"));
+    EXPECT_FALSE(f->FROM_SCROLL->isEnabled());
+    EXPECT_FALSE(f->TO_SCROLL->isEnabled());
+    EXPECT_EQ(FieldColor(f->FROM_BOX), kGreyField);
+    EXPECT_EQ(FieldColor(f->TO_BOX), kGreyField);
+    EXPECT_TRUE(f->NAME_BOX->text().isEmpty());
+    for (QCheckBox* c : {f->RACEAUTO_CHK, f->CLASSAUTO_CHK, f->LEVELAUTO_CHK, f->HPAUTO_CHK, f->ACAUTO_CHK,
+                         f->SEXAUTO_CHK, f->ALIGNAUTO_CHK, f->GOLDAUTO_CHK, f->NAMEAUTO_CHK, f->RANGE_CHK})
+        EXPECT_FALSE(c->isChecked());
+    for (QWidget* w : std::initializer_list<QWidget*>{f->LEVEL_SPIN, f->HITPOINT_SPIN, f->ARMOR_SPIN, f->GOLD_BOX,
+                                                      f->NAME_BOX}) {
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(FieldColor(w), kAquaField);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{f->RACE_BOX, f->CLASS_BOX, f->SEX_BOX, f->ALIGN_BOX, f->GP_BOX})
+        EXPECT_TRUE(w->isEnabled());
+
+    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("none"));
+    EXPECT_EQ(f->CLASS_LBL->text(), QStringLiteral("No Class"));
+    EXPECT_EQ(f->RACE_LBL->text(), QStringLiteral("Unknown"));
+    EXPECT_EQ(f->SEX_LBL->text(), QStringLiteral("Male"));
+    EXPECT_EQ(f->ALIGN_LBL->text(), QStringLiteral("Lawful Good"));
+    for (QLabel* l : {f->LEVEL_LBL, f->HP_LBL, f->AC_LBL, f->GOLD_LBL, f->STR_LBL, f->INT_LBL, f->WIS_LBL, f->DEX_LBL,
+                      f->CON_LBL, f->CHR_LBL, f->THACO_LBL, f->PAR_LBL, f->ROD_LBL, f->PET_LBL, f->BRE_LBL,
+                      f->SPL_LBL, f->X1_LBL, f->X9_LBL})
+        EXPECT_EQ(l->text(), QStringLiteral("0"));
+    EXPECT_FALSE(f->SPELL_PANEL->isVisible());
+    Close(f);
+}
+
+TEST_F(NpcWindow, ClosingWritesEveryKeyInOrderAndReopeningRestoresAllButTheName)
+{
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgClass);
+    Choose(f->CLASS_BOX, 3);
+    Type(f->HITPOINT_SPIN, QStringLiteral("-7"));
+    Type(f->ARMOR_SPIN, QStringLiteral("-4"));
+    Click(f->ACAUTO_CHK);
+    ShowPage(f, pgRace);
+    Choose(f->RACE_BOX, 6);
+    Choose(f->ALIGN_BOX, 8);
+    Type(f->LEVEL_SPIN, QStringLiteral("12"));
+    Click(f->RANGE_CHK);
+    QTest::keyClick(f->FROM_SCROLL, Qt::Key_Down); // 1 -> 2
+    QTest::keyClick(f->FROM_SCROLL, Qt::Key_Down); // -> 3
+    QTest::keyClick(f->TO_SCROLL, Qt::Key_Up);     // 20 -> 19
+    Click(f->LEVELAUTO_CHK);
+    ShowPage(f, pgGold);
+    Choose(f->GP_BOX, 3);
+    Type(f->GOLD_BOX, QStringLiteral("123456789"));
+    Choose(f->SEX_BOX, 1);
+    Click(f->SEXAUTO_CHK);
+    Type(f->NAME_BOX, QStringLiteral("Mirela"));
+    Close(f);
+
+    EXPECT_EQ(NpcSection(folder.Read(QStringLiteral("QUORL.INI"))),
+              (QStringList{"RACE.SET=6", "CLASS.SET=3", "SEX.SET=1", "GP.INCREMENT.SET=3", "GOLD.SET=123456789",
+                           "INCREMENT.SET=1000", "LEVEL.SET=12", "HIT.POINTS=-7", "ARMOR.CLASS=-4", "ALIGNMENT=8",
+                           "FROM.SCROLL=3", "TO.SCROLL=19", "RACE.AUTO.CHECKED=False", "CLASS.AUTO.CHECKED=False",
+                           "HP.AUTO.CHECKED=False", "AC.AUTO.CHECKED=True", "LEVEL.AUTO.CHECKED=True",
+                           "SEX.AUTO.CHECKED=True", "GOLD.AUTO.CHECKED=False", "ALIGN.AUTO.CHECKED=False",
+                           "RANGE.CHECKED=True", "NAME.AUTO.CHECKED=False"}));
+
+    // A fresh run: only the settings file carries the settings over.
+    NpcModes() = TNpcModes();
+    f = Open();
+    EXPECT_EQ(f->RACE_BOX->ItemIndex(), 6);
+    EXPECT_EQ(f->CLASS_BOX->ItemIndex(), 3);
+    EXPECT_EQ(f->SEX_BOX->ItemIndex(), 1);
+    EXPECT_EQ(f->ALIGN_BOX->ItemIndex(), 8);
+    EXPECT_EQ(f->GP_BOX->ItemIndex(), 3);
+    EXPECT_EQ(f->GOLD_BOX->Text(), QStringLiteral("123456789"));
+    EXPECT_EQ(f->GOLD_BOX->Increment(), 1000);
+    EXPECT_EQ(f->LEVEL_SPIN->Text(), QStringLiteral("12"));
+    EXPECT_EQ(f->HITPOINT_SPIN->Text(), QStringLiteral("-7"));
+    EXPECT_EQ(f->ARMOR_SPIN->Text(), QStringLiteral("-4"));
+    EXPECT_EQ(f->FROM_SCROLL->Position(), 3);
+    EXPECT_EQ(f->TO_SCROLL->Position(), 19);
+    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->TO_BOX->text(), QStringLiteral("19"));
+    EXPECT_TRUE(f->ACAUTO_CHK->isChecked());
+    EXPECT_TRUE(f->LEVELAUTO_CHK->isChecked());
+    EXPECT_TRUE(f->SEXAUTO_CHK->isChecked());
+    EXPECT_TRUE(f->RANGE_CHK->isChecked());
+    EXPECT_FALSE(f->HPAUTO_CHK->isChecked());
+    EXPECT_FALSE(f->ARMOR_SPIN->isEnabled());
+    EXPECT_FALSE(f->LEVEL_SPIN->isEnabled());
+    EXPECT_FALSE(f->SEX_BOX->isEnabled());
+    EXPECT_TRUE(f->FROM_SCROLL->isEnabled());
+    EXPECT_EQ(FieldColor(f->TO_BOX), kAquaField);
+    EXPECT_EQ(NpcModes(), (TNpcModes{false, false, true, false, true, true, false, false, false, true}));
+    EXPECT_TRUE(f->NAME_BOX->text().isEmpty());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(dialogs.beeps, 0);
+    Close(f);
+}
+
+TEST_F(NpcWindow, ClosingByTheCloseBoxWritesTheSettingsToo)
+{
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgRace);
+    Choose(f->RACE_BOX, 2);
+    f->close(); // the window's own close command
+    EXPECT_FALSE(f->isVisible());
+    f->Destroy();
+    const QStringList keys = NpcSection(folder.Read(QStringLiteral("QUORL.INI")));
+    ASSERT_EQ(keys.size(), 22);
+    EXPECT_EQ(keys[0], QStringLiteral("RACE.SET=2"));
+    // The placement went to its own section.
+    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[NPC_FORM]"));
+}
+
+TEST_F(NpcWindow, StoredValuesAreBroughtIntoTheirControlsRanges)
+{
+    folder.Write(QStringLiteral("QUORL.INI"), "[NPC]\r\nRACE.SET=12\r\nCLASS.SET=-4\r\nGP.INCREMENT.SET=9\r\n"
+                                              "LEVEL.SET=99\r\nHIT.POINTS=-50\r\nARMOR.CLASS=11\r\n"
+                                              "GOLD.SET=-5\r\nFROM.SCROLL=19\r\nTO.SCROLL=3\r\n");
+    TNPC_FORM* f = Open();
+    EXPECT_EQ(f->RACE_BOX->ItemIndex(), 7);   // above the last item: the last
+    EXPECT_EQ(f->CLASS_BOX->ItemIndex(), -1); // below 0: none
+    EXPECT_EQ(f->GP_BOX->ItemIndex(), 5);
+    EXPECT_EQ(f->LEVEL_SPIN->Value(), 20);
+    EXPECT_EQ(f->HITPOINT_SPIN->Value(), -10);
+    EXPECT_EQ(f->ARMOR_SPIN->Value(), 10);
+    EXPECT_EQ(f->GOLD_BOX->Value(), 0);
+    // The range's ends never meet, even from an edited file.
+    EXPECT_EQ(f->TO_SCROLL->Position(), 3);
+    EXPECT_EQ(f->FROM_SCROLL->Position(), 2);
+    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("2"));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(dialogs.beeps, 0); // restoring is not the user moving a scroll bar
+
+    // A manual roll with no class selected says so and changes nothing.
+    const TNpcRecord before = CurrentCharacter();
+    Click(f->ROLL_BTN);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("class"))) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(CurrentCharacter(), before);
+    Close(f);
+}
+
+TEST_F(NpcWindow, ValueBeyondSixteenBitsIsReportedAfterTheWindowIsSetUp)
+{
+    folder.Write(QStringLiteral("QUORL.INI"), "[NPC]\r\nRACE.SET=70000\r\nRACE.AUTO.CHECKED=True\r\n");
+    TNPC_FORM* f = Open();
+    EXPECT_EQ(dialogs.errors, QStringList{"Range check error"});
+    EXPECT_EQ(f->RACE_BOX->ItemIndex(), 7);
+    EXPECT_TRUE(f->RACEAUTO_CHK->isChecked()); // the rest of the set-up still ran
+    EXPECT_FALSE(f->RACE_BOX->isEnabled());
+    EXPECT_EQ(f->NPC_TABS->count(), 5);
+    Close(f);
+}
+
+// Each auto box, what it governs and which of those carry a field colour.
+struct AutoCase {
+    const char* name;
+    QCheckBox* TNPC_FORM::*box;
+    bool TNpcModes::*flag;
+    std::function<std::vector<QWidget*>(TNPC_FORM*)> governed;
+    std::function<std::vector<QWidget*>(TNPC_FORM*)> coloured;
+    int page;
+};
+
+using Widgets = std::vector<QWidget*>;
+
+TEST_F(NpcWindow, AutoBoxesDisableWhatTheyGovernAndTheRangeBoxEnablesIt)
+{
+    auto none = [](TNPC_FORM*) { return Widgets{}; };
+    const std::vector<AutoCase> cases = {
+        {"race", &TNPC_FORM::RACEAUTO_CHK, &TNpcModes::RaceAuto, [](TNPC_FORM* f) { return Widgets{f->RACE_BOX}; },
+         none, pgRace},
+        {"class", &TNPC_FORM::CLASSAUTO_CHK, &TNpcModes::ClassAuto,
+         [](TNPC_FORM* f) { return Widgets{f->CLASS_BOX}; }, none, pgClass},
+        {"sex", &TNPC_FORM::SEXAUTO_CHK, &TNpcModes::SexAuto, [](TNPC_FORM* f) { return Widgets{f->SEX_BOX}; }, none,
+         pgGold},
+        {"align", &TNPC_FORM::ALIGNAUTO_CHK, &TNpcModes::AlignAuto,
+         [](TNPC_FORM* f) { return Widgets{f->ALIGN_BOX}; }, none, pgRace},
+        {"hp", &TNPC_FORM::HPAUTO_CHK, &TNpcModes::HpAuto, [](TNPC_FORM* f) { return Widgets{f->HITPOINT_SPIN}; },
+         [](TNPC_FORM* f) { return Widgets{f->HITPOINT_SPIN}; }, pgClass},
+        {"ac", &TNPC_FORM::ACAUTO_CHK, &TNpcModes::AcAuto, [](TNPC_FORM* f) { return Widgets{f->ARMOR_SPIN}; },
+         [](TNPC_FORM* f) { return Widgets{f->ARMOR_SPIN}; }, pgClass},
+        {"level", &TNPC_FORM::LEVELAUTO_CHK, &TNpcModes::LevelAuto,
+         [](TNPC_FORM* f) { return Widgets{f->LEVEL_SPIN}; }, [](TNPC_FORM* f) { return Widgets{f->LEVEL_SPIN}; },
+         pgRace},
+        {"gold", &TNPC_FORM::GOLDAUTO_CHK, &TNpcModes::GoldAuto,
+         [](TNPC_FORM* f) { return Widgets{f->GOLD_BOX, f->GP_BOX}; },
+         [](TNPC_FORM* f) { return Widgets{f->GOLD_BOX}; }, pgGold},
+        {"name", &TNPC_FORM::NAMEAUTO_CHK, &TNpcModes::NameAuto, [](TNPC_FORM* f) { return Widgets{f->NAME_BOX}; },
+         [](TNPC_FORM* f) { return Widgets{f->NAME_BOX}; }, pgGold},
+    };
+    TNPC_FORM* f = Open();
+    for (const AutoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(f, c.page);
+        Click(f->*c.box);
+        EXPECT_TRUE(NpcModes().*c.flag);
+        for (QWidget* w : c.governed(f))
+            EXPECT_FALSE(w->isEnabled());
+        for (QWidget* w : c.coloured(f))
+            EXPECT_EQ(FieldColor(w), kGreyField);
+        Click(f->*c.box);
+        EXPECT_FALSE(NpcModes().*c.flag);
+        for (QWidget* w : c.governed(f))
+            EXPECT_TRUE(w->isEnabled());
+        for (QWidget* w : c.coloured(f))
+            EXPECT_EQ(FieldColor(w), kAquaField);
+    }
+
+    // The range box works the other way round, and neither it nor the level box
+    // touches the other's controls.
+    ShowPage(f, pgRace);
+    Click(f->RANGE_CHK);
+    EXPECT_TRUE(NpcModes().RangeOn);
+    EXPECT_TRUE(f->FROM_SCROLL->isEnabled());
+    EXPECT_TRUE(f->TO_SCROLL->isEnabled());
+    EXPECT_EQ(FieldColor(f->FROM_BOX), kAquaField);
+    EXPECT_EQ(FieldColor(f->TO_BOX), kAquaField);
+    EXPECT_TRUE(f->LEVEL_SPIN->isEnabled());
+    Click(f->LEVELAUTO_CHK);
+    EXPECT_TRUE(f->FROM_SCROLL->isEnabled());
+    Click(f->RANGE_CHK);
+    EXPECT_FALSE(NpcModes().RangeOn);
+    EXPECT_FALSE(f->FROM_SCROLL->isEnabled());
+    EXPECT_EQ(FieldColor(f->TO_BOX), kGreyField);
+    EXPECT_FALSE(f->LEVEL_SPIN->isEnabled());
+    Close(f);
+}
+
+TEST_F(NpcWindow, ResetButtonsResetOnlyWhileTheirFieldIsEnabledExceptTheLevel)
+{
+    struct Case {
+        const char* name;
+        QPushButton* TNPC_FORM::*reset;
+        TSpinEdit* TNPC_FORM::*spin;
+        QCheckBox* TNPC_FORM::*autoBox;
+        int page;
+        const char* typed;
+        const char* afterReset;
+        const char* whileAuto; // what a reset leaves while the value is automatic
+    };
+    const Case cases[] = {
+        {"hp", &TNPC_FORM::RESETHP_BTN, &TNPC_FORM::HITPOINT_SPIN, &TNPC_FORM::HPAUTO_CHK, pgClass, "55", "2", "55"},
+        {"ac", &TNPC_FORM::RESETAC_BTN, &TNPC_FORM::ARMOR_SPIN, &TNPC_FORM::ACAUTO_CHK, pgClass, "-3", "10", "-3"},
+        {"gold", &TNPC_FORM::RESETGP_BTN, &TNPC_FORM::GOLD_BOX, &TNPC_FORM::GOLDAUTO_CHK, pgGold, "500", "0", "500"},
+        {"level", &TNPC_FORM::RESET_BTN, &TNPC_FORM::LEVEL_SPIN, &TNPC_FORM::LEVELAUTO_CHK, pgRace, "9", "1", "1"},
+    };
+    TNPC_FORM* f = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(f, c.page);
+        Type(f->*c.spin, QString::fromLatin1(c.typed));
+        Click(f->*c.reset);
+        EXPECT_EQ((f->*c.spin)->Text(), QString::fromLatin1(c.afterReset));
+        Type(f->*c.spin, QString::fromLatin1(c.typed));
+        Click(f->*c.autoBox);
+        Click(f->*c.reset);
+        EXPECT_EQ((f->*c.spin)->Text(), QString::fromLatin1(c.whileAuto));
+        Click(f->*c.autoBox);
+    }
+    Close(f);
+}
+
+TEST_F(NpcWindow, IncrementGroupSetsTheGoldArrowStep)
+{
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgGold);
+    Type(f->GOLD_BOX, QStringLiteral("0"));
+    const int32_t steps[] = {1, 10, 100, 1000, 10000, 100000};
+    int32_t expected = 0;
+    for (int item : {5, 0, 2, 4, 1, 3}) {
+        Choose(f->GP_BOX, item);
+        EXPECT_EQ(f->GOLD_BOX->Increment(), steps[item]);
+        ClickArrow(f->GOLD_BOX, true);
+        expected += steps[item];
+        EXPECT_EQ(f->GOLD_BOX->Value(), expected);
+    }
+    Close(f);
+}
+
+TEST_F(NpcWindow, RangeScrollBarsAlwaysKeepFromBelowTo)
+{
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgRace);
+    Click(f->RANGE_CHK);
+
+    // To down to 15, then From straight to its end: it steps back below To, beeping.
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(f->TO_SCROLL, Qt::Key_Up);
+    EXPECT_EQ(f->TO_SCROLL->Position(), 15);
+    EXPECT_EQ(f->TO_BOX->text(), QStringLiteral("15"));
+    EXPECT_EQ(dialogs.beeps, 0);
+    QTest::keyClick(f->FROM_SCROLL, Qt::Key_End);
+    EXPECT_EQ(f->FROM_SCROLL->Position(), 14);
+    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("14"));
+    EXPECT_GT(dialogs.beeps, 0);
+
+    // One step onto To: back by one, one beep.
+    const int before = dialogs.beeps;
+    QTest::keyClick(f->FROM_SCROLL, Qt::Key_Down);
+    EXPECT_EQ(f->FROM_SCROLL->Position(), 14);
+    EXPECT_EQ(dialogs.beeps, before + 1);
+
+    // With the range 19 to 20, To cannot go below 20.
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(f->TO_SCROLL, Qt::Key_Down);
+    EXPECT_EQ(f->TO_SCROLL->Position(), 20);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(f->FROM_SCROLL, Qt::Key_Down);
+    EXPECT_EQ(f->FROM_SCROLL->Position(), 19);
+    const int beeps = dialogs.beeps;
+    QTest::keyClick(f->TO_SCROLL, Qt::Key_Up);
+    EXPECT_EQ(f->TO_SCROLL->Position(), 20);
+    EXPECT_EQ(f->TO_BOX->text(), QStringLiteral("20"));
+    EXPECT_EQ(dialogs.beeps, beeps + 1);
+
+    // The boxes only show the positions.
+    QTest::keyClicks(f->FROM_BOX, QStringLiteral("7"));
+    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("19"));
+    EXPECT_EQ(f->FROM_SCROLL->Position(), 19);
+    Close(f);
+}
+
+TEST_F(NpcWindow, ManualRollShowsTheCharacterFromTheControls)
+{
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgClass);
+    Choose(f->CLASS_BOX, 1); // Fighter
+    Type(f->HITPOINT_SPIN, QStringLiteral("-3"));
+    Type(f->ARMOR_SPIN, QStringLiteral("-10"));
+    ShowPage(f, pgRace);
+    Choose(f->RACE_BOX, 3); // Dwarf
+    Choose(f->ALIGN_BOX, 7);
+    Type(f->LEVEL_SPIN, QStringLiteral("20"));
+    ShowPage(f, pgGold);
+    Type(f->GOLD_BOX, QStringLiteral("1234567"));
+    Choose(f->SEX_BOX, 1);
+    Type(f->NAME_BOX, QStringLiteral("Thora Ironfoot"));
+    Click(f->ROLL_BTN);
+
+    EXPECT_EQ(f->NPC_NOTEBOOK->currentIndex(), 0);
+    EXPECT_EQ(f->NPC_TABS->currentIndex(), 0);
+    const TNpcRecord& npc = CurrentCharacter();
+    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Thora Ironfoot"));
+    EXPECT_EQ(f->CLASS_LBL->text(), QStringLiteral("Fighter"));
+    EXPECT_EQ(f->RACE_LBL->text(), QStringLiteral("Dwarf"));
+    EXPECT_EQ(f->LEVEL_LBL->text(), QStringLiteral("20"));
+    EXPECT_EQ(f->HP_LBL->text(), QStringLiteral("-3"));
+    EXPECT_EQ(f->AC_LBL->text(), QStringLiteral("-10"));
+    EXPECT_EQ(f->GOLD_LBL->text(), QStringLiteral("1234567"));
+    EXPECT_EQ(f->SEX_LBL->text(), QStringLiteral("Female"));
+    EXPECT_EQ(f->ALIGN_LBL->text(), QStringLiteral("Chaotic Neutral"));
+    EXPECT_EQ(f->THACO_LBL->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->PAR_LBL->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->ROD_LBL->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->PET_LBL->text(), QStringLiteral("4"));
+    EXPECT_EQ(f->BRE_LBL->text(), QStringLiteral("4"));
+    EXPECT_EQ(f->SPL_LBL->text(), QStringLiteral("6"));
+    EXPECT_EQ(f->STR_LBL->text(), QString::number(npc.Strength));
+    EXPECT_EQ(f->CHR_LBL->text(), QString::number(npc.Charisma));
+    EXPECT_GE(npc.Strength, 6);
+    EXPECT_FALSE(f->SPELL_PANEL->isVisible());
+    Close(f);
+}
+
+TEST_F(NpcWindow, AutomaticRollUnderAFixedClockShowsTheCharacterTheCoreRolls)
+{
+    folder.Write(QStringLiteral("MNAMES.DTA"), "1\rBorin Oakenshield\r");
+    folder.Write(QStringLiteral("FNAMES.DTA"), "1\rSela Brightwater\r");
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgClass);
+    for (QCheckBox* c : {f->CLASSAUTO_CHK, f->HPAUTO_CHK, f->ACAUTO_CHK})
+        Click(c);
+    ShowPage(f, pgRace);
+    for (QCheckBox* c : {f->RACEAUTO_CHK, f->ALIGNAUTO_CHK, f->LEVELAUTO_CHK, f->RANGE_CHK})
+        Click(c);
+    QTest::keyClick(f->FROM_SCROLL, Qt::Key_End); // 19, with To at 20
+    ShowPage(f, pgGold);
+    for (QCheckBox* c : {f->GOLDAUTO_CHK, f->SEXAUTO_CHK, f->NAMEAUTO_CHK})
+        Click(c);
+    Click(f->ROLL_BTN);
+
+    // The same choices rolled by the core at the same clock reading.
+    TNpcChoices c;
+    c.RaceAuto = c.ClassAuto = c.LevelAuto = c.SexAuto = c.AlignAuto = true;
+    c.HpAuto = c.AcAuto = c.GoldAuto = c.NameAuto = c.RangeOn = true;
+    c.FromLevel = 19;
+    c.ToLevel = 20;
+    TNpcRecord expected;
+    RollCharacter(c, expected);
+    EXPECT_EQ(CurrentCharacter(), expected);
+
+    const QString name = expected.Sex == sxMale ? QStringLiteral("Borin Oakenshield") : QStringLiteral("Sela Brightwater");
+    EXPECT_EQ(expected.Name, name);
+    EXPECT_EQ(f->NAME_LBL->text(), name);
+    EXPECT_EQ(f->NAME_BOX->text(), name);
+    EXPECT_TRUE(expected.Level == 19 || expected.Level == 20);
+    EXPECT_EQ(f->LEVEL_LBL->text(), QString::number(expected.Level));
+    EXPECT_EQ(f->CLASS_LBL->text(), ClassNames[expected.CharClass]);
+    EXPECT_EQ(f->RACE_LBL->text(), RaceNames[expected.Race]);
+    EXPECT_EQ(f->ALIGN_LBL->text(), AlignmentNames[expected.Alignment]);
+    EXPECT_EQ(f->HP_LBL->text(), QString::number(expected.HitPoints));
+    EXPECT_EQ(f->AC_LBL->text(), QString::number(expected.ArmorClass));
+    EXPECT_EQ(f->GOLD_LBL->text(), QString::number(expected.Gold));
+    EXPECT_EQ(f->DEX_LBL->text(), QString::number(expected.Dexterity));
+    EXPECT_EQ(f->THACO_LBL->text(), QString::number(expected.Thac0));
+    Close(f);
+}
+
+TEST_F(NpcWindow, SpellPanelFollowsClericWizardAndFighterRolls)
+{
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgRace);
+    Type(f->LEVEL_SPIN, QStringLiteral("20"));
+
+    ShowPage(f, pgClass);
+    Choose(f->CLASS_BOX, 3); // Cleric 20: 9 9 9 8 7 5 2
+    Click(f->ROLL_BTN);
+    EXPECT_TRUE(f->SPELL_PANEL->isVisible());
+    const QStringList cleric{"9", "9", "9", "8", "7", "5", "2"};
+    for (int level = 1; level <= 7; ++level)
+        EXPECT_EQ(f->SpellCount(level)->text(), cleric[level - 1]) << level;
+    for (QLabel* l : {f->Y8_LBL, f->X8_LBL, f->Y9_LBL, f->X9_LBL})
+        EXPECT_FALSE(l->isVisible());
+
+    ShowPage(f, pgRace);
+    Type(f->LEVEL_SPIN, QStringLiteral("18"));
+    ShowPage(f, pgClass);
+    Choose(f->CLASS_BOX, 2); // Wizard 18: 5 5 5 5 5 3 3 2 1
+    Click(f->ROLL_BTN);
+    EXPECT_TRUE(f->SPELL_PANEL->isVisible());
+    const QStringList wizard{"5", "5", "5", "5", "5", "3", "3", "2", "1"};
+    for (int level = 1; level <= 9; ++level)
+        EXPECT_EQ(f->SpellCount(level)->text(), wizard[level - 1]) << level;
+    for (QLabel* l : {f->Y8_LBL, f->X8_LBL, f->Y9_LBL, f->X9_LBL})
+        EXPECT_TRUE(l->isVisible());
+
+    ShowPage(f, pgClass);
+    Choose(f->CLASS_BOX, 1); // Fighter
+    Click(f->ROLL_BTN);
+    EXPECT_FALSE(f->SPELL_PANEL->isVisible());
+    EXPECT_EQ(f->X9_LBL->text(), QStringLiteral("1")); // left as it was
+    Close(f);
+}
+
+TEST_F(NpcWindow, ReopenedWindowShowsThePreviousCharacterWithAbilitiesZeroAndNameNone)
+{
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgClass);
+    Choose(f->CLASS_BOX, 2);
+    Click(f->HPAUTO_CHK);
+    ShowPage(f, pgGold);
+    Type(f->NAME_BOX, QStringLiteral("Zed"));
+    Click(f->ROLL_BTN);
+    const TNpcRecord rolled = CurrentCharacter();
+    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Zed"));
+
+    // Focus going away and coming back (a message box, another program) is no new opening.
+    QWidget other;
+    ShowActive(&other);
+    ShowActive(f);
+    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Zed"));
+    EXPECT_EQ(f->STR_LBL->text(), QString::number(rolled.Strength));
+    Close(f);
+
+    f = Open();
+    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("none"));
+    EXPECT_EQ(f->CLASS_LBL->text(), QStringLiteral("Wizard"));
+    EXPECT_EQ(f->HP_LBL->text(), QString::number(rolled.HitPoints));
+    for (QLabel* l : {f->STR_LBL, f->INT_LBL, f->WIS_LBL, f->DEX_LBL, f->CON_LBL, f->CHR_LBL})
+        EXPECT_EQ(l->text(), QStringLiteral("0"));
+    EXPECT_TRUE(f->SPELL_PANEL->isVisible());
+    EXPECT_EQ(f->X1_LBL->text(), QStringLiteral("0"));
+    EXPECT_TRUE(f->HPAUTO_CHK->isChecked());
+    EXPECT_TRUE(NpcModes().HpAuto);
+    EXPECT_EQ(CurrentCharacter().Name, QStringLiteral("none"));
+    EXPECT_EQ(CurrentCharacter().Level, rolled.Level);
+    Close(f);
+}
+
+TEST_F(NpcWindow, PrintDrawsTheShownCharacterAndTheNameResetEmptiesIt)
+{
+    TRecordingCanvas canvas;
+    ScopedJobCanvas scope(&canvas);
+    TNPC_FORM* f = Open();
+
+    // Before any roll in this opening: "none" and abilities 0.
+    Click(f->PRINT_BTN);
+    ASSERT_EQ(canvas.titles, QStringList{"ReportPrinter Report"});
+    EXPECT_EQ(canvas.ended, 1);
+    EXPECT_NE(canvas.FindText(QStringLiteral("Name : none")), nullptr);
+    const TRecordingCanvas::Item* title = canvas.FindText(QStringLiteral("Quorl PC/NPC Character Sheet"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font.Face, QStringLiteral("ARIEL"));
+
+    ShowPage(f, pgGold);
+    Type(f->NAME_BOX, QStringLiteral("Old Name"));
+    Click(f->ROLL_BTN);
+    const QString thac0 = f->THACO_LBL->text();
+    ShowPage(f, pgGold);
+    Click(f->RESETNAME_BTN);
+    EXPECT_TRUE(f->NAME_BOX->text().isEmpty());
+    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Old Name"));
+    canvas.items.clear();
+    Click(f->PRINT_BTN);
+    const TRecordingCanvas::Item* name = canvas.FindText(QStringLiteral("Name : "));
+    ASSERT_NE(name, nullptr);
+    const TRecordingCanvas::Item* thaco = canvas.FindText(QStringLiteral(": ") + thac0);
+    ASSERT_NE(thaco, nullptr);
+    EXPECT_NEAR(thaco->at.x(), 4.8, 1e-9);
+    EXPECT_NEAR(thaco->at.y(), 2.2, 1e-9);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    Close(f);
+}
+
+TEST_F(NpcWindow, SecondPrintWhileAJobRunsIsRefusedAndTheJobGoesOn)
+{
+    TRecordingCanvas canvas;
+    ScopedJobCanvas scope(&canvas);
+    TNPC_FORM* f = Open();
+    bool clicked = false;
+    canvas.onItem = [&](const TRecordingCanvas::Item&) {
+        if (!clicked) {
+            clicked = true;
+            Click(f->PRINT_BTN); // the user presses PRINT again while the page is drawn
+        }
+    };
+    Click(f->PRINT_BTN);
+    EXPECT_EQ(dialogs.errors, QStringList{"Invalid method call.  ReportPrinter already printing."});
+    EXPECT_EQ(canvas.titles.size(), 1);
+    EXPECT_EQ(canvas.ended, 1);
+    EXPECT_NE(canvas.FindText(QStringLiteral("Spell")), nullptr); // the sheet was finished
+    Close(f);
+}
+
+// Keeps the application's printer as a test found it.
+class KeptPrinter {
+public:
+    KeptPrinter()
+        : format_(CurrentPrinter().outputFormat()), file_(CurrentPrinter().outputFileName()),
+          name_(CurrentPrinter().printerName())
+    {
+    }
+    ~KeptPrinter()
+    {
+        QPrinter& p = CurrentPrinter();
+        p.setOutputFileName(file_);
+        p.setOutputFormat(format_);
+        if (format_ == QPrinter::NativeFormat)
+            p.setPrinterName(name_);
+    }
+
+private:
+    QPrinter::OutputFormat format_;
+    QString file_, name_;
+};
+
+TEST_F(NpcWindow, WithoutAPrinterPrintShowsAClearErrorAndNothingChanges)
+{
+    QPrinter none(QPrinter::HighResolution);
+    none.setOutputFormat(QPrinter::PdfFormat);
+    none.setOutputFileName(QString()); // what Qt offers when no printer is installed
+    TPrinterCanvas canvas(&none);
+    ScopedJobCanvas scope(&canvas);
+    TNPC_FORM* f = Open();
+    Click(f->ROLL_BTN);
+    const TNpcRecord before = CurrentCharacter();
+    const QString shown = f->NAME_LBL->text();
+    Click(f->PRINT_BTN);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("No printer is installed"))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(CurrentCharacter(), before);
+    EXPECT_EQ(f->NAME_LBL->text(), shown);
+    // And the component is ready for the next try.
+    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    Close(f);
+}
+
+TEST_F(NpcWindow, SetupChoiceBecomesThePrinterOfTheNextJobAndCancelChangesNothing)
+{
+    KeptPrinter kept;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    TNPC_FORM* f = Open();
+
+    const QString fileBefore = CurrentPrinter().outputFileName();
+    dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) { p.setOutputFileName(pdf); });
+    Click(f->PRTSETUP_BTN);
+    EXPECT_EQ(dialogs.printDialogs, 1);
+    EXPECT_EQ(CurrentPrinter().outputFileName(), fileBefore);
+
+    dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    });
+    Click(f->PRTSETUP_BTN);
+    EXPECT_EQ(dialogs.printDialogs, 2);
+    EXPECT_FALSE(QFile::exists(pdf)); // the dialog itself prints nothing
+
+    Click(f->PRINT_BTN);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(CurrentPrinter().docName(), QStringLiteral("ReportPrinter Report"));
+    Close(f);
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "settings/ui/tplacement.h"
+
+#include "platform/errors.h"
+#include "platform/ui/handler.h"
+#include "settings/placement.h"
+#include "support/fixtures.h"
+#include "support/permissions.h"
+#include "support/qt_printers.h"
+
+#include <QDialog>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Counts the moves and resizes a window goes through.
+class GeometryEvents : public QObject {
+public:
+    explicit GeometryEvents(QWidget* w) { w->installEventFilter(this); }
+    int moves = 0;
+    int resizes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        moves += e->type() == QEvent::Move;
+        resizes += e->type() == QEvent::Resize;
+        return false;
+    }
+};
+
+class TPlacementTest : public ::testing::Test {
+protected:
+    TempProgramFolder program;
+
+    // A tool window as its design builds it, with its placement component.
+    struct Window {
+        std::unique_ptr<QDialog> form = std::make_unique<QDialog>();
+        TPlacement* pos;
+        explicit Window(const QString& iniFile)
+        {
+            form->setObjectName(QStringLiteral("TEST_FORM"));
+            pos = new TPlacement(form.get());
+            pos->SetIniFileName(iniFile);
+        }
+    };
+    Window Make() const { return Window(program.IniPath()); }
+
+    static void Show(QWidget* w)
+    {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    QByteArray Saved() const { return program.Read(QStringLiteral("QUORL.INI")); }
+};
+
+QByteArray Section(int flags, int show, int l, int t, int r, int b)
+{
+    return QStringLiteral("[TEST_FORM]\nPlaceFlags=%1\nPlaceShowCmd=%2\nPlaceMinPosX=0\nPlaceMinPosY=0\n"
+                          "PlaceMaxPosX=0\nPlaceMaxPosY=0\nPlaceNormPosL=%3\nPlaceNormPosT=%4\n"
+                          "PlaceNormPosR=%5\nPlaceNormPosB=%6\n")
+        .arg(flags)
+        .arg(show)
+        .arg(l)
+        .arg(t)
+        .arg(r)
+        .arg(b)
+        .toUtf8();
+}
+
+TEST_F(TPlacementTest, SectionIsTheWindowsNameUnlessGiven)
+{
+    Window w = Make();
+    EXPECT_EQ(w.pos->Section(), "TEST_FORM");
+    TPlacement named(w.form.get(), QStringLiteral("DICE_FORM"));
+    EXPECT_EQ(named.Section(), "DICE_FORM");
+}
+
+TEST_F(TPlacementTest, NormalWindowStoresItsFramePositionAndSize)
+{
+    Window w = Make();
+    w.form->move(100, 50);
+    w.form->resize(300, 200);
+    Show(w.form.get());
+    ASSERT_NE(w.form->geometry(), w.form->frameGeometry()) << "the test needs a frame to tell them apart";
+    w.pos->SavePlacement();
+    EXPECT_EQ(Saved(), Section(0, 1, 100, 50, 400, 250));
+}
+
+TEST_F(TPlacementTest, SaveThenRestoreMovesAndResizesNothing)
+{
+    Window w = Make();
+    w.form->move(120, 70);
+    w.form->resize(333, 222);
+    Show(w.form.get());
+    const QRect frame = w.form->frameGeometry(), client = w.form->geometry();
+    w.pos->SavePlacement();
+    GeometryEvents events(w.form.get());
+    w.pos->RestorePlacement();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.moves, 0);
+    EXPECT_EQ(events.resizes, 0);
+    EXPECT_EQ(w.form->frameGeometry(), frame);
+    EXPECT_EQ(w.form->geometry(), client);
+}
+
+TEST_F(TPlacementTest, NewWindowReopensWhereTheLastOneClosed)
+{
+    program.Write("QUORL.INI", Section(0, 1, 100, 50, 400, 250));
+    Window w = Make();
+    w.pos->RestorePlacement();
+    Show(w.form.get());
+    EXPECT_EQ(w.form->pos(), QPoint(100, 50));
+    EXPECT_EQ(w.form->size(), QSize(300, 200));
+    EXPECT_EQ(w.form->windowState(), Qt::WindowNoState);
+}
+
+TEST_F(TPlacementTest, MaximizedWindowKeepsItsNormalPlaceAcrossOpenings)
+{
+    {
+        Window w = Make();
+        w.form->move(100, 50);
+        w.form->resize(300, 200);
+        Show(w.form.get());
+        w.form->showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->isMaximized(); }));
+        w.pos->SavePlacement();
+    }
+    EXPECT_EQ(Saved(), Section(0, 3, 100, 50, 400, 250));
+
+    // Opened maximized and closed again: the normal place must not creep.
+    {
+        Window w = Make();
+        w.pos->RestorePlacement();
+        Show(w.form.get());
+        EXPECT_TRUE(w.form->isMaximized());
+        w.pos->SavePlacement();
+    }
+    EXPECT_EQ(Saved(), Section(0, 3, 100, 50, 400, 250));
+
+    Window w = Make();
+    w.pos->RestorePlacement();
+    Show(w.form.get());
+    w.form->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->pos() == QPoint(100, 50); })) << w.form->pos();
+    EXPECT_FALSE(w.form->isMaximized());
+    EXPECT_EQ(w.form->size(), QSize(300, 200));
+}
+
+TEST_F(TPlacementTest, MinimizedWindowRemembersWhetherItWasMaximized)
+{
+    Window w = Make();
+    w.form->move(100, 50);
+    w.form->resize(300, 200);
+    Show(w.form.get());
+    w.form->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    w.pos->SavePlacement();
+    EXPECT_EQ(Saved(), Section(2, 2, 100, 50, 400, 250));
+
+    Window again = Make();
+    again.pos->RestorePlacement();
+    EXPECT_EQ(again.form->windowState(), Qt::WindowMinimized | Qt::WindowMaximized);
+
+    program.Write("QUORL.INI", Section(0, 2, 100, 50, 400, 250));
+    Window plain = Make();
+    plain.pos->RestorePlacement();
+    EXPECT_EQ(plain.form->windowState(), Qt::WindowMinimized);
+
+    program.Write("QUORL.INI", Section(0, 0, 100, 50, 400, 250));
+    Window hidden = Make();
+    hidden.pos->RestorePlacement();
+    EXPECT_EQ(hidden.form->windowState(), Qt::WindowNoState) << "no stored code opens a window hidden";
+}
+
+TEST_F(TPlacementTest, SectionWithoutWidthIsIgnoredAsAWhole)
+{
+    for (const QByteArray& stored : {Section(0, 3, 100, 50, 100, 250), Section(0, 3, 100, 50, 99, 250)}) {
+        program.Write("QUORL.INI", stored);
+        Window w = Make();
+        w.form->move(10, 20);
+        w.form->resize(200, 100);
+        w.pos->RestorePlacement();
+        Show(w.form.get());
+        EXPECT_EQ(w.form->pos(), QPoint(10, 20));
+        EXPECT_EQ(w.form->size(), QSize(200, 100));
+        EXPECT_FALSE(w.form->isMaximized());
+    }
+}
+
+TEST_F(TPlacementTest, OutOfRangeValueIsShownAndAppliesNothing)
+{
+    program.Write("QUORL.INI", QByteArray(Section(0, 3, 100, 50, 400, 250)).replace("PlaceNormPosL=100", "PlaceNormPosL=40000"));
+    ScriptedDialogs dialogs;
+    Window w = Make();
+    w.form->move(10, 20);
+    w.form->resize(200, 100);
+    Guard([&] { w.pos->RestorePlacement(); });
+    EXPECT_EQ(dialogs.errors, QStringList{"Range check error"});
+    Show(w.form.get());
+    EXPECT_EQ(w.form->pos(), QPoint(10, 20));
+    EXPECT_EQ(w.form->size(), QSize(200, 100));
+    EXPECT_FALSE(w.form->isMaximized());
+}
+
+TEST_F(TPlacementTest, RefusedWriteIsShownWithTheFileName)
+{
+    program.Write("QUORL.INI", "; keep\n");
+    const ScopedPermissions readOnly(program.IniPath(), ReadOnlyForAll());
+    ScriptedDialogs dialogs;
+    Window w = Make();
+    Show(w.form.get());
+    Guard([&] { w.pos->SavePlacement(); });
+    EXPECT_EQ(dialogs.errors, QStringList{"Unable to write to " + program.IniPath()});
+    EXPECT_EQ(Saved(), "; keep\n");
+}
+
+TEST_F(TPlacementTest, PlacementThatCannotBeObtainedIsASilentAbort)
+{
+    ScriptedDialogs dialogs;
+    Window never = Make(); // never shown: no native window
+    try {
+        never.pos->SavePlacement();
+        ADD_FAILURE() << "no abort";
+    } catch (const SilentAbort& e) {
+        EXPECT_STREQ(e.what(), "Unable to retrieve window placement");
+    }
+    TPlacement orphan(nullptr, QStringLiteral("ORPHAN"));
+    orphan.SetIniFileName(program.IniPath());
+    EXPECT_THROW(orphan.SavePlacement(), SilentAbort);
+    EXPECT_NO_THROW(orphan.RestorePlacement());
+    Guard([&] { orphan.SavePlacement(); });
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << "nobody shows a silent abort";
+    EXPECT_TRUE(Saved().isEmpty());
+}
+
+TEST_F(TPlacementTest, EmptyFileNameMakesBothDoNothing)
+{
+    program.Write("QUORL.INI", Section(0, 1, 100, 50, 400, 250));
+    Window w(QString{});
+    w.form->move(10, 20);
+    EXPECT_NO_THROW(w.pos->SavePlacement()) << "not even the abort of a window never shown";
+    w.pos->RestorePlacement();
+    EXPECT_EQ(w.form->pos(), QPoint(10, 20));
+    EXPECT_EQ(Saved(), Section(0, 1, 100, 50, 400, 250));
+}
+
+} // namespace

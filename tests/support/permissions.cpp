@@ -1,0 +1,59 @@
+#include "support/permissions.h"
+
+#include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ScopedPermissions::ScopedPermissions(const QString& path, QFileDevice::Permissions permissions)
+    : path_(path), old_(QFile::permissions(path))
+{
+    QFile::setPermissions(path, permissions);
+}
+
+ScopedPermissions::~ScopedPermissions() { QFile::setPermissions(path_, old_); }
+
+QFileDevice::Permissions ReadOnlyForAll()
+{
+    return QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+}
+
+QFileDevice::Permissions ReadOnlyFolder()
+{
+    return ReadOnlyForAll() | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup
+           | QFileDevice::ExeOther;
+}
+
+QFileDevice::Permissions WriteOnlyForAll()
+{
+    return QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+}
+
+QFileDevice::Permissions WritableForAll() { return ReadOnlyForAll() | WriteOnlyForAll(); }
+
+QFileDevice::Permissions WritableFolder() { return ReadOnlyFolder() | WriteOnlyForAll(); }
+
+Unprivileged RunUnprivileged(const std::function<bool()>& check)
+{
+    if (geteuid() != 0)
+        return check() ? Unprivileged::Passed : Unprivileged::Failed;
+    const pid_t child = fork();
+    if (child < 0)
+        return Unprivileged::Unavailable;
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (setgid(nobody) != 0 || setuid(nobody) != 0 || geteuid() == 0)
+            _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return Unprivileged::Failed;
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        return Unprivileged::Passed;
+    case 2:
+        return Unprivileged::Unavailable;
+    default:
+        return Unprivileged::Failed;
+    }
+}

@@ -1,0 +1,186 @@
+// Renders every window of Quorl into PNG files for the README, with real content:
+// a rolled character, generated monsters, a thrown die. Run on the offscreen platform.
+#include "app/about_box.h"
+#include "app/dm_form.h"
+#include "app/info_form.h"
+#include "app/panel_clock.h"
+#include "app/util_form.h"
+#include "combat/ui/combat_form.h"
+#include "dice/ui/dice_form.h"
+#include "npc/character.h"
+#include "npc/ui/character_sheet.h"
+#include "npc/ui/npc_form.h"
+#include "platform/ui/application.h"
+#include "platform/ui/page_canvas.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/report_printer.h"
+#include "platform/ui/spin_edit.h"
+#include "settings/ini_editor.h"
+#include "support/fixtures.h"
+#include "support/ui/widgets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <cstdio>
+
+namespace {
+
+QString outDir;
+
+void Save(QWidget* w, const QString& name)
+{
+    const QString path = outDir + u'/' + name + QStringLiteral(".png");
+    if (!GrabToPng(w, path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+struct Session {
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    ScopedClock clock{20, 15, 42, 37};
+    TIniEditor ini;
+    Session()
+    {
+        ini.SetFileName(QStringLiteral("QUORL.INI"));
+        ini.SetFileLocation(TFileLocation::ApplicationPath);
+        for (const char* name : {"MNAMES.DTA", "FNAMES.DTA"})
+            QFile::copy(QStringLiteral(QUORL_SOURCE_DIR "/data/") + QLatin1String(name), folder.File(QLatin1String(name)));
+    }
+};
+
+template <class T>
+T* Open(Session& s)
+{
+    auto* form = new T(nullptr, s.ini);
+    ShowActive(form);
+    return form;
+}
+
+template <class T>
+void Close(T* form)
+{
+    form->close();
+    form->Destroy();
+}
+
+void MainWindow()
+{
+    Session s;
+    auto* form = new TDM_FORM();
+    ShowActive(form);
+    Save(form, QStringLiteral("main"));
+    Click(form->PanelClock1);
+    ProcessEvents();
+    Save(form, QStringLiteral("main-resources"));
+    form->close();
+    form->Destroy();
+
+    TAboutBoxDlg about(nullptr);
+    about.ProductName = QStringLiteral("Quorl");
+    about.Version = QStringLiteral("1.1");
+    about.Copyright = kQuorlCopyright;
+    about.Comments = kQuorlContact;
+    TAboutBox box;
+    about.Fill(box);
+    ShowActive(&box);
+    Save(&box, QStringLiteral("about"));
+}
+
+void Information()
+{
+    Session s;
+    auto* info = new TINFO_FORM(nullptr);
+    ShowActive(info);
+    Save(info, QStringLiteral("info"));
+    Close(info);
+    auto* util = new TUTIL_FORM(nullptr);
+    ShowActive(util);
+    Save(util, QStringLiteral("utilities"));
+    Close(util);
+}
+
+void DiceRoller()
+{
+    Session s;
+    auto* form = Open<TDICE_FORM>(s);
+    Click(form->SIDES_BOX->Button(4)); // six sides
+    form->DICECOUNT_SPIN->SetValue(3);
+    Click(form->ROLL_BTN);
+    Save(form, QStringLiteral("dice"));
+    Close(form);
+}
+
+void Combat()
+{
+    Session s;
+    auto* manual = Open<TCOMBAT_FORM>(s);
+    Save(manual, QStringLiteral("combat-manual"));
+    Close(manual);
+    s.folder.Write(QStringLiteral("QUORL.INI"),
+                   "[COMBAT]\nMONSTER.AUTO=True\nMONSTER.QTY=7\nMONSTER.HD=3\nMONSTER.HP=5\nHP.MULTIPLIER=0\n");
+    auto* form = Open<TCOMBAT_FORM>(s);
+    Click(form->GEN_BTN);
+    Save(form, QStringLiteral("combat"));
+    Close(form);
+}
+
+void NpcGenerator()
+{
+    Session s;
+    s.folder.Write(QStringLiteral("QUORL.INI"),
+                   "[NPC]\nRACE.AUTO.CHECKED=True\nCLASS.AUTO.CHECKED=True\nHP.AUTO.CHECKED=True\n"
+                   "AC.AUTO.CHECKED=True\nLEVEL.AUTO.CHECKED=True\nSEX.AUTO.CHECKED=True\n"
+                   "GOLD.AUTO.CHECKED=True\nALIGN.AUTO.CHECKED=True\nNAME.AUTO.CHECKED=True\n");
+    // A clock reading that rolls a spell caster, so the spell panel shows.
+    for (int hundredths = 0; hundredths < 100; ++hundredths) {
+        s.clock.Set(20, 15, 42, hundredths);
+        auto* probe = Open<TNPC_FORM>(s);
+        Click(probe->ROLL_BTN);
+        const bool caster = CurrentCharacter().CharClass == ccWizard || CurrentCharacter().CharClass == ccCleric;
+        if (caster && CurrentCharacter().Level >= 3) {
+            Save(probe, QStringLiteral("npc-main"));
+            for (int page = 1; page < probe->NPC_TABS->count(); ++page) {
+                probe->NPC_TABS->setCurrentIndex(page);
+                ProcessEvents();
+                Save(probe, QStringLiteral("npc-page%1").arg(page));
+            }
+            Close(probe);
+            break;
+        }
+        Close(probe);
+    }
+    TImageCanvas canvas(100);
+    TReportPrinter printer(&canvas);
+    printer.OnPrint = [](TReportPrinter& p) { DrawCharacterSheet(p, CurrentCharacter(), QStringLiteral("ARIEL")); };
+    printer.Execute();
+    const QString path = outDir + QStringLiteral("/sheet.png");
+    canvas.Image().save(path, "PNG");
+    std::printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    QDir().mkpath(outDir);
+    MainWindow();
+    Information();
+    DiceRoller();
+    Combat();
+    NpcGenerator();
+    return 0;
+}
