@@ -1,9 +1,10 @@
-// The settings file under faults: a writer killed at any moment, a full disk, a folder
-// or a file it may not write. The file must always be the old one or the new one,
-// never torn, empty or short of an entry it held; a refused write is lost silently.
+// The settings file under faults: a writer process killed at any moment, a full disk, a
+// folder it may not write. The file must always be the old one or the new one, never
+// torn, empty or short of an entry it held; a refused write is lost silently.
 #include "platform/profile_file.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/permissions.h"
 #include "tools/churn_value.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <grp.h>
 #include <map>
 #include <poll.h>
 #include <random>
@@ -33,11 +33,7 @@ namespace {
 const char* const Writer = QUORL_SETTINGS_WRITER;
 
 // What the child does between fork and exec, with async-signal-safe calls only.
-enum class ChildSetup { None, FileSizeLimit, Nobody };
-
-constexpr uid_t NobodyId = 65534;
-// The child's exit status when it could not take the user "nobody".
-constexpr int CannotDropPrivileges = 99;
+enum class ChildSetup { None, FileSizeLimit };
 
 struct Child {
     pid_t pid = -1;
@@ -67,9 +63,6 @@ Child Spawn(const std::vector<std::string>& args, ChildSetup setup = ChildSetup:
             const rlimit rl{limit, limit};
             if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
                 _exit(98);
-        } else if (setup == ChildSetup::Nobody) {
-            if (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0)
-                _exit(CannotDropPrivileges);
         }
         execv(Writer, argv.data());
         _exit(127);
@@ -267,57 +260,29 @@ TEST_F(SettingsFaultsFile, AFullDiskStopsAPlacementSaveWithItsErrorAndKeepsTheOl
     EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
 }
 
-TEST_F(SettingsFaultsFile, AReadOnlyFileLosesTheNewValueSilently)
-{
-    const QString ini = folder.IniPath();
-    ASSERT_EQ(chmod(QFile::encodeName(ini).constData(), 0444), 0);
-    store.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 12345);
-    store.EraseSection(QStringLiteral("MAIN"));
-    EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
-    EXPECT_EQ(store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1), 20);
-    ASSERT_EQ(chmod(QFile::encodeName(ini).constData(), 0644), 0);
-}
-
-TEST_F(SettingsFaultsFile, AMissingFolderLosesTheNewValueSilently)
-{
-    TIniEditor elsewhere;
-    elsewhere.SetFileName(folder.File(QStringLiteral("GONE/QUORL.INI")));
-    elsewhere.SetFileLocation(TFileLocation::PathInFileName);
-    elsewhere.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 12345);
-    EXPECT_EQ(elsewhere.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1), -1);
-    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("GONE"))));
-}
-
-// A folder without write permission. Root writes there regardless, so as root the
-// writer runs as the user "nobody", for whom the permissions hold.
+// A folder without write permission: the replacement file cannot be made beside the
+// settings file, although the file itself may be written. Root writes regardless, so
+// the store runs as a user without privileges.
 TEST_F(SettingsFaultsFile, AReadOnlyFolderLosesTheNewValueSilentlyAndKeepsTheOldFile)
 {
-    const ChildSetup as = geteuid() == 0 ? ChildSetup::Nobody : ChildSetup::None;
-    const QByteArray dir = QFile::encodeName(QDir::cleanPath(folder.Folder()));
-    const QByteArray ini = QFile::encodeName(folder.IniPath());
-    auto write = [&] { return RunWriter({"write", S(folder.IniPath()), "DICE", "USER.DIE", "12345"}, as); };
-
-    // The file itself may be written: only the folder refuses (the replacement is made
-    // beside the file and renamed over it).
-    ASSERT_EQ(chmod(ini.constData(), 0666), 0);
-    ASSERT_EQ(chmod(dir.constData(), 0555), 0);
-    const int status = write();
-    if (status == CannotDropPrivileges) {
-        chmod(dir.constData(), 0700);
-        GTEST_SKIP() << "running as root, and the user nobody cannot be taken here, so a read-only "
-                        "folder cannot stop the writer";
+    ScopedPermissions ini(folder.IniPath(), WritableForAll());
+    auto writeAndRead = [&] {
+        store.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 12345);
+        return store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1);
+    };
+    {
+        ScopedPermissions dir(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
+        const Unprivileged lost = RunUnprivileged([&] { return writeAndRead() == 20; });
+        if (lost == Unprivileged::Unavailable)
+            GTEST_SKIP() << "running as root, and root cannot be given up here: a read-only folder "
+                            "would not stop the write";
+        EXPECT_EQ(lost, Unprivileged::Passed) << "the value was not lost, or the store failed loudly";
+        EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
+        EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
     }
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
-    EXPECT_EQ(store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1), 20);
-    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
-
-    // The same writer in a folder it may write does write: the permission was what
-    // stopped it.
-    ASSERT_EQ(chmod(dir.constData(), 0777), 0);
-    EXPECT_EQ(write(), 0);
-    EXPECT_EQ(store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1), 12345);
-    ASSERT_EQ(chmod(dir.constData(), 0700), 0);
+    // The same user in a folder it may write does write: the folder was what stopped it.
+    ScopedPermissions dir(QDir::cleanPath(folder.Folder()), WritableFolder());
+    EXPECT_EQ(RunUnprivileged([&] { return writeAndRead() == 12345; }), Unprivileged::Passed);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// An error thrown in any life-cycle handler of a tool window (or in its constructor)
-// is shown, ends only that handler, and leaves the window's life and the program
-// going: the later steps still run, the window is destroyed, and the next opening
-// works as the first.
+// Every kind of error (the checked arithmetic's, a text, a silent abort, the library's,
+// one that is no exception at all) thrown in a life-cycle handler of a tool window, or
+// in its constructor, is shown as its kind is shown and ends only that handler: the
+// later steps still run, the window is destroyed, and the next opening works.
 #include "platform/errors.h"
 #include "platform/ui/form.h"
 #include "support/fixtures.h"
