@@ -13,8 +13,12 @@ cmake --build build-test -j"$jobs"
 
 echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Set before the build too: the test lists are read by running the test programs.
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+# Qt is built without frame pointers, so the fast unwinder's stacks end at Qt's first
+# frame; the full unwinder gives whole stacks, which the leak suppressions need.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Leaks that are Qt's own; each line of the file says why.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 cmake -S . -B build-asan -DQUORL_BUILD_TESTS=ON -DQUORL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 cd build-asan
