@@ -16,13 +16,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <map>
 #include <poll.h>
 #include <random>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -170,6 +168,17 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
     for (int round = 0; round < 200; ++round) {
         Child writer = Spawn({"churn", S(ini), std::to_string(round)});
         ASSERT_GT(writer.pid, 0);
+        // However this round ends, the writer does not outlive it.
+        struct Reaper {
+            Child& child;
+            ~Reaper()
+            {
+                if (child.out >= 0) {
+                    kill(child.pid, SIGKILL);
+                    Wait(child);
+                }
+            }
+        } reaper{writer};
         ASSERT_TRUE(WaitForReady(writer)) << "the writer did not start in round " << round;
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         kill(writer.pid, SIGKILL);

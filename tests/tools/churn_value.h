@@ -4,11 +4,11 @@
 // length the entry fixes, so that a value cut anywhere no longer reads as one.
 #include <QString>
 
-inline constexpr int ChurnEntries = 60;
+inline constexpr int ChurnEntries = 200;
 
 inline QString ChurnSection(int entry) { return QStringLiteral("S%1").arg(entry % 7); }
 inline QString ChurnKey(int entry) { return QStringLiteral("K.%1").arg(entry); }
-inline int ChurnPadding(int entry) { return (entry * 37) % 150; }
+inline int ChurnPadding(int entry) { return (entry * 37) % 200; }
 
 inline QString ChurnValue(long counter, int entry)
 {
