@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_packages=(cmake g++ make qt6-base-dev libx11-dev fonts-liberation)
-test_packages=(libgtest-dev libgmock-dev poppler-utils)
+test_packages=(libgtest-dev libgmock-dev poppler-utils cups-daemon)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 

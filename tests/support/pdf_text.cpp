@@ -27,9 +27,12 @@ std::optional<QString> PdfText(const QString& pdfPath)
     return Run({QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
 }
 
-std::optional<std::vector<PdfWord>> PdfWords(const QString& pdfPath)
+std::optional<std::vector<PdfWord>> PdfWords(const QString& pdfPath, PdfOrder order)
 {
-    const auto html = Run({QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+    QStringList args{QStringLiteral("-bbox")};
+    if (order == PdfOrder::Drawn)
+        args << QStringLiteral("-raw"); // content-stream order
+    const auto html = Run(args << pdfPath << QStringLiteral("-"));
     if (!html)
         return std::nullopt;
     static const QRegularExpression word(QStringLiteral(
@@ -47,4 +50,18 @@ std::optional<std::vector<PdfWord>> PdfWords(const QString& pdfPath)
         words.push_back({text, QRectF(QPointF(x0, y0), QPointF(x1, y1))});
     }
     return words;
+}
+
+std::optional<std::vector<QSizeF>> PdfPages(const QString& pdfPath)
+{
+    const auto html = Run({QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+    if (!html)
+        return std::nullopt;
+    static const QRegularExpression page(QStringLiteral(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re"));
+    std::vector<QSizeF> pages;
+    for (auto it = page.globalMatch(*html); it.hasNext();) {
+        const auto m = it.next();
+        pages.emplace_back(m.captured(1).toDouble() / 72, m.captured(2).toDouble() / 72);
+    }
+    return pages;
 }

@@ -3,6 +3,7 @@
 // print a real job to a PDF file.
 #include <QString>
 #include <QRectF>
+#include <QSizeF>
 #include <optional>
 #include <vector>
 
@@ -13,9 +14,14 @@ const char* PdfToolMissing();
 // The text of the PDF in reading order (pdftotext -layout), or nothing when the tool fails.
 std::optional<QString> PdfText(const QString& pdfPath);
 
-// Every word with its box on the page, in inches from the top-left corner (pdftotext -bbox).
+// Every word with its box on the page, in inches from the top-left corner (pdftotext -bbox),
+// in reading order (top to bottom, left to right) or in the order the page drew them.
 struct PdfWord {
     QString text;
     QRectF box;
 };
-std::optional<std::vector<PdfWord>> PdfWords(const QString& pdfPath);
+enum class PdfOrder { Reading, Drawn };
+std::optional<std::vector<PdfWord>> PdfWords(const QString& pdfPath, PdfOrder order = PdfOrder::Reading);
+
+// The size of each page, in inches.
+std::optional<std::vector<QSizeF>> PdfPages(const QString& pdfPath);

@@ -1,0 +1,309 @@
+// PRINT in the NPC window, end to end through a real CUPS scheduler: a private cupsd
+// whose default queue stores each job's document, and the sheet read back from that
+// document, word by word, with the places of the words in inches.
+//
+// The program's printer is made once per process from what CUPS says then, and Qt's
+// CUPS client keeps the server it first asked; so each test here needs a process of its
+// own. ctest runs every test so; by hand, pick one test with --gtest_filter.
+#include "npc/character.h"
+#include "npc/printer_font.h"
+#include "npc/ui/npc_form.h"
+#include "platform/ui/page_canvas.h"
+#include "platform/ui/printer.h"
+#include "settings/ini_editor.h"
+#include "support/cups_server.h"
+#include "support/fixtures.h"
+#include "support/pdf_text.h"
+#include "support/ui/widgets.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr int kJobWaitMs = 30000; // the job is stored a few milliseconds after PRINT returns
+constexpr double kLine = 1.0 / 6.0;
+// Inches: a quarter of a typographic point; the printer's own border would move every
+// text by a tenth of an inch or more.
+constexpr double kAcross = 0.0035;
+constexpr double kDown = 0.0035;
+constexpr int kGoldPage = 4;
+
+const char* const kOwnProcess =
+    "Qt's print support was loaded earlier in this process, and its CUPS client keeps the "
+    "server it found then: run this test in a process of its own (ctest does; by hand, "
+    "choose it alone with --gtest_filter)";
+
+const QString kTimes = QStringLiteral("TIMES NEW ROMAN");
+
+class CupsPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NpcModes() = TNpcModes();
+        CurrentCharacter() = TNpcRecord();
+        savedFont_ = PrinterFontName();
+        PrinterFontName() = QStringLiteral("ARIEL"); // the default when the settings file has none
+        ini.SetFileName(QStringLiteral("QUORL.INI"));
+        ini.SetFileLocation(TFileLocation::ApplicationPath);
+    }
+    void TearDown() override
+    {
+        PrinterFontName() = savedFont_;
+        NpcModes() = TNpcModes();
+        CurrentCharacter() = TNpcRecord();
+    }
+
+    TNPC_FORM* Open()
+    {
+        auto* form = new TNPC_FORM(nullptr, ini);
+        ShowActive(form);
+        return form;
+    }
+    static void Close(TNPC_FORM* form)
+    {
+        Click(form->OKBtn);
+        EXPECT_FALSE(form->isVisible());
+        form->Destroy();
+    }
+    // Types a name on the name page and rolls, as a user does.
+    static void RollNamed(TNPC_FORM* f, const QString& name)
+    {
+        QTest::mouseClick(f->NPC_TABS, Qt::LeftButton, Qt::NoModifier, f->NPC_TABS->tabRect(kGoldPage).center());
+        ASSERT_EQ(f->NPC_NOTEBOOK->currentIndex(), kGoldPage);
+        Click(f->NAME_BOX);
+        f->NAME_BOX->selectAll();
+        QTest::keyClicks(f->NAME_BOX, name);
+        Click(f->ROLL_BTN);
+        ASSERT_EQ(f->NAME_LBL->text(), name);
+    }
+
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    ScopedClock clock{21, 7, 45, 13}; // the roll is the same every run
+    TIniEditor ini;
+
+private:
+    QString savedFont_;
+};
+
+// One text of the sheet: where its baseline starts (or, centred, where its middle is).
+struct Placed {
+    QString text;
+    bool centred;
+    double x, baseline;
+    TPrintFont font;
+};
+
+// The sheet of the character the window shows, in the order the page draws it.
+std::vector<Placed> ExpectedSheet(const TNPC_FORM* f, QSizeF paper, const TPrintFont& title)
+{
+    const TPrintFont footer{kTimes, 8, false, false};
+    const TPrintFont body{kTimes, 10, false, false};
+    const TPrintFont bold{kTimes, 10, true, false};
+    const TPrinterCanvas page; // measures as the printer does
+    auto value = [](const QLabel* l) { return QStringLiteral(": ") + l->text(); };
+    std::vector<Placed> s{
+        {QStringLiteral("Quorl PC/NPC Character Sheet"), true, paper.width() / 2, 0.5 + kLine - page.Descent(title), title},
+        {QStringLiteral("Quorl 1.2 for Windoz"), false, 0.75, paper.height() - 0.5 - page.Descent(footer), footer},
+    };
+    const std::vector<std::tuple<QString, double, double>> items{
+        {QStringLiteral("Name : ") + f->NAME_LBL->text(), 1.0, 1.0},
+        {QStringLiteral("Class"), 1.0, 1.2},
+        {QStringLiteral("Race"), 1.0, 1.4},
+        {QStringLiteral("Level"), 1.0, 1.6},
+        {QStringLiteral("Hit Points"), 1.0, 1.8},
+        {QStringLiteral("Armor Class"), 1.0, 2.0},
+        {QStringLiteral("Gold Pieces"), 1.0, 2.2},
+        {QStringLiteral("Sex"), 1.0, 2.4},
+        {QStringLiteral("Alignment"), 1.0, 2.6},
+        {QStringLiteral("Strength"), 4.0, 1.0},
+        {QStringLiteral("Inteligence"), 4.0, 1.2},
+        {QStringLiteral("Wisdom"), 4.0, 1.4},
+        {QStringLiteral("Dexterity"), 4.0, 1.6},
+        {QStringLiteral("Constitution"), 4.0, 1.8},
+        {QStringLiteral("Charisma"), 4.0, 2.0},
+        {QStringLiteral("THACO"), 4.0, 2.2},
+        {value(f->STR_LBL), 4.8, 1.0},
+        {value(f->INT_LBL), 4.8, 1.2},
+        {value(f->WIS_LBL), 4.8, 1.4},
+        {value(f->DEX_LBL), 4.8, 1.6},
+        {value(f->CON_LBL), 4.8, 1.8},
+        {value(f->CHR_LBL), 4.8, 2.0},
+        {value(f->THACO_LBL), 4.8, 2.2},
+        {value(f->CLASS_LBL), 2.0, 1.2},
+        {value(f->RACE_LBL), 2.0, 1.4},
+        {value(f->LEVEL_LBL), 2.0, 1.6},
+        {value(f->HP_LBL), 2.0, 1.8},
+        {value(f->AC_LBL), 2.0, 2.0},
+        {value(f->GOLD_LBL), 2.0, 2.2},
+        {value(f->SEX_LBL), 2.0, 2.4},
+        {value(f->ALIGN_LBL), 2.0, 2.6},
+    };
+    for (const auto& [text, x, y] : items)
+        s.push_back({text, false, x, y, body});
+    // The saving throws: header cells 1.0-3.2 and 3.2-3.7, labels 2/100 inch inside.
+    s.push_back({QStringLiteral("Save Against :"), true, 2.1, 3.0, bold});
+    s.push_back({QStringLiteral("Roll :"), true, 3.45, 3.0, bold});
+    const std::pair<const char*, const QLabel*> rows[] = {
+        {"Paralyzation, Poison, or Death Magic", f->PAR_LBL},
+        {"Rod, Staff, or Wand", f->ROD_LBL},
+        {"Petrification or Polymorph", f->PET_LBL},
+        {"Breath Weapon", f->BRE_LBL},
+        {"Spell", f->SPL_LBL},
+    };
+    for (int n = 1; n <= 5; ++n) {
+        const double baseline = 3.0 + n * kLine;
+        s.push_back({QString::fromLatin1(rows[n - 1].first), false, 1.02, baseline, body});
+        s.push_back({rows[n - 1].second->text(), true, 3.45, baseline, body});
+    }
+    return s;
+}
+
+std::string Dump(const std::vector<PdfWord>& words, size_t from = 0)
+{
+    std::ostringstream os;
+    for (size_t i = from; i < words.size(); ++i)
+        os << i << ": \"" << words[i].text.toStdString() << "\" left " << words[i].box.left() << " right "
+           << words[i].box.right() << " bottom " << words[i].box.bottom() << "\n";
+    return os.str();
+}
+
+// The page's words, as it drew them, are exactly the sheet's texts one after another,
+// each at its place: the left end (or the middle) across, the baseline (seen as the
+// words' bottom, a descent below it) down.
+void ExpectSheetInPlace(const std::vector<PdfWord>& words, const std::vector<Placed>& sheet)
+{
+    const TPrinterCanvas page;
+    size_t at = 0;
+    for (const Placed& item : sheet) {
+        SCOPED_TRACE("sheet text \"" + item.text.toStdString() + "\"");
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        const QStringList tokens = item.text.split(blanks, Qt::SkipEmptyParts);
+        ASSERT_LE(at + size_t(tokens.size()), words.size()) << "the page ends before this text:\n" << Dump(words);
+        for (qsizetype i = 0; i < tokens.size(); ++i)
+            ASSERT_EQ(words[at + size_t(i)].text, tokens[i]) << "missing or out of order; the page drew:\n" << Dump(words);
+        const PdfWord& first = words[at];
+        const PdfWord& last = words[at + size_t(tokens.size()) - 1];
+        if (item.centred)
+            EXPECT_NEAR((first.box.left() + last.box.right()) / 2, item.x, kAcross);
+        else
+            EXPECT_NEAR(first.box.left(), item.x, kAcross);
+        const double bottom = item.baseline + page.Descent(item.font);
+        for (qsizetype i = 0; i < tokens.size(); ++i)
+            EXPECT_NEAR(words[at + size_t(i)].box.bottom(), bottom, kDown) << "word \"" << tokens[i].toStdString() << "\"";
+        at += size_t(tokens.size());
+    }
+    EXPECT_EQ(at, words.size()) << "the page has text the sheet has not:\n" << Dump(words, at);
+}
+
+TEST_F(CupsPrint, PrintSendsTheShownCharacterToTheDefaultQueueWithEveryTextInPlace)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kOwnProcess;
+    if (!HavePdfToText())
+        GTEST_SKIP() << PdfToolMissing();
+    PrivateCupsServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    ScopedCupsClient client(server);
+
+    // The program's printer is the system's default queue, reached through CUPS.
+    QPrinter& printer = CurrentPrinter();
+    ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat) << server.LogTail().toStdString();
+    ASSERT_EQ(printer.printerName(), server.QueueName());
+
+    TNPC_FORM* f = Open();
+    RollNamed(f, QStringLiteral("Brannoc of Ilsk"));
+    if (HasFatalFailure())
+        return;
+    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(f->isVisible());
+
+    const auto job = server.WaitForJob(kJobWaitMs);
+    ASSERT_TRUE(job.has_value()) << "no job reached the queue's backend within " << kJobWaitMs / 1000 << " s\n"
+                                 << server.LogTail().toStdString();
+    EXPECT_EQ(job->title, QStringLiteral("ReportPrinter Report")); // the job's name in the queue
+    EXPECT_EQ(job->contentType, QStringLiteral("application/pdf"));
+    QFile document(job->document);
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(document.read(5) == "%PDF-") << "the queue stored no PDF";
+    EXPECT_FALSE(server.WaitForJob(0).has_value()) << "one PRINT, one job";
+
+    // One portrait page of the printer's paper, measured from its corner.
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Inch).size();
+    const auto pages = PdfPages(job->document);
+    ASSERT_TRUE(pages.has_value());
+    ASSERT_EQ(pages->size(), 1u);
+    EXPECT_NEAR(pages->front().width(), paper.width(), 0.01);
+    EXPECT_NEAR(pages->front().height(), paper.height(), 0.01);
+    EXPECT_LT(pages->front().width(), pages->front().height());
+
+    const auto words = PdfWords(job->document, PdfOrder::Drawn);
+    ASSERT_TRUE(words.has_value());
+    ExpectSheetInPlace(*words, ExpectedSheet(f, paper, TPrintFont{QStringLiteral("ARIEL"), 18, false, true}));
+    Close(f);
+}
+
+// With no printer at all, PRINT says so in the standard error box and nothing else changes:
+// both where no CUPS server answers and where one runs without any queue.
+struct NoPrinterCase {
+    const char* name;
+    bool server;
+};
+
+void PrintTo(const NoPrinterCase& c, std::ostream* os) { *os << c.name; }
+
+class CupsNoPrinter : public CupsPrint, public ::testing::WithParamInterface<NoPrinterCase> {};
+
+TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kOwnProcess;
+    QTemporaryDir nowhere;
+    QString socket = nowhere.filePath(QStringLiteral("no-cups.sock"));
+    QString clientRoot = nowhere.path();
+    std::optional<PrivateCupsServer> server;
+    if (GetParam().server) {
+        server.emplace(QString()); // no queue
+        if (!server->Running())
+            GTEST_SKIP() << "no private CUPS server: " << server->WhyNotRunning().toStdString();
+        socket = server->SocketPath();
+        clientRoot = server->ClientRoot();
+    }
+    ScopedCupsClient client(socket, clientRoot);
+
+    TNPC_FORM* f = Open();
+    RollNamed(f, QStringLiteral("Brannoc of Ilsk"));
+    if (HasFatalFailure())
+        return;
+    const TNpcRecord before = CurrentCharacter();
+    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No printer is installed or selected. Install a printer, or "
+                                                         "choose one (or printing to a PDF file) with SETUP.")});
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(CurrentCharacter(), before);
+    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Brannoc of Ilsk"));
+    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    EXPECT_TRUE(CurrentPrinter().outputFileName().isEmpty()); // no file was written instead
+    Close(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CupsNoPrinter,
+                         ::testing::Values(NoPrinterCase{"NoCupsServer", false}, NoPrinterCase{"CupsWithoutQueues", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

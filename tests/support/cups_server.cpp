@@ -1,0 +1,391 @@
+#include "support/cups_server.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+#include <cstring>
+
+namespace {
+
+constexpr int kStartMs = 20000; // cupsd reads its set-up and opens its socket in well under a second
+constexpr int kStopMs = 10000;
+// The socket path must fit a sockaddr_un.
+constexpr qsizetype kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+const QString kBackend = QStringLiteral("quorl-spool");
+
+QString FindCupsd()
+{
+    if (qEnvironmentVariableIsSet("QUORL_CUPSD")) {
+        const QString named = qEnvironmentVariable("QUORL_CUPSD");
+        return QFileInfo(named).isExecutable() ? named : QString();
+    }
+    QString found = QStandardPaths::findExecutable(QStringLiteral("cupsd"));
+    if (found.isEmpty()) // a user's PATH often lacks the sbin folders
+        found = QStandardPaths::findExecutable(
+            QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"), QStringLiteral("/sbin")});
+    return found;
+}
+
+QString FirstExisting(std::initializer_list<const char*> candidates)
+{
+    for (const char* c : candidates)
+        if (QFileInfo::exists(QString::fromLatin1(c)))
+            return QString::fromLatin1(c);
+    return QString();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions perms)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return f.setPermissions(perms);
+}
+
+bool CanConnect(const QString& socketPath)
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() > kMaxSocketPath)
+        return false;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString Tail(const QString& path, int lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QStringList all = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (all.size() > lines)
+        all = all.mid(all.size() - lines);
+    return all.join(u'\n');
+}
+
+// A system-bus address where no bus is: cut off from it, CUPS finds no Avahi (so no
+// network printers are browsed for) and no colord.
+QString NoSystemBus(const QString& folder) { return QStringLiteral("unix:path=") + folder + QStringLiteral("/no-system-bus"); }
+
+const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+const QFile::Permissions kDirPublic = kOwnerOnly | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions kConfig = QFile::ReadOwner | QFile::WriteOwner;
+
+} // namespace
+
+PrivateCupsServer::PrivateCupsServer(const QString& queue) : queue_(queue)
+{
+    if (!Start())
+        Stop();
+}
+
+PrivateCupsServer::~PrivateCupsServer()
+{
+    Stop();
+    if (!dir_)
+        return;
+    // cupsd leaves some folders without write permission (its certificate folder);
+    // give them back to the owner so that everything can be removed.
+    QFile(dir_->path()).setPermissions(kOwnerOnly);
+    QDirIterator it(dir_->path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString d = it.next();
+        if (!QFileInfo(d).isSymLink())
+            QFile(d).setPermissions(QFile(d).permissions() | kOwnerOnly);
+    }
+    dir_->remove();
+}
+
+QString PrivateCupsServer::Path(const QString& relative) const { return dir_->path() + u'/' + relative; }
+QString PrivateCupsServer::SocketPath() const { return dir_ ? Path(QStringLiteral("cups.sock")) : QString(); }
+QString PrivateCupsServer::ClientRoot() const { return dir_ ? Path(QStringLiteral("client")) : QString(); }
+QString PrivateCupsServer::JobFolder() const { return dir_ ? Path(QStringLiteral("jobs")) : QString(); }
+
+bool PrivateCupsServer::Running() const { return cupsd_ && cupsd_->state() == QProcess::Running; }
+
+bool PrivateCupsServer::Start()
+{
+    const QString cupsd = FindCupsd();
+    if (cupsd.isEmpty()) {
+        why_ = QStringLiteral("cupsd not found: install the Debian package cups-daemon (or cups) to print real jobs");
+        return false;
+    }
+    // Every child of the scheduler runs through its helper cups-exec; the scheduler's
+    // own program folder holds it, and our private program folder links to it.
+    const QString exec = FirstExisting({"/usr/lib/cups/daemon/cups-exec", "/usr/libexec/cups/daemon/cups-exec",
+                                        "/usr/local/lib/cups/daemon/cups-exec", "/usr/local/libexec/cups/daemon/cups-exec"});
+    QString dataDir = FirstExisting({"/usr/share/cups/mime/mime.types", "/usr/local/share/cups/mime/mime.types"});
+    dataDir.chop(QStringLiteral("/mime/mime.types").size());
+    if (exec.isEmpty() || dataDir.isEmpty()) {
+        why_ = QStringLiteral("cupsd is there but its helper cups-exec or its mime.types is not: reinstall cups-daemon");
+        return false;
+    }
+    const QString backendSource = QStringLiteral(QUORL_SOURCE_DIR "/tests/support/cups/spool-backend");
+    if (!QFileInfo::exists(backendSource)) {
+        why_ = QStringLiteral("the test backend is missing: ") + backendSource;
+        return false;
+    }
+
+    QString base = QDir::tempPath();
+    if ((base + QStringLiteral("/quorl-cups-XXXXXX/cups.sock")).size() > kMaxSocketPath)
+        base = QStringLiteral("/tmp");
+    dir_ = std::make_unique<QTemporaryDir>(base + QStringLiteral("/quorl-cups-XXXXXX"));
+    if (!dir_->isValid()) {
+        why_ = QStringLiteral("no temporary folder for the CUPS server: ") + dir_->errorString();
+        dir_.reset();
+        return false;
+    }
+    QDir root(dir_->path());
+    for (const char* d : {"conf/ssl", "bin/backend", "bin/daemon", "spool/tmp", "cache", "state", "log", "jobs", "client"})
+        if (!root.mkpath(QString::fromLatin1(d))) {
+            why_ = QStringLiteral("cannot make the CUPS server's folders in ") + root.path();
+            return false;
+        }
+    // cupsd refuses programs in folders that others may write to, whatever the umask.
+    for (const char* d : {"bin", "bin/backend", "bin/daemon"})
+        QFile(Path(QString::fromLatin1(d))).setPermissions(kDirPublic);
+
+    const QString backend = Path(QStringLiteral("bin/backend/") + kBackend);
+    // Mode 0700 makes cupsd run the backend as the scheduler's own user (root runs it as
+    // root, not as "lp", which could not write into this private folder).
+    if (!QFile::copy(backendSource, backend) || !QFile(backend).setPermissions(kOwnerOnly)
+        || !QFile::link(exec, Path(QStringLiteral("bin/daemon/cups-exec")))) {
+        why_ = QStringLiteral("cannot install the test backend into ") + Path(QStringLiteral("bin"));
+        return false;
+    }
+
+    const QString sock = SocketPath();
+    QByteArray files;
+    auto line = [&files](const QString& key, const QString& value) {
+        files += key.toUtf8() + ' ' + value.toUtf8() + '\n';
+    };
+    line(QStringLiteral("ServerRoot"), Path(QStringLiteral("conf")));
+    line(QStringLiteral("ServerKeychain"), Path(QStringLiteral("conf/ssl")));
+    line(QStringLiteral("ServerBin"), Path(QStringLiteral("bin")));
+    line(QStringLiteral("DataDir"), dataDir);
+    line(QStringLiteral("RequestRoot"), Path(QStringLiteral("spool")));
+    line(QStringLiteral("TempDir"), Path(QStringLiteral("spool/tmp")));
+    line(QStringLiteral("CacheDir"), Path(QStringLiteral("cache")));
+    line(QStringLiteral("StateDir"), Path(QStringLiteral("state")));
+    line(QStringLiteral("Printcap"), Path(QStringLiteral("state/printcap")));
+    line(QStringLiteral("AccessLog"), Path(QStringLiteral("log/access_log")));
+    line(QStringLiteral("ErrorLog"), Path(QStringLiteral("log/error_log")));
+    line(QStringLiteral("PageLog"), Path(QStringLiteral("log/page_log")));
+    line(QStringLiteral("LogFilePerm"), QStringLiteral("0600"));
+    line(QStringLiteral("FileDevice"), QStringLiteral("No"));
+    line(QStringLiteral("Sandboxing"), QStringLiteral("Relaxed"));
+    if (::geteuid() == 0)
+        line(QStringLiteral("SystemGroup"), QStringLiteral("root"));
+    line(QStringLiteral("SetEnv QUORL_SPOOL_DIR"), JobFolder());
+
+    // Only the private socket; no port, no browsing, no web pages, no authentication.
+    const QByteArray conf = "Listen " + sock.toUtf8() + "\n"
+        "LogLevel debug\n"
+        "MaxLogSize 0\n"
+        "Browsing No\n"
+        "BrowseLocalProtocols none\n"
+        "DefaultShared No\n"
+        "WebInterface No\n"
+        "DefaultAuthType None\n"
+        "<Location />\n"
+        "  Order allow,deny\n"
+        "  Allow all\n"
+        "</Location>\n"
+        "<Policy default>\n"
+        "  JobPrivateAccess default\n"
+        "  JobPrivateValues default\n"
+        "  SubscriptionPrivateAccess default\n"
+        "  SubscriptionPrivateValues default\n"
+        "  <Limit All>\n"
+        "    Order deny,allow\n"
+        "  </Limit>\n"
+        "</Policy>\n";
+
+    bool written = WriteFile(Path(QStringLiteral("conf/cups-files.conf")), files, kConfig)
+        && WriteFile(Path(QStringLiteral("conf/cupsd.conf")), conf, kConfig);
+    if (!queue_.isEmpty()) {
+        // A raw queue (no PPD): the scheduler hands the document to the backend as it came.
+        const QByteArray printers = "<DefaultPrinter " + queue_.toUtf8() + ">\n"
+            "Info Quorl test spool\n"
+            "DeviceURI " + kBackend.toUtf8() + ":/\n"
+            "State Idle\n"
+            "Accepting Yes\n"
+            "Shared No\n"
+            "JobSheets none none\n"
+            "OpPolicy default\n"
+            "ErrorPolicy abort-job\n"
+            "</DefaultPrinter>\n";
+        written = written && WriteFile(Path(QStringLiteral("conf/printers.conf")), printers, kConfig);
+    }
+    if (!written) {
+        why_ = QStringLiteral("cannot write the CUPS server's configuration in ") + Path(QStringLiteral("conf"));
+        return false;
+    }
+
+    cupsd_ = std::make_unique<QProcess>();
+    cupsd_->setProgram(cupsd);
+    cupsd_->setArguments({QStringLiteral("-f"), QStringLiteral("-c"), Path(QStringLiteral("conf/cupsd.conf")),
+                          QStringLiteral("-s"), Path(QStringLiteral("conf/cups-files.conf"))});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QStringLiteral("CUPS_")))
+            env.remove(name);
+    // The scheduler's own client side reads no client.conf of the machine or the user,
+    // and it reaches no system bus: no colord, no Avahi announcing or browsing.
+    env.insert(QStringLiteral("CUPS_SERVERROOT"), Path(QStringLiteral("conf")));
+    env.insert(QStringLiteral("HOME"), ClientRoot());
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), NoSystemBus(ClientRoot()));
+    cupsd_->setProcessEnvironment(env);
+    cupsd_->setProcessChannelMode(QProcess::MergedChannels);
+    cupsd_->setStandardOutputFile(Path(QStringLiteral("log/cupsd.out")));
+    cupsd_->setStandardInputFile(QProcess::nullDevice());
+#ifdef __linux__
+    // Should the test process die, the scheduler goes with it.
+    cupsd_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+    cupsd_->start();
+    if (!cupsd_->waitForStarted(kStartMs)) {
+        why_ = QStringLiteral("cupsd (%1) could not be started: %2").arg(cupsd, cupsd_->errorString());
+        return false;
+    }
+    const QDeadlineTimer deadline(kStartMs);
+    while (!CanConnect(sock)) {
+        if (cupsd_->waitForFinished(50)) {
+            why_ = QStringLiteral("cupsd (%1) stopped while starting, exit code %2:\n%3")
+                       .arg(cupsd)
+                       .arg(cupsd_->exitCode())
+                       .arg(LogTail(20));
+            return false;
+        }
+        if (deadline.hasExpired()) {
+            why_ = QStringLiteral("cupsd (%1) did not answer on its socket within %2 s:\n%3")
+                       .arg(cupsd)
+                       .arg(kStartMs / 1000)
+                       .arg(LogTail(20));
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrivateCupsServer::Stop()
+{
+    if (!cupsd_)
+        return;
+    if (cupsd_->state() != QProcess::NotRunning) {
+        cupsd_->terminate();
+        if (!cupsd_->waitForFinished(kStopMs)) {
+            cupsd_->kill();
+            cupsd_->waitForFinished(kStopMs);
+        }
+    }
+    cupsd_.reset();
+}
+
+std::optional<PrivateCupsServer::Job> PrivateCupsServer::WaitForJob(int timeoutMs)
+{
+    if (!dir_)
+        return std::nullopt;
+    const QDeadlineTimer deadline(timeoutMs);
+    const QDir jobs(JobFolder());
+    for (;;) {
+        int found = 0;
+        for (const QString& name : jobs.entryList({QStringLiteral("job-*.data")}, QDir::Files)) {
+            const int id = name.mid(4, name.size() - 9).toInt();
+            if (id >= nextJob_ && (found == 0 || id < found))
+                found = id;
+        }
+        if (found) {
+            nextJob_ = found + 1;
+            Job job;
+            job.id = found;
+            job.document = jobs.filePath(QStringLiteral("job-%1.data").arg(found));
+            QFile info(jobs.filePath(QStringLiteral("job-%1.info").arg(found)));
+            if (info.open(QIODevice::ReadOnly)) {
+                for (const QString& l : QString::fromUtf8(info.readAll()).split(u'\n')) {
+                    const QString value = l.section(u'=', 1);
+                    if (l.startsWith(QStringLiteral("title=")))
+                        job.title = value;
+                    else if (l.startsWith(QStringLiteral("type=")))
+                        job.contentType = value;
+                    else if (l.startsWith(QStringLiteral("options=")))
+                        job.options = value;
+                }
+            }
+            return job;
+        }
+        if (deadline.hasExpired() || !Running())
+            return std::nullopt;
+        QThread::msleep(50);
+    }
+}
+
+QString PrivateCupsServer::LogTail(int lines) const
+{
+    if (!dir_)
+        return QString();
+    return QStringLiteral("--- cupsd output\n") + Tail(Path(QStringLiteral("log/cupsd.out")), lines)
+        + QStringLiteral("\n--- error_log\n") + Tail(Path(QStringLiteral("log/error_log")), lines);
+}
+
+// --- the client -------------------------------------------------------------------
+
+ScopedCupsClient::ScopedCupsClient(const QString& socketPath, const QString& clientRoot)
+{
+    // HOME too: a user's ~/.cups/lpoptions may name a default printer of its own.
+    for (const char* name : {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME", "LPDEST", "PRINTER", "DBUS_SYSTEM_BUS_ADDRESS"}) {
+        Saved s{name, std::nullopt};
+        if (qEnvironmentVariableIsSet(name))
+            s.value = qgetenv(name);
+        saved_.push_back(s);
+    }
+    qputenv("CUPS_SERVER", QFile::encodeName(socketPath));
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(clientRoot));
+    qputenv("HOME", QFile::encodeName(clientRoot));
+    // The client browses for network printers through Avahi on the system bus; without
+    // the bus it finds only what the server says, and no job can reach a real printer.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", QFile::encodeName(NoSystemBus(clientRoot)));
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+}
+
+ScopedCupsClient::~ScopedCupsClient()
+{
+    for (const Saved& s : saved_) {
+        if (s.value)
+            qputenv(s.name, *s.value);
+        else
+            qunsetenv(s.name);
+    }
+}
+
+bool PrintSupportLoaded()
+{
+    // Qt loads its print support plugin (the CUPS client) on the first printer it makes.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("/printsupport/");
+}

@@ -1,0 +1,90 @@
+#pragma once
+// A private CUPS scheduler for tests that print real jobs (Debian package cups-daemon).
+// It runs as a child process with its own configuration, spool, cache, state and log
+// folders in a temporary folder, listens on a Unix-domain socket only, and has at most
+// one queue: the server's default, a raw queue whose backend (tests/support/cups/
+// spool-backend) stores each job's document, unchanged, in a folder. Nothing of the
+// machine's own CUPS set-up is read or changed, and no network port is opened.
+//
+// Qt's CUPS client keeps the server it first talked to for the rest of the process, so
+// a test that points it here needs a process of its own (ctest runs each test so).
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class PrivateCupsServer {
+public:
+    // Starts cupsd and waits (bounded) until it answers on its socket. An empty `queue`
+    // gives a server without any printer. Check Running(); WhyNotRunning() says why not.
+    // QUORL_CUPSD, when set, names the cupsd to run (empty: none, as on a machine without CUPS).
+    explicit PrivateCupsServer(const QString& queue = QStringLiteral("Quorl_Spool"));
+    // Stops the server (bounded) and removes its folders.
+    ~PrivateCupsServer();
+    PrivateCupsServer(const PrivateCupsServer&) = delete;
+    PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
+
+    bool Running() const;
+    const QString& WhyNotRunning() const { return why_; }
+
+    QString SocketPath() const;
+    QString QueueName() const { return queue_; }
+    // An empty folder for the client's own configuration (no client.conf, no lpoptions).
+    QString ClientRoot() const;
+    // Where the backend stores the jobs.
+    QString JobFolder() const;
+
+    struct Job {
+        int id = 0;
+        QString document; // path of the document as the queue received it
+        QString title;    // the job's name in the queue
+        QString contentType;
+        QString options;
+    };
+    // The next stored job not yet returned, waited for up to `timeoutMs`.
+    std::optional<Job> WaitForJob(int timeoutMs);
+
+    // The end of the scheduler's log, for failure messages.
+    QString LogTail(int lines = 40) const;
+
+private:
+    bool Start();
+    void Stop();
+    QString Path(const QString& relative) const;
+
+    QString queue_;
+    QString why_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QProcess> cupsd_;
+    int nextJob_ = 1;
+};
+
+// Points this process's CUPS client at `server` for the life of the object (the socket,
+// an empty client configuration, no user default printer from the environment, no
+// system bus and so no browsing for network printers), and restores the environment
+// afterwards.
+class ScopedCupsClient {
+public:
+    ScopedCupsClient(const QString& socketPath, const QString& clientRoot);
+    explicit ScopedCupsClient(const PrivateCupsServer& server)
+        : ScopedCupsClient(server.SocketPath(), server.ClientRoot())
+    {
+    }
+    ~ScopedCupsClient();
+    ScopedCupsClient(const ScopedCupsClient&) = delete;
+    ScopedCupsClient& operator=(const ScopedCupsClient&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        std::optional<QByteArray> value;
+    };
+    std::vector<Saved> saved_;
+};
+
+// True when Qt's print support has already been loaded in this process: CUPS has been
+// asked then, and its client keeps that answer.
+bool PrintSupportLoaded();
