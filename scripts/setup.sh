@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorl needs to build, run and test, when missing.
-# Usage: scripts/setup.sh run|test
+# Usage: scripts/setup.sh run|test|fuzz
 set -euo pipefail
 
 run_packages=(cmake g++ make qt6-base-dev libx11-dev fonts-liberation)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon)
+# libFuzzer and the sanitizer runtimes come with clang.
+fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 wanted=("${run_packages[@]}")
-if [ "${1:-run}" = test ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-run}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  fuzz) wanted+=("${fuzz_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

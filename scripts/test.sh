@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
-# Builds Quorl and runs the whole test suite.
+# Builds Quorl and runs the whole test suite twice: first in the normal build, so that
+# an ordinary failure shows quickly, then built with AddressSanitizer and UBSan, where
+# any memory error, undefined behaviour or leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
+jobs=$(nproc)
+
 # The benchmarks are built (not run) so that they keep compiling.
 cmake -S . -B build-test -DQUORL_BUILD_TESTS=ON -DQUORL_BUILD_BENCH=ON >/dev/null
-cmake --build build-test -j"$(nproc)"
-cd build-test
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+cmake --build build-test -j"$jobs"
+(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+
+echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Set before the build too: the test lists are read by running the test programs.
+# Qt is built without frame pointers, so the fast unwinder's stacks end at Qt's first
+# frame; the full unwinder gives whole stacks, which the leak suppressions need.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Leaks that are Qt's own; each line of the file says why.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+cmake -S . -B build-asan -DQUORL_BUILD_TESTS=ON -DQUORL_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+cd build-asan
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs"

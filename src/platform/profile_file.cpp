@@ -166,7 +166,9 @@ ProfileEdit ProfileDocument::SetValue(QStringView section, QStringView key, QStr
     key = TrimBlanks(key);
     if (!ValidSection(section) || !ValidKey(key))
         return ProfileEdit::Refused;
-    const QByteArray text = CutAtBreak(value).toUtf8();
+    // Stored as it reads back: blanks around a value would be trimmed by every read and
+    // make each write of the same value a change.
+    const QByteArray text = TrimBlanks(CutAtBreak(value)).toUtf8();
     const QByteArray eol = LineEnd();
     // What must precede a line added at `pos`: a line end, when the last line has none.
     auto closeLastLine = [&](qsizetype pos) -> QByteArray {
@@ -310,9 +312,12 @@ bool Store(const QString& file, const QByteArray& bytes)
     if (!MayReplace(file))
         return false;
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write that fails (a full disk) fails here. Buffered, the
+    // bytes would reach the file only inside commit(), whose flush error QSaveFile does
+    // not look at: it would put the short file in place of the good one.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (out.write(bytes) != bytes.size()) {
+    if (out.write(bytes) != bytes.size() || out.error() != QFileDevice::NoError) {
         out.cancelWriting();
         return false;
     }

@@ -44,7 +44,8 @@ public:
     std::optional<QString> Value(QStringView section, QStringView key) const;
 
     // Replaces the value of that entry, or adds the entry (and the section) where it is
-    // missing. A value is cut at its first CR, LF or NUL, so it cannot add lines. Names
+    // missing. A value is cut at its first CR, LF or NUL, so it cannot add lines, and
+    // stored without the blanks around it, as a read gives it back. Names
     // that are empty or would change the meaning of the line ("]" in a section, "=" in
     // a key, a key starting with ";" or "[", any line break) are refused.
     ProfileEdit SetValue(QStringView section, QStringView key, QStringView value);

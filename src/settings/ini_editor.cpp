@@ -12,7 +12,14 @@
 
 namespace {
 
-QString Cut(const QString& s) { return s.left(TIniEditor::MaxText); }
+QString Cut(const QString& s)
+{
+    // Never half of a surrogate pair: written alone it would come back as another character.
+    qsizetype n = TIniEditor::MaxText;
+    if (s.size() > n && s[n - 1].isHighSurrogate())
+        --n;
+    return s.left(n);
+}
 
 QString DecimalSeparator() { return QLocale().decimalPoint(); }
 

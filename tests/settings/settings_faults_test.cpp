@@ -1,0 +1,297 @@
+// The settings file under faults: a writer process killed at any moment, a full disk, a
+// folder it may not write. The file must always be the old one or the new one, never
+// torn, empty or short of an entry it held; a refused write is lost silently.
+#include "platform/profile_file.h"
+#include "settings/ini_editor.h"
+#include "support/fixtures.h"
+#include "support/permissions.h"
+#include "tools/churn_value.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <poll.h>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const Writer = QUORL_SETTINGS_WRITER;
+
+// What the child does between fork and exec, with async-signal-safe calls only.
+enum class ChildSetup { None, FileSizeLimit };
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1; // the read end of its standard output
+};
+
+Child Spawn(const std::vector<std::string>& args, ChildSetup setup = ChildSetup::None, rlim_t limit = 0)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(Writer));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        if (setup == ChildSetup::FileSizeLimit) {
+            // The disk is "full" at `limit` bytes: writes beyond fail with EFBIG instead
+            // of the signal that would end the process.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit rl{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+                _exit(98);
+        }
+        execv(Writer, argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    return {pid, pipeFds[0]};
+}
+
+// Waits for the child to end; its exit status, or -signal when a signal ended it.
+int Wait(Child& child)
+{
+    int status = 0;
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (child.out >= 0)
+        close(child.out);
+    child.out = -1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+}
+
+int RunWriter(const std::vector<std::string>& args, ChildSetup setup = ChildSetup::None, rlim_t limit = 0)
+{
+    Child child = Spawn(args, setup, limit);
+    return child.pid > 0 ? Wait(child) : -2000;
+}
+
+// Reads the child's first line of output, for at most `seconds`: a safety net against
+// a writer that never starts, not a timing requirement.
+bool WaitForReady(const Child& child, int seconds = 60)
+{
+    pollfd p{child.out, POLLIN, 0};
+    if (poll(&p, 1, seconds * 1000) <= 0)
+        return false;
+    char buf[16];
+    return read(child.out, buf, sizeof buf) > 0;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+// The churn file, read strictly: every line a section header or a whole churn entry in
+// its own section, the last line closed. Entry -> its counter.
+struct ChurnFile {
+    bool ok = true;
+    QString fault;
+    std::map<int, long> counters;
+};
+
+ChurnFile ParseChurnFile(const QByteArray& bytes)
+{
+    ChurnFile f;
+    auto fail = [&](const QString& why) {
+        f.ok = false;
+        f.fault = why;
+        return f;
+    };
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("the file is empty"));
+    if (!bytes.endsWith('\n'))
+        return fail(QStringLiteral("the last line is cut"));
+    static const QRegularExpression header(QStringLiteral("^\\[(S[0-6])\\]$"));
+    static const QRegularExpression entry(QStringLiteral("^K\\.(\\d+)=(\\d+)/(\\d+)/(\\d+)/(p*)\\.$"));
+    QString section;
+    const QList<QByteArray> lines = bytes.chopped(1).split('\n');
+    for (const QByteArray& raw : lines) {
+        const QString line = QString::fromLatin1(raw);
+        if (line.isEmpty())
+            continue; // the blank line between sections
+        if (const auto h = header.match(line); h.hasMatch()) {
+            section = h.captured(1);
+            continue;
+        }
+        const auto e = entry.match(line);
+        if (!e.hasMatch())
+            return fail(QStringLiteral("not an entry: ") + line);
+        const int n = e.captured(1).toInt();
+        const long counter = e.captured(2).toLong();
+        if (n >= ChurnEntries || e.captured(3).toInt() != n || e.captured(4).toLong() != (counter ^ 0x5a5a5L)
+            || e.captured(5).size() != ChurnPadding(n) || section != ChurnSection(n))
+            return fail(QStringLiteral("a damaged entry: ") + line);
+        if (f.counters.count(n))
+            return fail(QStringLiteral("an entry twice: ") + line);
+        f.counters[n] = counter;
+    }
+    return f;
+}
+
+TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
+{
+    TempProgramFolder folder;
+    const QString ini = folder.IniPath();
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pause(0, 4000); // microseconds after "ready"
+
+    std::map<int, long> seen;
+    for (int round = 0; round < 200; ++round) {
+        Child writer = Spawn({"churn", S(ini), std::to_string(round)});
+        ASSERT_GT(writer.pid, 0);
+        // However this round ends, the writer does not outlive it.
+        struct Reaper {
+            Child& child;
+            ~Reaper()
+            {
+                if (child.out >= 0) {
+                    kill(child.pid, SIGKILL);
+                    Wait(child);
+                }
+            }
+        } reaper{writer};
+        ASSERT_TRUE(WaitForReady(writer)) << "the writer did not start in round " << round;
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        kill(writer.pid, SIGKILL);
+        ASSERT_EQ(Wait(writer), -SIGKILL);
+
+        const ChurnFile now = ParseChurnFile(ReadFile(ini));
+        ASSERT_TRUE(now.ok) << "round " << round << ": " << S(now.fault);
+        for (const auto& [entry, counter] : seen) {
+            ASSERT_TRUE(now.counters.count(entry)) << "round " << round << ": entry " << entry << " is gone";
+            ASSERT_GE(now.counters.at(entry), counter) << "round " << round << ": entry " << entry << " went back";
+        }
+        // Each writer finished one write before it was killed.
+        ASSERT_NE(now.counters, seen) << "round " << round;
+        seen = now.counters;
+    }
+    // The store reads what the strict reading found.
+    TIniEditor store;
+    store.SetFileName(QStringLiteral("QUORL.INI"));
+    store.SetFileLocation(TFileLocation::ApplicationPath);
+    for (const auto& [entry, counter] : seen)
+        EXPECT_EQ(S(store.ReadStr(ChurnSection(entry), ChurnKey(entry), QString())),
+                  S(ChurnValue(counter, entry)));
+}
+
+// The files of a folder besides the settings file: what a failed write left behind.
+QStringList Leftovers(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.removeAll(QStringLiteral("QUORL.INI"));
+    return names;
+}
+
+class SettingsFaultsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.SetFileName(QStringLiteral("QUORL.INI"));
+        store.SetFileLocation(TFileLocation::ApplicationPath);
+        store.WriteStr(QStringLiteral("MAIN"), QStringLiteral("LAST.RUN"), QStringLiteral("12/22/26 10:00:00 AM"));
+        store.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 20);
+        store.WriteBool(QStringLiteral("DICE"), QStringLiteral("RESET.WEIGHT"), true);
+        old = folder.Read(QStringLiteral("QUORL.INI"));
+        ASSERT_FALSE(old.isEmpty());
+    }
+
+    TempProgramFolder folder;
+    TIniEditor store;
+    QByteArray old;
+};
+
+// Limits in bytes, from nothing at all to the old file's size; the new file is larger.
+TEST_F(SettingsFaultsFile, AFullDiskLosesTheNewValueSilentlyAndKeepsTheOldFile)
+{
+    for (const rlim_t limit : {rlim_t(0), rlim_t(1), rlim_t(old.size() / 2), rlim_t(old.size())}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        const int status = RunWriter({"write", S(folder.IniPath()), "DICE", "USER.DIE", "12345"},
+                               ChildSetup::FileSizeLimit, limit);
+        EXPECT_EQ(status, 0) << "the writer must neither fail nor die";
+        EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
+        EXPECT_EQ(store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1), 20);
+        EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+    }
+    // With room enough the same writer does write: the limit was what stopped it.
+    EXPECT_EQ(RunWriter({"write", S(folder.IniPath()), "DICE", "USER.DIE", "12345"}, ChildSetup::FileSizeLimit,
+                  1 << 20),
+              0);
+    EXPECT_EQ(store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1), 12345);
+}
+
+TEST_F(SettingsFaultsFile, AFullDiskNeverLeavesAnEmptyFileWhereThereWasNone)
+{
+    const QString fresh = folder.File(QStringLiteral("NEW.INI"));
+    EXPECT_EQ(RunWriter({"write", S(fresh), "DICE", "USER.DIE", "12"}, ChildSetup::FileSizeLimit, 0), 0);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+}
+
+TEST_F(SettingsFaultsFile, AFullDiskStopsAPlacementSaveWithItsErrorAndKeepsTheOldFile)
+{
+    Child child = Spawn({"placement", S(folder.IniPath()), "DICE_FORM"}, ChildSetup::FileSizeLimit, 0);
+    ASSERT_GT(child.pid, 0);
+    QByteArray said;
+    char buf[512];
+    for (ssize_t n; (n = read(child.out, buf, sizeof buf)) > 0;)
+        said.append(buf, n);
+    EXPECT_EQ(Wait(child), 3);
+    EXPECT_EQ(said.trimmed().toStdString(), "Unable to write to " + S(folder.IniPath()));
+    EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
+    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+}
+
+// A folder without write permission: the replacement file cannot be made beside the
+// settings file, although the file itself may be written. Root writes regardless, so
+// the store runs as a user without privileges.
+TEST_F(SettingsFaultsFile, AReadOnlyFolderLosesTheNewValueSilentlyAndKeepsTheOldFile)
+{
+    ScopedPermissions ini(folder.IniPath(), WritableForAll());
+    auto writeAndRead = [&] {
+        store.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 12345);
+        return store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1);
+    };
+    {
+        ScopedPermissions dir(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
+        const Unprivileged lost = RunUnprivileged([&] { return writeAndRead() == 20; });
+        if (lost == Unprivileged::Unavailable)
+            GTEST_SKIP() << "running as root, and root cannot be given up here: a read-only folder "
+                            "would not stop the write";
+        EXPECT_EQ(lost, Unprivileged::Passed) << "the value was not lost, or the store failed loudly";
+        EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
+        EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+    }
+    // The same user in a folder it may write does write: the folder was what stopped it.
+    ScopedPermissions dir(QDir::cleanPath(folder.Folder()), WritableFolder());
+    EXPECT_EQ(RunUnprivileged([&] { return writeAndRead() == 12345; }), Unprivileged::Passed);
+}
+
+} // namespace
