@@ -3,6 +3,7 @@
 #include "dice/dice.h"
 #include "platform/errors.h"
 #include "support/fixtures.h"
+#include "support/permissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,12 +250,22 @@ TEST_F(NameFile, AReadFailureIsAnErrorWithThePath)
 
 TEST_F(NameFile, AFileThatCannotBeOpenedIsAnError)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root opens any file";
     folder.Write("MNAMES.DTA", "1\r\nAnn\r\n");
-    ASSERT_EQ(chmod(folder.File("MNAMES.DTA").toLocal8Bit().constData(), 0), 0);
-    EXPECT_THROW(ReadRandomName(sxMale), QuorlError);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // The file is there but nobody may read it; root reads anything, so the check runs
+    // as an unprivileged user.
+    ScopedPermissions open(folder.Folder(), WritableFolder());
+    ScopedPermissions locked(folder.File("MNAMES.DTA"), WriteOnlyForAll());
+    const Unprivileged result = RunUnprivileged([&] {
+        try {
+            ReadRandomName(sxMale);
+            return false;
+        } catch (const QuorlError& e) {
+            return e.Text().contains(folder.File("MNAMES.DTA")) && dialogs.messages.isEmpty();
+        }
+    });
+    if (result == Unprivileged::Unavailable)
+        GTEST_SKIP() << "no unprivileged user to run the check as";
+    EXPECT_EQ(result, Unprivileged::Passed);
 }
 
 // Peak resident memory of the process in KiB, reset first when the kernel allows it.
