@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTabBar>
+#include <QTest>
 #include <cstdio>
 
 namespace {
@@ -42,9 +43,24 @@ void Save(QWidget* w, const QString& name)
         std::printf("%s\n", qPrintable(path));
 }
 
+// A machine of fixed figures, so the pictures do not change from one run to the next.
+struct ExampleMachine : ScopedSystemFigures {
+    ExampleMachine()
+    {
+        lockKeys = 1; // Num Lock on
+        resources = {63, 97, 12};
+        osVersion = {6, 1};
+        libraryVersion = {2, 36};
+        freeMemory = 7'843'000'000;
+        freeDiskSpace = 118'400'000'000;
+        userName = QStringLiteral("Dana the Game Master");
+    }
+};
+
 struct Session {
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
+    ExampleMachine machine;
     ScopedClock clock{20, 15, 42, 37};
     TIniEditor ini;
     Session()
@@ -76,9 +92,10 @@ void MainWindow()
     Session s;
     auto* form = new TDM_FORM();
     ShowActive(form);
+    QTest::qWait(300); // a tick of the clock panel reads the lock keys
     Save(form, QStringLiteral("main"));
     Click(form->PanelClock1);
-    ProcessEvents();
+    QTest::qWait(300);
     Save(form, QStringLiteral("main-resources"));
     form->close();
     form->Destroy();

@@ -66,7 +66,7 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
     SetTextColor(INFO_MEMO, kBlue);
     INFO_MEMO->setPlainText(InfoLines().join(u'\n'));
 
-    OK_BTN = new QPushButton(QuorlArt::OkGlyph(), QStringLiteral("OK"), this);
+    OK_BTN = new QPushButton(OkGlyph(), QStringLiteral("OK"), this);
     OK_BTN->setObjectName(QStringLiteral("OK_BTN"));
     OK_BTN->setGeometry(464, 11, 71, 27);
     OK_BTN->setDefault(true);

@@ -126,23 +126,5 @@ QIcon SetupGlyph()
     return icon;
 }
 
-QIcon OkGlyph()
-{
-    QPixmap pm = Blank(16, 16);
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath tick;
-        tick.moveTo(2, 8.5);
-        tick.lineTo(6, 12.5);
-        tick.lineTo(14, 3);
-        p.setPen(QPen(QColor(0, 128, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(tick);
-    }
-    QIcon icon;
-    icon.addPixmap(pm, QIcon::Normal);
-    icon.addPixmap(Disabled(pm), QIcon::Disabled);
-    return icon;
-}
 
 } // namespace QuorlArt

@@ -12,7 +12,5 @@ QIcon QuorlIcon();
 // The "SETUP" button's printer, with a normal and a disabled image.
 QIcon SetupGlyph();
 
-// The green tick of the OK buttons.
-QIcon OkGlyph();
 
 } // namespace QuorlArt

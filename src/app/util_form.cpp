@@ -27,7 +27,7 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
     Bevel1 = MakeBevel(this, QRect(8, 8, 489, 393), false);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
 
-    OKBtn = new QPushButton(QuorlArt::OkGlyph(), QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(OkGlyph(), QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(508, 8, 77, 27);
     OKBtn->setDefault(true);

@@ -121,19 +121,3 @@ QPixmap MonsterPicture(QSize size)
     return pm;
 }
 
-QIcon OkGlyph()
-{
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath tick;
-    tick.moveTo(2, 10);
-    tick.lineTo(7, 15);
-    tick.lineTo(16, 4);
-    p.setPen(QPen(QColor(0, 90, 0), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    p.setPen(QPen(QColor(40, 200, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    return QIcon(pm);
-}

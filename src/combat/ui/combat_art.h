@@ -7,5 +7,3 @@
 // A horned monster's head glaring over a sword: the window's decoration.
 QPixmap MonsterPicture(QSize size);
 
-// The green tick of an OK button.
-QIcon OkGlyph();

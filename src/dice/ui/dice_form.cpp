@@ -53,6 +53,7 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     resize(620, 397);
 
     OKBtn = MakeButton(this, {531, 8, 77, 27}, QStringLiteral("OK"), QString());
+    OKBtn->setIcon(OkGlyph());
     OKBtn->setDefault(true);
 
     QStringList items;

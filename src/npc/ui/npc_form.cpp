@@ -170,6 +170,7 @@ void TNPC_FORM::BuildButtons()
         return b;
     };
     OKBtn = button(QStringLiteral("OK"), QRect(542, 12, 94, 44), QStringLiteral("RETURN TO QUORL MAIN WINDOW"));
+    OKBtn->setIcon(OkGlyph());
     OKBtn->setDefault(true);
     PRTSETUP_BTN = button(QStringLiteral("SETUP"), QRect(542, 190, 94, 36), QStringLiteral("SETUP PRINTER"));
     PRINT_BTN = button(QStringLiteral("PRINT"), QRect(542, 234, 94, 36), QStringLiteral("PRINT NPC SHEET"));

@@ -1,6 +1,10 @@
 #include "platform/ui/look.h"
 
 #include <QFrame>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -82,4 +86,21 @@ QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& capti
     b->setGeometry(rect);
     b->setToolTip(hint);
     return b;
+}
+
+QIcon OkGlyph()
+{
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tick;
+    tick.moveTo(2, 10);
+    tick.lineTo(7, 15);
+    tick.lineTo(16, 4);
+    p.setPen(QPen(QColor(0, 90, 0), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+    p.setPen(QPen(QColor(40, 200, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+    return QIcon(pm);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QFrame;
+class QIcon;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -38,5 +39,7 @@ QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, co
 QLabel* MakeBanner(QWidget* parent, const QRect& rect);
 // A push button at `rect` with its tool tip.
 QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint);
+// The green tick every OK button carries.
+QIcon OkGlyph();
 // A plain label whose top-left corner stands at `pos`.
 QLabel* MakeLabel(QWidget* parent, int x, int y, const QString& text);
