@@ -57,6 +57,8 @@ TDM_FORM::TDM_FORM() : TForm(nullptr)
 {
     mainWindow = this;
     setObjectName(QStringLiteral("DM_FORM"));
+    // The program's own window, with a task-bar entry, not a dialog of some other one.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     setWindowTitle(QStringLiteral("Quorl for Windows 1.2"));
     resize(640, 457);
     setFont(PixelFont(QStringLiteral("System"), 14, true));
