@@ -31,14 +31,6 @@ const QColor kDownText(0, 150, 150);
 
 QString SansSerif() { return QStringLiteral("MS Sans Serif"); }
 
-// A disabled field keeps its value readable on the grey background.
-void SetDisabledTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Disabled, QPalette::Text, color);
-    widget->setPalette(p);
-}
-
 // Only the digits: the arrows keep their colour, so that a faded slot does not look disabled.
 void SetValueColor(QWidget* widget, const QColor& color)
 {
@@ -55,7 +47,6 @@ TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, 
     s->SetRange(lo, hi);
     s->SetValue(value);
     s->SetColor(kAqua);
-    SetDisabledTextColor(s, Qt::black);
     s->setToolTip(hint);
     return s;
 }

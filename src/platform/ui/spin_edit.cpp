@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPalette>
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
 {
@@ -17,6 +18,10 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
     setAccelerated(false);
     lineEdit()->installEventFilter(this);
     lineEdit()->setText(QStringLiteral("0"));
+    // A disabled field shows a value the program chooses: it stays readable on grey.
+    QPalette p = palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    setPalette(p);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { emit Changed(); });
 }
 
