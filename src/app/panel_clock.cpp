@@ -1,5 +1,7 @@
 #include "app/panel_clock.h"
 
+#include "platform/ui/look.h"
+
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/locale_text.h"
@@ -114,23 +116,11 @@ void TPanelClock::SetPanelMode(TPanelMode mode) { ChangeMode(mode); }
 
 QColor TPanelClock::Color() const { return palette().color(QPalette::Window); }
 
-void TPanelClock::SetColor(const QColor& color)
-{
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::Window, color);
-    setPalette(p);
-}
+void TPanelClock::SetColor(const QColor& color) { SetPaletteColor(this, QPalette::Window, color); }
 
 QColor TPanelClock::FontColor() const { return palette().color(QPalette::WindowText); }
 
-void TPanelClock::SetFontColor(const QColor& color)
-{
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::WindowText, color);
-    setPalette(p);
-}
+void TPanelClock::SetFontColor(const QColor& color) { SetPaletteColor(this, QPalette::WindowText, color); }
 
 QString TPanelClock::TimeText() const
 {

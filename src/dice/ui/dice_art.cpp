@@ -1,9 +1,10 @@
 #include "dice/ui/dice_art.h"
 
+#include "platform/ui/look.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QRadialGradient>
 #include <QTransform>
 #include <array>
@@ -83,32 +84,28 @@ void DrawDie(QPainter& p, QPointF centre, qreal edge, qreal angle, const DieLook
 
 QPixmap DicePicture(QSize size)
 {
-    // Drawing the picture is a third of opening the window; the same picture comes out
-    // every time, so it is drawn once per run.
     const QString key = QStringLiteral("quorl/dice/%1x%2").arg(size.width()).arg(size.height());
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return cached;
-    // Drawn on a 109 x 157 design grid and scaled to the size asked for.
-    QPixmap pix(size);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size.width() / 109.0, size.height() / 157.0);
+    return DrawnOnce(key, [size] {
+        // Drawn on a 109 x 157 design grid and scaled to the size asked for.
+        QPixmap pix(size);
+        pix.fill(Qt::transparent);
+        QPainter p(&pix);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size.width() / 109.0, size.height() / 157.0);
 
-    QLinearGradient felt(0, 0, 0, 157);
-    felt.setColorAt(0, QColor(20, 110, 50));
-    felt.setColorAt(1, QColor(8, 60, 28));
-    p.setPen(QPen(QColor(90, 60, 20), 3));
-    p.setBrush(felt);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 106, 154), 8, 8);
+        QLinearGradient felt(0, 0, 0, 157);
+        felt.setColorAt(0, QColor(20, 110, 50));
+        felt.setColorAt(1, QColor(8, 60, 28));
+        p.setPen(QPen(QColor(90, 60, 20), 3));
+        p.setBrush(felt);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 106, 154), 8, 8);
 
-    DrawDie(p, {60, 50}, 26, -14, {QColor(200, 20, 30), Qt::white}, 5, 3, 1);
-    DrawDie(p, {44, 118}, 30, 9, {QColor(245, 243, 232), Qt::black}, 1, 2, 3);
-    DrawDie(p, {86, 106}, 13, 25, {QColor(30, 70, 200), Qt::white}, 6, 2, 4);
-    p.end();
-    QPixmapCache::insert(key, pix);
-    return pix;
+        DrawDie(p, {60, 50}, 26, -14, {QColor(200, 20, 30), Qt::white}, 5, 3, 1);
+        DrawDie(p, {44, 118}, 30, 9, {QColor(245, 243, 232), Qt::black}, 1, 2, 3);
+        DrawDie(p, {86, 106}, 13, 25, {QColor(30, 70, 200), Qt::white}, 6, 2, 4);
+        p.end();
+        return pix;
+    });
 }
 
 QPixmap DieGlyph(int side)

@@ -1,9 +1,10 @@
 #include "npc/ui/npc_art.h"
 
+#include "platform/ui/look.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QRadialGradient>
 #include <array>
 
@@ -228,32 +229,28 @@ void Treasure(QPainter& p)
 
 QPixmap DrawNpcPicture(NpcPicture picture, QSize size)
 {
-    // Drawing the pictures is a third of opening the window; the same picture comes out
-    // every time, so it is drawn once per run.
     const QString key = QStringLiteral("quorl/npc/%1/%2x%3").arg(int(picture)).arg(size.width()).arg(size.height());
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return cached;
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size.width() / 100.0, size.height() / 100.0);
-    switch (picture) {
-    case NpcPicture::Hero:
-        Hero(p);
-        break;
-    case NpcPicture::Arms:
-        Arms(p);
-        break;
-    case NpcPicture::Tower:
-        Tower(p);
-        break;
-    case NpcPicture::Treasure:
-        Treasure(p);
-        break;
-    }
-    p.end();
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return DrawnOnce(key, [picture, size] {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size.width() / 100.0, size.height() / 100.0);
+        switch (picture) {
+        case NpcPicture::Hero:
+            Hero(p);
+            break;
+        case NpcPicture::Arms:
+            Arms(p);
+            break;
+        case NpcPicture::Tower:
+            Tower(p);
+            break;
+        case NpcPicture::Treasure:
+            Treasure(p);
+            break;
+        }
+        p.end();
+        return pixmap;
+    });
 }

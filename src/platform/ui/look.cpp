@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -18,28 +19,26 @@ QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
     return f;
 }
 
-namespace {
-void SetRole(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 {
     QPalette p = widget->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, role, color);
     widget->setPalette(p);
 }
-} // namespace
 
-void SetFieldColor(QWidget* widget, const QColor& color) { SetRole(widget, QPalette::Base, color); }
+void SetFieldColor(QWidget* widget, const QColor& color) { SetPaletteColor(widget, QPalette::Base, color); }
 
 void SetTextColor(QWidget* widget, const QColor& color)
 {
-    SetRole(widget, QPalette::WindowText, color);
-    SetRole(widget, QPalette::Text, color);
-    SetRole(widget, QPalette::ButtonText, color);
+    SetPaletteColor(widget, QPalette::WindowText, color);
+    SetPaletteColor(widget, QPalette::Text, color);
+    SetPaletteColor(widget, QPalette::ButtonText, color);
 }
 
 void SetPanelColor(QWidget* widget, const QColor& color)
 {
-    SetRole(widget, QPalette::Window, color);
+    SetPaletteColor(widget, QPalette::Window, color);
     widget->setAutoFillBackground(true);
 }
 
@@ -103,4 +102,14 @@ QIcon OkGlyph()
     p.setPen(QPen(QColor(40, 200, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(tick);
     return QIcon(pm);
+}
+
+QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw)
+{
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = draw();
+    QPixmapCache::insert(key, picture);
+    return picture;
 }

@@ -2,11 +2,14 @@
 // Colours, fonts and the small decorative pieces every window shares.
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QFrame;
 class QIcon;
+class QPixmap;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -24,6 +27,8 @@ inline const QColor kBlue(0, 0, 255);
 // A font by face and height in pixels.
 QFont PixelFont(const QString& family, int pixels, bool bold = false, bool italic = false);
 
+// One colour role in every colour group, so a disabled widget keeps it too.
+void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 // Background (the Base role, every colour group, so a disabled field keeps it).
 void SetFieldColor(QWidget* widget, const QColor& color);
 // Text colour (the WindowText and Text roles).
@@ -39,6 +44,9 @@ QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, co
 QLabel* MakeBanner(QWidget* parent, const QRect& rect);
 // A push button at `rect` with its tool tip.
 QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint);
+// A picture that comes out the same every time it is drawn, drawn once per run and
+// kept under `key`: drawing the windows' pictures was a third of opening them.
+QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw);
 // The green tick every OK button carries.
 QIcon OkGlyph();
 // A plain label whose top-left corner stands at `pos`.

@@ -14,6 +14,7 @@
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
+#include "support/ui/npc_window.h"
 #include "support/ui/widgets.h"
 
 #include <QFile>
@@ -48,36 +49,10 @@ const char* const kOwnProcess =
 
 const QString kTimes = QStringLiteral("TIMES NEW ROMAN");
 
-class CupsPrint : public ::testing::Test {
+class CupsPrint : public NpcWindowTest {
 protected:
-    void SetUp() override
-    {
-        NpcModes() = TNpcModes();
-        CurrentCharacter() = TNpcRecord();
-        savedFont_ = PrinterFontName();
-        PrinterFontName() = QStringLiteral("ARIEL"); // the default when the settings file has none
-        ini.SetFileName(QStringLiteral("QUORL.INI"));
-        ini.SetFileLocation(TFileLocation::ApplicationPath);
-    }
-    void TearDown() override
-    {
-        PrinterFontName() = savedFont_;
-        NpcModes() = TNpcModes();
-        CurrentCharacter() = TNpcRecord();
-    }
+    CupsPrint() : NpcWindowTest(21, 7, 45, 13) {} // the roll is the same every run
 
-    TNPC_FORM* Open()
-    {
-        auto* form = new TNPC_FORM(nullptr, ini);
-        ShowActive(form);
-        return form;
-    }
-    static void Close(TNPC_FORM* form)
-    {
-        Click(form->OKBtn);
-        EXPECT_FALSE(form->isVisible());
-        form->Destroy();
-    }
     // Types a name on the name page and rolls, as a user does.
     static void RollNamed(TNPC_FORM* f, const QString& name)
     {
@@ -89,14 +64,6 @@ protected:
         Click(f->ROLL_BTN);
         ASSERT_EQ(f->NAME_LBL->text(), name);
     }
-
-    TempProgramFolder folder;
-    ScriptedDialogs dialogs;
-    ScopedClock clock{21, 7, 45, 13}; // the roll is the same every run
-    TIniEditor ini;
-
-private:
-    QString savedFont_;
 };
 
 // One text of the sheet: where its baseline starts (or, centred, where its middle is).

@@ -9,6 +9,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/npc_window.h"
 #include "support/ui/widgets.h"
 
 #include <QCheckBox>
@@ -46,37 +47,10 @@ QStringList NpcSection(const QByteArray& file)
     return out;
 }
 
-class NpcWindow : public ::testing::Test {
+class NpcWindow : public NpcWindowTest {
 protected:
-    void SetUp() override
-    {
-        // The window's module state lives for the whole run; each test starts a fresh run.
-        NpcModes() = TNpcModes();
-        CurrentCharacter() = TNpcRecord();
-        savedFont_ = PrinterFontName();
-        PrinterFontName() = QStringLiteral("ARIEL");
-        ini.SetFileName(QStringLiteral("QUORL.INI"));
-        ini.SetFileLocation(TFileLocation::ApplicationPath);
-    }
-    void TearDown() override
-    {
-        PrinterFontName() = savedFont_;
-        NpcModes() = TNpcModes();
-        CurrentCharacter() = TNpcRecord();
-    }
+    NpcWindow() : NpcWindowTest(14, 30, 15, 42) {}
 
-    TNPC_FORM* Open()
-    {
-        auto* form = new TNPC_FORM(nullptr, ini);
-        ShowActive(form);
-        return form;
-    }
-    void Close(TNPC_FORM* form)
-    {
-        Click(form->OKBtn);
-        EXPECT_FALSE(form->isVisible());
-        form->Destroy();
-    }
     // Clicks the page's tab, as a user turns the notebook's pages.
     static void ShowPage(TNPC_FORM* form, int page)
     {
@@ -98,14 +72,6 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-
-    TempProgramFolder folder;
-    ScriptedDialogs dialogs;
-    ScopedClock clock{14, 30, 15, 42};
-    TIniEditor ini;
-
-private:
-    QString savedFont_;
 };
 
 enum Page { pgMain, pgAutoModes, pgClass, pgRace, pgGold };
