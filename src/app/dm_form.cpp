@@ -65,8 +65,10 @@ TDM_FORM::TDM_FORM() : TForm(nullptr)
     SetTextColor(this, Qt::black);
 
     QUORL_INI_ = new TIniEditor(this);
-    QUORL_INI_->SetFileName(QStringLiteral("QUORL.INI"));
-    QUORL_INI_->SetFileLocation(TFileLocation::ApplicationPath);
+    // The one settings file the placements use too: beside the program, or the user's
+    // own where the program's folder is closed to the user.
+    QUORL_INI_->SetFileName(SettingsFilePath());
+    QUORL_INI_->SetFileLocation(TFileLocation::PathInFileName);
     DM_POS = new TPlacement(this, QStringLiteral("DM_FORM"));
     ABOUT_DM = new TAboutBoxDlg(this);
     ABOUT_DM->ProductName = QStringLiteral("Quorl");
@@ -144,7 +146,7 @@ void TDM_FORM::FormShow()
             move(r.topLeft());
         }
     }
-    DM_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    DM_POS->SetIniFileName(SettingsFilePath());
     DM_POS->RestorePlacement();
 }
 

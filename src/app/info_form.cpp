@@ -28,8 +28,8 @@ QStringList TINFO_FORM::InfoLines()
         QStringLiteral("  Utilities - sets up the printer for the character sheets."),
         QString(),
         QStringLiteral("Every tool remembers its settings and its place on the screen"),
-        QStringLiteral("in QUORL.INI beside the program, and brings them back the next"),
-        QStringLiteral("time it is opened."),
+        QStringLiteral("in QUORL.INI, beside the program or in ~/.config/quorl/, and"),
+        QStringLiteral("brings them back the next time it is opened."),
         QString(),
         QStringLiteral("Click the clock below the buttons to see the free resources of"),
         QStringLiteral("the system; click it again to see the clock."),
@@ -77,7 +77,7 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
 
 void TINFO_FORM::FormShow()
 {
-    INFO_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    INFO_POS->SetIniFileName(SettingsFilePath());
     INFO_POS->RestorePlacement();
 }
 

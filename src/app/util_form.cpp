@@ -46,7 +46,7 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
 
 void TUTIL_FORM::FormShow()
 {
-    UTIL_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    UTIL_POS->SetIniFileName(SettingsFilePath());
     UTIL_POS->RestorePlacement();
 }
 

@@ -197,7 +197,7 @@ TMonsterSlotEdit* TCOMBAT_FORM::M(QChar letter) const
 
 void TCOMBAT_FORM::FormShow()
 {
-    COMBAT_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    COMBAT_POS->SetIniFileName(SettingsFilePath());
     COMBAT_POS->RestorePlacement();
 }
 

@@ -129,7 +129,7 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
 
 void TDICE_FORM::FormShow()
 {
-    DICE_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    DICE_POS->SetIniFileName(SettingsFilePath());
     DICE_POS->RestorePlacement();
 }
 

@@ -414,7 +414,7 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
 
 void TNPC_FORM::FormShow()
 {
-    NPC_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    NPC_POS->SetIniFileName(SettingsFilePath());
     NPC_POS->RestorePlacement();
     OKBtn->setFocus();
 }
