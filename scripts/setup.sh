@@ -3,8 +3,11 @@
 # Usage: scripts/setup.sh run|test|fuzz
 set -euo pipefail
 
+# The fonts-* packages of this list are also the Debian package's font dependencies.
 run_packages=(cmake g++ make qt6-base-dev libx11-dev fonts-liberation)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon)
+# dpkg-dev builds the Debian package; the other three check it as a distribution does.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon
+  dpkg-dev desktop-file-utils appstream lintian)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
