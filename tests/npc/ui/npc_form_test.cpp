@@ -689,17 +689,24 @@ TEST_F(NpcWindow, SetupChoiceBecomesThePrinterOfTheNextJobAndCancelChangesNothin
     TNPC_FORM* f = Open();
 
     const QString fileBefore = CurrentPrinter().outputFileName();
-    dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) { p.setOutputFileName(pdf); });
+    const QPrinter::OutputFormat formatBefore = CurrentPrinter().outputFormat();
+    // The dialog changes what it was handed before the user cancels, as Qt's own does.
+    dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    });
     Click(f->PRTSETUP_BTN);
-    EXPECT_EQ(dialogs.printDialogs, 1);
+    EXPECT_EQ(dialogs.printerSetups, 1);
+    EXPECT_NE(dialogs.setupPrinter, &CurrentPrinter()); // it works on a copy
     EXPECT_EQ(CurrentPrinter().outputFileName(), fileBefore);
+    EXPECT_EQ(CurrentPrinter().outputFormat(), formatBefore);
 
     dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
     });
     Click(f->PRTSETUP_BTN);
-    EXPECT_EQ(dialogs.printDialogs, 2);
+    EXPECT_EQ(dialogs.printerSetups, 2);
     EXPECT_FALSE(QFile::exists(pdf)); // the dialog itself prints nothing
 
     Click(f->PRINT_BTN);
