@@ -24,6 +24,17 @@ QString Refused(const QString& printer, ipp_status_t status)
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
+// Whether the print server this process uses takes a connection at all.
+bool ServerAnswers()
+{
+    constexpr int kConnectMs = 5000;
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
 } // namespace
 
 namespace PrintQueue {
@@ -36,7 +47,10 @@ QString Problem(const QString& printer)
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
                                          instance.isEmpty() ? nullptr : instance.constData());
     if (!dest) {
+        // CUPS says "not found" also when it could not ask anyone.
         const ipp_status_t status = cupsLastError();
+        if (!ServerAnswers())
+            return Refused(printer, IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
         return Refused(printer, Succeeded(status) ? IPP_STATUS_ERROR_NOT_FOUND : status);
     }
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
