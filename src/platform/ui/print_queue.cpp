@@ -66,7 +66,16 @@ QString JobProblem(const QString& printer)
     // The service's answer to the last request of this thread: the job's creation and
     // its document, sent by Qt's printing as the page was ended.
     const ipp_status_t status = cupsLastError();
-    return Succeeded(status) ? QString() : Refused(printer, status);
+    if (Succeeded(status))
+        return QString();
+    if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS || status == IPP_STATUS_ERROR_NOT_FOUND
+        || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        return Refused(printer, status);
+    // A bare failure ("No such file or directory" for a socket that is gone): the queue
+    // as it is now says why, if it can.
+    const QString answer = Refused(printer, status);
+    const QString now = Problem(printer);
+    return now.isEmpty() ? answer : now;
 }
 
 } // namespace PrintQueue
