@@ -145,7 +145,7 @@ QString TPrinterCanvas::Unavailable(const QPrinter& printer)
 namespace {
 QString PdfNotWritten(const QString& file)
 {
-    // Ask the file system why, without changing the file.
+    // Ask the file system why; appending truncates nothing that is there.
     QFile f(file);
     QString why = f.open(QIODevice::WriteOnly | QIODevice::Append) ? QString() : f.errorString();
     if (why.isEmpty())

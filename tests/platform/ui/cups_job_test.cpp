@@ -3,6 +3,7 @@
 // tests/npc/ui/cups_print_test.cpp); ctest runs every test so.
 #include "platform/errors.h"
 #include "platform/ui/page_canvas.h"
+#include "platform/ui/print_queue.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/report_printer.h"
 #include "support/cups_server.h"
@@ -79,6 +80,29 @@ TEST(CupsJobAccepted, AnAcceptedJobIsAPrintedJob)
         EXPECT_NO_THROW(printer.Execute());
         EXPECT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
     }
+}
+
+TEST(CupsQueue, IsAskedAfreshEachTime)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kOwnProcess;
+    const QString second = QStringLiteral("Quorl_Second");
+    PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), second});
+    if (!server.Running())
+        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    ScopedCupsClient client(server);
+    EXPECT_EQ(PrintQueue::Problem(server.QueueName()), QString());
+    EXPECT_EQ(PrintQueue::Problem(second), QString());
+    ASSERT_TRUE(server.RejectJobs(server.QueueName()));
+    EXPECT_EQ(PrintQueue::Problem(server.QueueName()),
+              QStringLiteral("The printer \"Quorl_Spool\" is not accepting print jobs. Nothing was printed."));
+    ASSERT_TRUE(server.DeleteQueue(second));
+    EXPECT_EQ(PrintQueue::Problem(second), QStringLiteral("The printer \"Quorl_Second\" is no longer installed. Nothing "
+                                                          "was printed. Choose a printer with SETUP."));
+    server.Stop();
+    EXPECT_EQ(PrintQueue::Problem(server.QueueName()),
+              QStringLiteral("The print server for the printer \"Quorl_Spool\" is not running or cannot be reached. "
+                             "Nothing was printed."));
 }
 
 } // namespace
