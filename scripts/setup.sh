@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # The fonts-* packages of this list are also the Debian package's font dependencies.
-run_packages=(cmake g++ make qt6-base-dev libx11-dev fonts-liberation)
+run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberation)
 # dpkg-dev builds the Debian package; the other three check it as a distribution does.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon
   dpkg-dev desktop-file-utils appstream lintian)
