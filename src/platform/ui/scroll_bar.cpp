@@ -6,6 +6,8 @@ TScrollBar::TScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBa
 {
     setSingleStep(1);
     setPageStep(1);
+    // A stop of the tab order like any control: the arrow keys, Page Up/Down, Home and End move it.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QScrollBar::valueChanged, this, [this] { emit Changed(); });
 }
 
