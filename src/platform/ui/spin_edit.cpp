@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -81,9 +82,8 @@ void TSpinEdit::SetText(const QString& text)
     if (lineEdit()->text() == text)
         return;
     // The program may show any text; only the user's edits are filtered.
-    settingText_ = true;
+    const QScopedValueRollback setting(settingText_, true);
     lineEdit()->setText(text);
-    settingText_ = false;
 }
 
 void TSpinEdit::SetColor(const QColor& color) { SetFieldColor(this, color); }
@@ -103,8 +103,8 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
 }
 
 // Any text is kept as typed: the key filter decides what can be typed at all. Every
-// other way into the field (a paste, a drop, an input method) arrives here as the
-// whole new text, and is refused with the beep a refused key gives.
+// other way in (a paste by key or menu, an input method) arrives here as the whole new
+// text, and is refused with the beep a refused key gives.
 QValidator::State TSpinEdit::validate(QString& input, int&) const
 {
     if (settingText_ || input == accepted_ || std::all_of(input.cbegin(), input.cend(), Typable))

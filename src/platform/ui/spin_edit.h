@@ -3,10 +3,10 @@
 // as a decimal integer, or its minimum when the text is not one; a typed value is
 // brought into range only when the focus leaves; the arrows and the arrow keys step
 // and clamp; typing accepts digits, "+", "-" and the decimal separator, and beeps at
-// anything else. A paste or a drop follows the same rule, and the text holds no more
-// than its widest number and a sign unless SetMaxLength says otherwise. The wheel
-// steps only a field that has the focus. Changed is raised whenever the text changes,
-// by the user or by code.
+// anything else. A paste follows the same rule (drops are not taken), and the text
+// holds no more than its widest number and a sign unless SetMaxLength says otherwise.
+// The wheel steps only a field that has the focus. Changed is raised whenever the text
+// changes, by the user or by code.
 #include <QAbstractSpinBox>
 #include <cstdint>
 #include <optional>
