@@ -5,13 +5,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +122,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PasteCase{"QuantityNines", 1, 25, 0, PasteKey::ShiftInsert, "99999999", "999", "25", 0},
                       PasteCase{"SetLength", 1, 20, 2, PasteKey::CtrlV, "12345", "12", "12", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Paste from the field's own menu: the menu is answered from inside its loop, as a
+// user picks the item, and closes with it.
+TEST(SpinEditMenu, PasteIsHeldToTypingToo)
+{
+    Field f(0, 1000);
+    QGuiApplication::clipboard()->setText(QStringLiteral("4x"));
+    bool picked = false;
+    QTimer pick;
+    pick.setSingleShot(true);
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(u'&').startsWith(QStringLiteral("Paste"))) {
+                action->trigger();
+                picked = true;
+            }
+        menu->close();
+    });
+    pick.start(0);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, f.spin->rect().center(), f.spin->mapToGlobal(f.spin->rect().center()));
+    QApplication::sendEvent(f.spin, &menu);
+    ASSERT_TRUE(picked) << "no Paste in the menu";
+    EXPECT_EQ(f.spin->Text(), QStringLiteral("7"));
+    EXPECT_EQ(f.dialogs.beeps, 1);
+}
 
 // The length a range gives is also what typing is held to.
 TEST(SpinEditLength, TypingStopsWhereAPasteIsCut)
