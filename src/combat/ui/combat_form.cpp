@@ -32,13 +32,7 @@ const QColor kDownText(0, 150, 150);
 QString SansSerif() { return QStringLiteral("MS Sans Serif"); }
 
 // Only the digits: the arrows keep their colour, so that a faded slot does not look disabled.
-void SetValueColor(QWidget* widget, const QColor& color)
-{
-    QPalette p = widget->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
-        p.setColor(group, QPalette::Text, color);
-    widget->setPalette(p);
-}
+void SetValueColor(QWidget* widget, const QColor& color) { SetPaletteColor(widget, QPalette::Text, color); }
 
 TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
 {
@@ -48,6 +42,8 @@ TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, 
     s->SetValue(value);
     s->SetColor(kAqua);
     s->setToolTip(hint);
+    // Enter after a number keeps the window, and the fight, open.
+    s->SetEnterCommits(true);
     return s;
 }
 
@@ -95,6 +91,7 @@ void TCOMBAT_FORM::BuildControls()
         edit->SetRange(MonsterRoster::kSlotMin, MonsterRoster::kSlotMax);
         edit->SetValue(0);
         edit->SetColor(kAqua);
+        edit->SetEnterCommits(true);
         SetValueColor(edit, kDownText);
         // Large and bold: read across the table in the middle of a fight.
         edit->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
@@ -158,6 +155,7 @@ void TCOMBAT_FORM::BindHandlers()
         connect(edit, &TSpinEdit::Clicked, this, [this, edit] { Guard([&] { MAClick(edit); }); });
         connect(edit, &TSpinEdit::Entered, this, [this, edit] { Guard([&] { MAEnter(edit); }); });
         connect(edit, &TSpinEdit::Exited, this, [this, edit] { Guard([&] { MAExit(edit); }); });
+        connect(edit, &TSpinEdit::Committed, this, [this, edit] { Guard([&] { CommitSlot(edit); }); });
         connect(edit, &TMonsterSlotEdit::StepRequested, this,
                 [this, edit](int steps) { Guard([&] { SlotStepped(edit, steps); }); });
     }
@@ -252,6 +250,11 @@ void TCOMBAT_FORM::MAExit(TMonsterSlotEdit* sender)
 {
     if (FocusedSlot_)
         FocusedSlot_->SetColor(kAqua);
+    CommitSlot(sender);
+}
+
+void TCOMBAT_FORM::CommitSlot(TMonsterSlotEdit* sender)
+{
     roster_.CommitMonster(sender->Tag());
     // A number is shown as committed; a text that is no number stays as typed (it reads as 0).
     if (const auto typed = TSpinEdit::ReadDecimal(sender->Text()); typed && *typed != roster_.Slot(sender->Tag()))

@@ -354,8 +354,6 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
         SetTextColor(box, Qt::black);
         SetFieldColor(box, kAqua);
     }
-    for (TScrollBar* s : {FROM_SCROLL, TO_SCROLL})
-        s->setFocusPolicy(Qt::StrongFocus);
 
     RANGE_CHK = AutoBox(g, 12, 258, QStringLiteral("SET PC/NPC LEVEL RANGE, 1- 20"), QStringLiteral("Level Range Enable"));
     // Only the group's title is red.
@@ -396,6 +394,7 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
     NAME_BOX->setMaxLength(RecordNameLength);
     NAME_BOX->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
     SetTextColor(NAME_BOX, Qt::black);
+    KeepTextReadableWhenDisabled(NAME_BOX); // a drawn name on grey
     SetFieldColor(NAME_BOX, kAqua);
     RESETNAME_BTN = MakeButton(page, QRect(82, 330, 70, 30), QStringLiteral("RESET"), QString());
     NAMEAUTO_CHK = AutoBox(page, 170, 336, QString());
