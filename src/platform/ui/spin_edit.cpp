@@ -1,6 +1,7 @@
 #include "platform/ui/spin_edit.h"
 
 #include "platform/dialogs.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 
@@ -23,6 +24,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
     p.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
     setPalette(p);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { emit Changed(); });
+    AttachSpinAccessibility(this);
 }
 
 void TSpinEdit::SetRange(int32_t minValue, int32_t maxValue)
