@@ -117,9 +117,10 @@ TPanelClock::TPanelClock(QWidget* owner)
     : QWidget(owner), alertFont_(QApplication::font()), alertColor_(Qt::black),
       hint2_(QStringLiteral("Click to see clock"))
 {
-    InstallLockKeyReader();
+    // First: setting the panel up already asks for its accessible reading.
     static std::once_flag accessible;
     std::call_once(accessible, [] { QAccessible::installFactory(&PanelClockFactory); });
+    InstallLockKeyReader();
     // Tab reaches it; a mouse click does not take the focus, as before.
     setFocusPolicy(Qt::TabFocus);
     setToolTip(QStringLiteral("Click to see system resources"));

@@ -13,6 +13,8 @@
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
 {
+    // First: setting up the field below already asks for its accessible reading.
+    AttachSpinAccessibility(this);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
@@ -24,7 +26,6 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
     p.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
     setPalette(p);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { emit Changed(); });
-    AttachSpinAccessibility(this);
 }
 
 void TSpinEdit::SetRange(int32_t minValue, int32_t maxValue)
