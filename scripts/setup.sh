@@ -4,7 +4,9 @@
 set -euo pipefail
 
 run_packages=(cmake g++ make qt6-base-dev libx11-dev fonts-liberation)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon)
+# xvfb, dbus-daemon and at-spi2-core: a private X server, session bus and accessibility
+# bus on which a test reads the running program as a screen reader does.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon xvfb dbus-daemon at-spi2-core)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
