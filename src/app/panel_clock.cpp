@@ -32,11 +32,7 @@ const char* const kResourceWords[3] = {"GDI", "SYS", "USR"};
 // boxes show, with a press action that switches the mode as a click does.
 class PanelClockAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit PanelClockAccessible(TPanelClock* panel)
-        : QAccessibleWidget(panel, QAccessible::StaticText)
-    {
-        addControllingSignal(QStringLiteral("Clicked()"));
-    }
+    explicit PanelClockAccessible(TPanelClock* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
     TPanelClock* Panel() const { return static_cast<TPanelClock*>(widget()); }
 
     void* interface_cast(QAccessible::InterfaceType type) override

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -115,17 +116,18 @@ private:
         QFile::setPermissions(dir_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         bus_.start(dbus, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                          QStringLiteral("--address=unix:dir=") + dir_.path()});
+                          QStringLiteral("--address=unix:dir=") + QString::fromLatin1(QUrl::toPercentEncoding(dir_.path(), "/-_.*"))});
         sessionAddress_ = FirstLine(bus_, kStartMs);
         if (sessionAddress_.isEmpty())
-            return Fail(QStringLiteral("the session bus did not start"));
+            return Fail(QStringLiteral("the session bus did not start: ") + bus_.errorString() + u' '
+                        + QString::fromLocal8Bit(bus_.readAllStandardError()));
 
         // The server picks a free display and says which.
         xvfb_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                            QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         const QString number = FirstLine(xvfb_, kStartMs);
         if (number.isEmpty())
-            return Fail(QStringLiteral("Xvfb did not start"));
+            return Fail(QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError()));
         display_ = u':' + number;
 
         launcher_.setProcessEnvironment(Environment());

@@ -3,6 +3,7 @@
 // AT-SPI): a spin field reports its value and range and announces each change, and
 // a value label is read together with its caption.
 #include <QLabel>
+#include <QPointer>
 
 class TSpinEdit;
 
@@ -10,8 +11,8 @@ class TSpinEdit;
 // every change of its text as a change of value. TSpinEdit calls it once.
 void AttachSpinAccessibility(TSpinEdit* spin);
 
-// Sends `event` only while an assistive technology listens: building it costs a
-// lookup that a window nobody reads should not pay.
+// Sends `event` to a listening assistive technology; with none listening it does
+// nothing (Qt would still look up the object's accessible reading).
 class QAccessibleEvent;
 void Announce(QAccessibleEvent& event);
 
@@ -27,5 +28,5 @@ public:
     QString ReadAs() const;
 
 private:
-    QLabel* caption_ = nullptr;
+    QPointer<QLabel> caption_;
 };
