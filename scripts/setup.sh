@@ -3,7 +3,7 @@
 # Usage: scripts/setup.sh run|test|fuzz
 set -euo pipefail
 
-run_packages=(cmake g++ make qt6-base-dev libx11-dev fonts-liberation)
+run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberation)
 # xvfb, dbus-daemon and at-spi2-core: a private X server, session bus and accessibility
 # bus on which a test reads the running program as a screen reader does.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon xvfb dbus-daemon at-spi2-core)
