@@ -65,6 +65,9 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
     SetFieldColor(INFO_MEMO, palette().color(QPalette::Button));
     SetTextColor(INFO_MEMO, kBlue);
     INFO_MEMO->setPlainText(InfoLines().join(u'\n'));
+    INFO_MEMO->setAccessibleName(QStringLiteral("Quorl Information")); // the words of the button that opens it
+    // Tab leaves the memo for the OK button instead of typing a tab into a text nobody keeps.
+    INFO_MEMO->setTabChangesFocus(true);
 
     OK_BTN = new QPushButton(OkGlyph(), QStringLiteral("OK"), this);
     OK_BTN->setObjectName(QStringLiteral("OK_BTN"));

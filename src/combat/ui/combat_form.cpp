@@ -104,6 +104,7 @@ void TCOMBAT_FORM::BuildControls()
         SetTextColor(letter, kRed);
         letter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         letter->setGeometry(x - 18, y, 15, kSlotH);
+        letter->setBuddy(edit); // a screen reader names the slot by its letter
         SlotLabels[size_t(k - 1)] = letter;
     }
 
@@ -112,14 +113,17 @@ void TCOMBAT_FORM::BuildControls()
     MONHD_SPIN = MakeSpin(this, QRect(18, 268, 50, kSlotH), MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax,
                           1, QStringLiteral("SET HIT DIE FOR MONSTERS GENERATED"));
     Label27 = MakeLabel(this, 72, 274, QStringLiteral("Hit Dice"));
+    Label27->setBuddy(MONHD_SPIN);
     MONQTY_SPIN = MakeSpin(this, QRect(18, 308, 50, kSlotH), MonsterRoster::kQuantityMin,
                            MonsterRoster::kQuantityMax, 1,
                            QStringLiteral("ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25"));
     Label28 = MakeLabel(this, 72, 314, QStringLiteral("Quanity"));
+    Label28->setBuddy(MONQTY_SPIN);
     MONAUTO_CHK = new QCheckBox(this);
     MONAUTO_CHK->setGeometry(126, 272, 18, 17);
     MONAUTO_CHK->setToolTip(QStringLiteral("ENABLE AUTO GENERATION OF MONSTERS"));
     Label29 = MakeLabel(this, 145, 274, QStringLiteral("Auto Mode"));
+    Label29->setBuddy(MONAUTO_CHK);
     const QFont buttonFont = PixelFont(QStringLiteral("Arial"), 11, true);
     GEN_BTN = MakeButton(this, QRect(132, 294, 94, 23), QStringLiteral("GENERATE"),
                          QStringLiteral("PRESS HERE TO GENERATE MONSTERS@USING CURRENT SETUP"));
@@ -135,6 +139,7 @@ void TCOMBAT_FORM::BuildControls()
     Label26 = MakeLabel(this, 258, 256, QStringLiteral("Hit Points"));
     MONSTER_BOX = MakeSpin(this, QRect(258, 273, 62, kSlotH), MonsterRoster::kPresetMin, MonsterRoster::kPresetMax,
                            0, QStringLiteral("SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES"));
+    Label26->setBuddy(MONSTER_BOX);
     RESET_BTN = MakeButton(this, QRect(250, 312, 70, 25), QStringLiteral("RESET"),
                            QStringLiteral("RESET HIT POINTS AND MULTIPLIER TO 1"));
     TIMES_BTN = new TRadioGroup(QStringLiteral("Multiplier"), {QStringLiteral("X 1"), QStringLiteral("X 10"),
@@ -181,8 +186,7 @@ void TCOMBAT_FORM::SetTabOrder()
     order.insert(order.end(), {MONHD_SPIN, MONQTY_SPIN, MONAUTO_CHK, RESET_BTN});
     order.insert(order.end(), Slots.begin(), Slots.end());
     order.insert(order.end(), {RESETMON_BTN, GEN_BTN, RESETAUTO_BTN});
-    for (size_t i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ChainTabOrder(order);
 }
 
 TMonsterSlotEdit* TCOMBAT_FORM::M(QChar letter) const

@@ -1,6 +1,7 @@
 #include "platform/ui/spin_edit.h"
 
 #include "platform/dialogs.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 
@@ -14,6 +15,8 @@
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
 {
+    // First: setting up the field below already asks for its accessible reading.
+    AttachSpinAccessibility(this);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
