@@ -2,6 +2,8 @@
 // male name file, each against its floor: the same number of RollDie calls in a loop,
 // and for the drawn name one open, read up to the drawn line and close of the file.
 #include "dice/dice.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/fixed_program_path.h"
 #include "npc/character.h"
 #include "platform/clock.h"
 #include "platform/program_path.h"

@@ -4,6 +4,7 @@
 //
 // Each iteration times the store's call and then its floor, one after the other, so a
 // disk that slows down slows both.
+#include "doubles/fixed_program_path.h"
 #include "file_floor.h"
 #include "platform/program_path.h"
 #include "settings/ini_editor.h"

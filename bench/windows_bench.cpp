@@ -10,6 +10,7 @@
 #include "app/util_form.h"
 #include "combat/ui/combat_form.h"
 #include "dice/ui/dice_form.h"
+#include "doubles/fixed_program_path.h"
 #include "file_floor.h"
 #include "npc/ui/npc_form.h"
 #include "platform/program_path.h"

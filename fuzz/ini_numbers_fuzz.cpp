@@ -5,6 +5,7 @@
 // Input: one byte picks the locale (its decimal separator is part of the grammar),
 // then the entry's text. The first 24 bytes of the text also give a real, an integer
 // and a Boolean to write and read back.
+#include "doubles/fixed_program_path.h"
 #include "fuzz_support.h"
 #include "platform/profile_file.h"
 #include "platform/program_path.h"

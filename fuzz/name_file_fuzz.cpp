@@ -5,6 +5,8 @@
 // a female character; bit 1: the file lies under the other sex's name, so this one is
 // missing), then the file's bytes.
 #include "dice/dice.h"
+#include "doubles/fixed_clock.h"
+#include "doubles/fixed_program_path.h"
 #include "fuzz_support.h"
 #include "integer_reference.h"
 #include "npc/names.h"

@@ -7,6 +7,7 @@
 #include "app/util_form.h"
 #include "combat/ui/combat_form.h"
 #include "dice/ui/dice_form.h"
+#include "doubles/ui/page_canvases.h"
 #include "npc/character.h"
 #include "npc/ui/character_sheet.h"
 #include "npc/ui/npc_form.h"

@@ -180,8 +180,5 @@ void TAboutBoxDlg::Execute()
         screen = active->screen();
     if (screen)
         box->move(screen->availableGeometry().center() - box->rect().center());
-    if (runner_)
-        runner_(*box);
-    else
-        box->ShowModal();
+    box->ShowModal();
 }

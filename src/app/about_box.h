@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -58,12 +57,4 @@ public:
 
     // Fills `box` with the four texts and the figures of SystemFigures::Instance().
     void Fill(TAboutBox& box) const;
-
-    // Replaces the modal showing in Execute (tests look at the box and close it);
-    // an empty function restores exec().
-    using ModalRunner = std::function<void(TAboutBox&)>;
-    void SetModalRunner(ModalRunner runner) { runner_ = std::move(runner); }
-
-private:
-    ModalRunner runner_;
 };

@@ -321,7 +321,6 @@ bool TPanelClock::event(QEvent* event)
 
 void TPanelClock::paintEvent(QPaintEvent*)
 {
-    ++paintCount_;
     drawing_.clear();
     QPainter painter(this);
     const QRect R = rect();

@@ -88,7 +88,7 @@ public:
     QString AccessibleText() const;
     const QTimer& TickTimer() const { return timer_; }
 
-    // What the last paint drew, box by box, and how many paints there were.
+    // What the last paint drew, box by box.
     struct DrawnBox {
         QRect Rect; // the box with its frame
         QString Text;
@@ -96,7 +96,6 @@ public:
         QColor Color;
     };
     const std::vector<DrawnBox>& LastDrawing() const { return drawing_; }
-    int PaintCount() const { return paintCount_; }
 
 signals:
     // The owner's click event: raised at every click, whether or not the mode changed.
@@ -138,5 +137,4 @@ private:
 
     QTimer timer_;
     std::vector<DrawnBox> drawing_;
-    int paintCount_ = 0;
 };

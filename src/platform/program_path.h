@@ -13,15 +13,6 @@ public:
     static void SetInstance(ProgramPath* path); // nullptr restores the real one
 };
 
-class FixedProgramPath : public ProgramPath {
-public:
-    explicit FixedProgramPath(QString file) : file_(std::move(file)) {}
-    QString ProgramFile() const override { return file_; }
-
-private:
-    QString file_;
-};
-
 // The folder of the program's file, ending with its separator ("/" here; a backslash
 // or a colon is honoured as well); empty when the path holds none.
 QString ApplicationFolder();

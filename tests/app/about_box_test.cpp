@@ -159,20 +159,23 @@ TEST(AboutBox, EveryExecuteShowsAFreshBoxWithFreshFigures)
     TAboutBoxDlg& dlg = QuorlAbout();
     std::vector<QPointer<TAboutBox>> boxes;
     QStringList memory;
-    dlg.SetModalRunner([&](TAboutBox& box) {
-        boxes.emplace_back(&box);
-        memory << box.FreeMemory->text();
-        // The user closes it with its OK button.
-        ShowActive(&box);
-        Click(box.Button1);
-        EXPECT_FALSE(box.isVisible());
-        EXPECT_EQ(box.result(), QDialog::Accepted);
-    });
+    // The user reads the box and closes it with its OK button.
+    const auto readAndClose = [&](QWidget* shown) {
+        auto* box = qobject_cast<TAboutBox*>(shown);
+        ASSERT_NE(box, nullptr);
+        boxes.emplace_back(box);
+        memory << box->FreeMemory->text();
+        ShowActive(box);
+        Click(box->Button1);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(box->result(), QDialog::Accepted);
+    };
     figures.freeMemory = 7000;
+    WhenModalShown(readAndClose);
     dlg.Execute();
     figures.freeMemory = 9000;
+    WhenModalShown(readAndClose);
     dlg.Execute();
-    dlg.SetModalRunner({});
     ASSERT_EQ(boxes.size(), 2u);
     // Each was deleted when its showing ended.
     EXPECT_TRUE(boxes[0].isNull());

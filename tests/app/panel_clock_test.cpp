@@ -7,6 +7,7 @@
 #include "platform/ui/look.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,6 +15,21 @@
 #include <memory>
 
 namespace {
+
+// Counts the paint events a widget receives, as they come from the window system.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 // The panel as the main window sets it up, on a window of its own, with the clock,
 // the lock keys and the figures fixed.
@@ -51,10 +67,10 @@ protected:
     // Paints caused by `ticks` ticks.
     int PaintsOver(int ticks)
     {
-        const int before = panel->PaintCount();
+        PaintCounter paints(panel);
         for (int i = 0; i < ticks; ++i)
             panel->Tick();
-        return panel->PaintCount() - before;
+        return paints.count;
     }
 
     ScopedClock clock;
@@ -236,9 +252,9 @@ TEST_F(PanelClockTest, SettingTheSameModeRedrawsAtTheNextTick)
 TEST_F(PanelClockTest, SwitchingToResourcesDrawsEvenWhenEveryFigureIsZero)
 {
     figures.resources = {0, 0, 0};
-    const int before = panel->PaintCount();
+    PaintCounter paints(panel);
     panel->SetPanelMode(pmResources);
-    EXPECT_EQ(panel->PaintCount(), before + 1);
+    EXPECT_EQ(paints.count, 1);
     EXPECT_EQ(Texts(), (QStringList{"GDI:0%", "SYS:0%", "USR:0%"}));
 }
 
@@ -296,12 +312,12 @@ TEST_F(PanelClockTest, WithoutAllowClickOnlyTheOwnerHearsTheClick)
 {
     QSignalSpy clicked(panel, &TPanelClock::Clicked);
     panel->SetAllowClick(false);
-    const int before = panel->PaintCount();
+    PaintCounter paints(panel);
     Click(panel);
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_EQ(panel->PanelMode(), pmClock);
     EXPECT_EQ(panel->Hint(), QStringLiteral("Click to see system resources"));
-    EXPECT_EQ(panel->PaintCount(), before);
+    EXPECT_EQ(paints.count, 0);
 }
 
 TEST_F(PanelClockTest, BevelsInTheShadowAndHighlightColours)

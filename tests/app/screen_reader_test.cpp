@@ -79,7 +79,11 @@ TEST_F(ScreenReader, MainWindowTabOrderRunsAlongTheIconBarTheCommandRowAndTheClo
 
     // The about box, reachable only from its icon button, opens with Space.
     int shown = 0;
-    form->ABOUT_DM->SetModalRunner([&](TAboutBox&) { ++shown; });
+    WhenModalShown([&](QWidget* box) {
+        if (qobject_cast<TAboutBox*>(box))
+            ++shown;
+        box->close();
+    });
     form->ABOUTSPD_BTN->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->ABOUTSPD_BTN, Qt::Key_Space);
     EXPECT_EQ(shown, 1);

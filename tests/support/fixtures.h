@@ -1,6 +1,9 @@
 #pragma once
 // Shared test fixtures: a temporary program folder, a fixed clock and a scripted
 // dialogs double. Each swaps a seam for the life of the object and restores it.
+#include "doubles/fixed_clock.h"
+#include "doubles/fixed_program_path.h"
+#include "doubles/fixed_system_figures.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_path.h"

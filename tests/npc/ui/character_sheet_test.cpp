@@ -1,5 +1,6 @@
 #include "npc/ui/character_sheet.h"
 
+#include "doubles/ui/page_canvases.h"
 #include "npc/character.h"
 #include "platform/ui/report_printer.h"
 #include "support/pdf_text.h"

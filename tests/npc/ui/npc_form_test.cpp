@@ -1,5 +1,6 @@
 #include "npc/ui/npc_form.h"
 
+#include "doubles/ui/page_canvases.h"
 #include "npc/character.h"
 #include "npc/printer_font.h"
 #include "platform/ui/look.h"

@@ -1,3 +1,4 @@
+#include "doubles/ui/page_canvases.h"
 #include "platform/errors.h"
 #include "platform/ui/report_printer.h"
 #include "support/fixtures.h"

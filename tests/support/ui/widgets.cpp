@@ -2,6 +2,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 void ProcessEvents()
@@ -117,3 +119,22 @@ bool ShowsDisabledText(QWidget* control)
 bool ShowsBlackText(QWidget* control) { return HasPixel(Rendered(control), Qt::black); }
 
 bool GrabToPng(QWidget* widget, const QString& path) { return widget->grab().save(path, "PNG"); }
+
+void WhenModalShown(std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer(qApp);
+    auto* since = new QElapsedTimer;
+    since->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, since, act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool up = modal && modal->isVisible();
+        if (!up && since->elapsed() < 10000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete since;
+        if (up)
+            act(modal);
+    });
+    poll->start(0);
+}

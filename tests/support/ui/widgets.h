@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 class QAbstractSpinBox;
 class QImage;
@@ -50,3 +51,8 @@ bool ShowsBlackText(QWidget* control);
 
 // Saves a picture of a widget to `path` (for looking at a window).
 bool GrabToPng(QWidget* widget, const QString& path);
+
+// Runs `act` on the next window that is shown modally, from inside its modal loop, as
+// soon as it is up (a program window such as the about box; message boxes go through
+// ScriptedDialogs). Gives up unseen after ten seconds.
+void WhenModalShown(std::function<void(QWidget*)> act);
