@@ -1,5 +1,7 @@
 #include "app/app_art.h"
 
+#include "app/start_pictures.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -134,7 +136,11 @@ void DrawQuit(QPainter& p, qreal s)
 
 } // namespace
 
-QIcon GlyphIcon(Glyph glyph, int size)
+QIcon GlyphIcon(Glyph glyph, int size) { return PictureIcon(GlyphPictureName(glyph), {size}); }
+
+QPixmap LogoPicture(QSize size) { return PictureAt(QStringLiteral("logo"), size); }
+
+QPixmap DrawGlyph(Glyph glyph, int size)
 {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
@@ -159,10 +165,11 @@ QIcon GlyphIcon(Glyph glyph, int size)
     case Glyph::Reference: DrawBook(p, s); break;
     case Glyph::Utilities: DrawWrench(p, s); break;
     }
-    return QIcon(pm);
+    p.end();
+    return pm;
 }
 
-QPixmap LogoPicture(QSize size)
+QPixmap DrawLogo(QSize size)
 {
     QPixmap pm(size);
     QPainter p(&pm);
@@ -206,5 +213,6 @@ QPixmap LogoPicture(QSize size)
     p.drawText(QRectF(w * 0.42 + 2, 2, w * 0.56, h * 0.9), Qt::AlignCenter, QStringLiteral("Quorl"));
     p.setPen(QColor(250, 210, 80));
     p.drawText(QRectF(w * 0.42, 0, w * 0.56, h * 0.9), Qt::AlignCenter, QStringLiteral("Quorl"));
+    p.end();
     return pm;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The main window's pictures, drawn at run time so the program ships no image files.
+// The main window's pictures, drawn by the program (or by its build: start_pictures.h).
 #include <QIcon>
 #include <QPixmap>
 
 enum class Glyph { About, Info, Dice, Npc, Combat, Quit, Room, Reference, Utilities, Close };
 
+// A glyph whose natural size is `size` (start_pictures.h), and its drawing at a size.
 QIcon GlyphIcon(Glyph glyph, int size);
-// The logo: a shield and crossed blade over a parchment banner.
+QPixmap DrawGlyph(Glyph glyph, int size);
+// The logo: a castle under the moon beside the program's name; and its drawing.
 QPixmap LogoPicture(QSize size);
+QPixmap DrawLogo(QSize size);

@@ -1,5 +1,7 @@
 #include "app/quorl_art.h"
 
+#include "app/start_pictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -87,16 +89,11 @@ QPixmap DrawProgramIcon(int size)
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRectF(c.x() - 6, c.y() - 3, 12, 8), Qt::AlignCenter, QStringLiteral("20"));
+    p.end();
     return pm;
 }
 
-QIcon QuorlIcon()
-{
-    QIcon icon;
-    for (int size : {16, 32, 48, 64})
-        icon.addPixmap(DrawProgramIcon(size));
-    return icon;
-}
+QIcon QuorlIcon() { return PictureIcon(QStringLiteral("icon")); }
 
 QIcon SetupGlyph()
 {
