@@ -269,29 +269,64 @@ TEST_F(SettingsFaultsFile, AFullDiskStopsAPlacementSaveWithItsErrorAndKeepsTheOl
     EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
 }
 
-// A folder without write permission: the replacement file cannot be made beside the
-// settings file, although the file itself may be written. Root writes regardless, so
-// the store runs as a user without privileges.
-TEST_F(SettingsFaultsFile, AReadOnlyFolderLosesTheNewValueSilentlyAndKeepsTheOldFile)
+// A folder without write permission: no temporary can be made beside the settings file,
+// but the file itself may be written, so it is, in place. Root writes regardless, so the
+// store runs as a user without privileges.
+TEST_F(SettingsFaultsFile, AReadOnlyFolderStillWritesAWritableFileInPlace)
 {
     ScopedPermissions ini(folder.IniPath(), WritableForAll());
-    auto writeAndRead = [&] {
+    ScopedPermissions dir(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
+    const Unprivileged written = RunUnprivileged([&] {
         store.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 12345);
-        return store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1);
-    };
+        return store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1) == 12345;
+    });
+    if (written == Unprivileged::Unavailable)
+        GTEST_SKIP() << "running as root, and root cannot be given up here: a read-only folder "
+                        "would not stop a replace";
+    EXPECT_EQ(written, Unprivileged::Passed);
+    EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), QByteArray(old).replace("USER.DIE=20", "USER.DIE=12345"));
+    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+}
+
+// The soft limit on file size for the life of the object: writes beyond it fail with
+// EFBIG, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
     {
-        ScopedPermissions dir(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
-        const Unprivileged lost = RunUnprivileged([&] { return writeAndRead() == 20; });
-        if (lost == Unprivileged::Unavailable)
-            GTEST_SKIP() << "running as root, and root cannot be given up here: a read-only folder "
-                            "would not stop the write";
-        EXPECT_EQ(lost, Unprivileged::Passed) << "the value was not lost, or the store failed loudly";
-        EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
-        EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &rl);
     }
-    // The same user in a folder it may write does write: the folder was what stopped it.
-    ScopedPermissions dir(QDir::cleanPath(folder.Folder()), WritableFolder());
-    EXPECT_EQ(RunUnprivileged([&] { return writeAndRead() == 12345; }), Unprivileged::Passed);
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+// Written in place, a full disk must be found before the file is touched.
+TEST_F(SettingsFaultsFile, AFullDiskInAReadOnlyFolderKeepsTheOldFile)
+{
+    ScopedPermissions ini(folder.IniPath(), WritableForAll());
+    ScopedPermissions dir(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
+    for (const rlim_t limit : {rlim_t(0), rlim_t(1), rlim_t(old.size() / 2), rlim_t(old.size())}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        const Unprivileged lost = RunUnprivileged([&] {
+            const FileSizeLimit full(limit);
+            store.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 12345);
+            return store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1) == 20;
+        });
+        if (lost == Unprivileged::Unavailable)
+            GTEST_SKIP() << "running as root, and root cannot be given up here";
+        EXPECT_EQ(lost, Unprivileged::Passed);
+        EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
+    }
 }
 
 } // namespace
