@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <map>
 #include <poll.h>
@@ -155,6 +156,14 @@ ChurnFile ParseChurnFile(const QByteArray& bytes)
     return f;
 }
 
+// The files of a folder besides the settings file: what a failed write left behind.
+QStringList Leftovers(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.removeAll(QStringLiteral("QUORL.INI"));
+    return names;
+}
+
 TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
 {
     TempProgramFolder folder;
@@ -165,6 +174,8 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
     std::uniform_int_distribution<int> pause(0, 4000); // microseconds after "ready"
 
     std::map<int, long> seen;
+    int lockFilesLeft = 0, temporariesLeft = 0;
+    static const QRegularExpression temporary(QStringLiteral("^QUORL\\.INI\\.writing\\.[A-Za-z0-9]{6}$"));
     for (int round = 0; round < 200; ++round) {
         Child writer = Spawn({"churn", S(ini), std::to_string(round)});
         ASSERT_GT(writer.pid, 0);
@@ -193,7 +204,22 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
         // Each writer finished one write before it was killed.
         ASSERT_NE(now.counters, seen) << "round " << round;
         seen = now.counters;
+
+        // At most what this writer left: each removed what the one before had left.
+        QStringList left = Leftovers(folder.Folder());
+        if (left.removeAll(QStringLiteral("QUORL.INI.lock")))
+            ++lockFilesLeft;
+        if (!left.isEmpty()) {
+            ++temporariesLeft;
+            ASSERT_EQ(left.size(), 1) << "round " << round << ": " << S(left.join(u' '));
+            ASSERT_TRUE(temporary.match(left[0]).hasMatch()) << S(left[0]);
+        }
     }
+    std::printf("killed writers left a lock file %d times and a temporary %d times in 200 kills\n",
+                lockFilesLeft, temporariesLeft);
+    // The next write cleans up.
+    ASSERT_EQ(RunWriter({"write", S(ini), "MAIN", "AFTER", "1"}), 0);
+    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
     // The store reads what the strict reading found.
     TIniEditor store;
     store.SetFileName(QStringLiteral("QUORL.INI"));
@@ -203,12 +229,37 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
                   S(ChurnValue(counter, entry)));
 }
 
-// The files of a folder besides the settings file: what a failed write left behind.
-QStringList Leftovers(const QString& folder)
+// Two copies of the program writing at the same time, into one section of a file large
+// enough that each write takes a while: every key of both is there afterwards.
+TEST(SettingsFaults, TwoWritersAtOnceLoseNoKey)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    names.removeAll(QStringLiteral("QUORL.INI"));
-    return names;
+    TempProgramFolder folder;
+    const QString ini = folder.IniPath();
+    QByteArray big = "[PAD]\n";
+    for (int i = 0; i < 2000; ++i)
+        big += "P." + QByteArray::number(i) + "=" + QByteArray(100, 'p') + "\n";
+    folder.Write(QStringLiteral("QUORL.INI"), big);
+
+    constexpr int Keys = 200;
+    Child one = Spawn({"keys", S(ini), "NPC", "ONE", std::to_string(Keys)});
+    Child two = Spawn({"keys", S(ini), "npc", "TWO", std::to_string(Keys)});
+    ASSERT_GT(one.pid, 0);
+    ASSERT_GT(two.pid, 0);
+    EXPECT_EQ(Wait(one), 0);
+    EXPECT_EQ(Wait(two), 0);
+
+    TIniEditor store;
+    store.SetFileName(QStringLiteral("QUORL.INI"));
+    store.SetFileLocation(TFileLocation::ApplicationPath);
+    int lost = 0;
+    for (const char* prefix : {"ONE", "TWO"})
+        for (int n = 0; n < Keys; ++n)
+            if (store.ReadStr(QStringLiteral("NPC"), QStringLiteral("%1.%2").arg(prefix).arg(n), QString())
+                != u'v' + QString::number(n))
+                ++lost;
+    EXPECT_EQ(lost, 0) << "of " << 2 * Keys << " keys";
+    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).startsWith(big));
+    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
 }
 
 class SettingsFaultsFile : public ::testing::Test {
