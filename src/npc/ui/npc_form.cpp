@@ -68,6 +68,8 @@ QLabel* Caption(QWidget* parent, int x, int y, const QString& text, const QColor
 QLabel* Value(QWidget* parent, const QRect& rect, const QColor& color, const QFont& font)
 {
     auto* l = new QLabel(parent);
+    // A name comes from a file or from typing: shown as text, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setGeometry(rect);
     l->setFont(font);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -54,7 +54,9 @@ QFrame* MakeBevel(QWidget* parent, const QRect& rect, bool raised)
 
 QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, const QColor& color)
 {
-    auto* l = new QLabel(caption, parent);
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(caption);
     l->setGeometry(rect);
     l->setAlignment(Qt::AlignCenter);
     l->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -73,7 +75,9 @@ QLabel* MakeBanner(QWidget* parent, const QRect& rect)
 
 QLabel* MakeLabel(QWidget* parent, int x, int y, const QString& text)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->move(x, y);
     l->adjustSize();
     return l;
