@@ -87,7 +87,7 @@ QString Meaning(const QString& line, bool utf16)
     if (utf16)
         return line;
     const QByteArray bytes = line.toLatin1();
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString text = utf8(bytes);
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }

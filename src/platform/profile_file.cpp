@@ -41,7 +41,9 @@ struct Units<QByteArray> {
     static QString Decode(const QByteArray& t, qsizetype b, qsizetype e)
     {
         const QByteArrayView bytes(t.constData() + b, e - b);
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        // A mark at the start of a value is a character of it, as every other byte is.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         QString text = utf8(bytes);
         if (utf8.hasError())
             return QString::fromLatin1(bytes);

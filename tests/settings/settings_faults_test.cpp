@@ -3,6 +3,7 @@
 // torn, empty or short of an entry it held; a refused write is lost silently.
 #include "platform/profile_file.h"
 #include "settings/ini_editor.h"
+#include "settings/placement.h"
 #include "support/fixtures.h"
 #include "support/permissions.h"
 #include "tools/churn_value.h"
@@ -259,6 +260,31 @@ TEST(SettingsFaults, TwoWritersAtOnceLoseNoKey)
                 ++lost;
     EXPECT_EQ(lost, 0) << "of " << 2 * Keys << " keys";
     EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).startsWith(big));
+    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+}
+
+// Window placements saved by two copies at once: every section of both is whole.
+TEST(SettingsFaults, TwoCopiesSavingPlacementsAtOnceLoseNone)
+{
+    TempProgramFolder folder;
+    const QString ini = folder.IniPath();
+    constexpr int Windows = 20;
+    Child one = Spawn({"placements", S(ini), "ONE_FORM", std::to_string(Windows)});
+    Child two = Spawn({"placements", S(ini), "TWO_FORM", std::to_string(Windows)});
+    ASSERT_GT(one.pid, 0);
+    ASSERT_GT(two.pid, 0);
+    EXPECT_EQ(Wait(one), 0);
+    EXPECT_EQ(Wait(two), 0);
+    int lost = 0;
+    for (const char* prefix : {"ONE_FORM", "TWO_FORM"})
+        for (int n = 0; n < Windows; ++n) {
+            TWindowPlacement expected;
+            expected.NormPosL = int16_t(n);
+            expected.NormPosR = int16_t(n + 300);
+            if (ReadPlacement(ini, QStringLiteral("%1.%2").arg(prefix).arg(n)) != expected)
+                ++lost;
+        }
+    EXPECT_EQ(lost, 0) << "of " << 2 * Windows << " placements";
     EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
 }
 

@@ -11,6 +11,9 @@
 //   settings_writer keys <file> <section> <prefix> <count>
 //       writes <prefix>.0 ... <prefix>.<count - 1> into the section through the settings
 //       store, each with the value "v<n>", one write each; exit 0.
+//   settings_writer placements <file> <prefix> <count>
+//       one WritePlacement into each of the sections <prefix>.0 ... <prefix>.<count - 1>,
+//       left edge n; exit 0, or 3 with the error's text on standard output.
 //   settings_writer placement <file> <section>
 //       one WritePlacement; exit 0, or 3 with the error's text on standard output.
 #include "platform/errors.h"
@@ -66,6 +69,22 @@ int main(int argc, char** argv)
         const int count = std::atoi(argv[5]);
         for (int n = 0; n < count; ++n)
             ini.WriteStr(section, prefix + u'.' + QString::number(n), u'v' + QString::number(n));
+        return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "placements") == 0) {
+        const int count = std::atoi(argv[4]);
+        try {
+            for (int n = 0; n < count; ++n) {
+                TWindowPlacement p;
+                p.NormPosL = int16_t(n);
+                p.NormPosR = int16_t(n + 300);
+                WritePlacement(QString::fromLocal8Bit(argv[2]),
+                               QString::fromUtf8(argv[3]) + u'.' + QString::number(n), p);
+            }
+        } catch (const QuorlError& e) {
+            std::printf("%s\n", e.what());
+            return 3;
+        }
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "placement") == 0) {
