@@ -30,7 +30,6 @@ struct Units;
 template <>
 struct Units<QByteArray> {
     static char16_t At(const QByteArray& t, qsizetype i) { return static_cast<unsigned char>(t[i]); }
-    static const char* Data(const QByteArray& t) { return t.constData(); }
     static qsizetype Find(const QByteArray& t, char16_t c, qsizetype from, qsizetype to)
     {
         const void* hit = std::memchr(t.constData() + from, char(c), size_t(to - from));

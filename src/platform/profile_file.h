@@ -31,8 +31,8 @@
 // rewritten in place, with the new content complete before the file is touched.
 #include <QByteArray>
 #include <QString>
-#include <QStringView>
 #include <QList>
+#include <QStringView>
 #include <optional>
 #include <utility>
 
@@ -96,9 +96,10 @@ public:
                              const QString& defaultText);
 
     // Writes one entry, creating the file and the section where missing. Returns whether
-    // the file now holds the entry: false when the file cannot be read or replaced (a
-    // read-only file or folder, a missing folder, a full disk), and the file is then
-    // left as it was. A write that changes nothing does not touch the file.
+    // the file now holds the entry: false when the file cannot be read or written (a
+    // read-only file, a new file in a read-only or missing folder, a full disk, another
+    // copy holding the lock far too long), and the file is then left as it was. A write
+    // that changes nothing does not touch the file.
     static bool WriteEntry(const QString& file, const QString& section, const QString& key,
                            const QString& value);
 

@@ -180,46 +180,77 @@ void RemoveLeftovers(const QString& file)
             ::unlink(Native(folder.filePath(name)).constData());
 }
 
-bool Replace(const QString& file, const QByteArray& bytes, const struct stat* old)
+QString RandomName(const QString& prefix)
 {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = prefix;
+    for (int i = 0; i < 6; ++i)
+        name += QChar(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
+    return name;
+}
+
+// The new content in `fd`, with the old file's owner, group and mode, on the disk.
+bool Prepare(int fd, const QByteArray& bytes, const struct stat* old)
+{
+    if (!WriteAllAt(fd, bytes, 0))
+        return false;
+    if (old) {
+        // Owner and group where the process may give them (root may; a user may keep
+        // a group of its own); then the mode, which a change of owner may have cut.
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0)
+            (void)::fchown(fd, uid_t(-1), old->st_gid);
+        if (::fchmod(fd, old->st_mode & 07777) != 0)
+            return false;
+    }
+    return ::fsync(fd) == 0;
+}
+
+bool RenameOver(const QByteArray& temporary, const QString& file)
+{
+    if (::rename(temporary.constData(), Native(file).constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
+
+bool Replace(const QString& file, const QByteArray& bytes, const struct stat* old)
+{
     const QString prefix = SharedFileTemporaryPrefix(file);
+    // A new file gets the mode that creating any file gets; a replacement starts private
+    // and takes the old file's mode once it is written.
+    const mode_t mode = old ? 0600 : 0666;
+
+    // Written without a name where the file system allows: a writer killed while writing
+    // then leaves nothing behind. It is named only to be renamed over the file.
+    if (Fd unnamed(::open(Native(QFileInfo(file).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        unnamed) {
+        if (!Prepare(unnamed.Get(), bytes, old))
+            return false;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed.Get());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray temporary = Native(RandomName(prefix));
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+                return RenameOver(temporary, file);
+            if (errno != EEXIST)
+                break; // no /proc: write it again under a name
+        }
+    }
+
     QByteArray temporary;
     Fd fd;
     for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-        QString name = prefix;
-        for (int i = 0; i < 6; ++i)
-            name += QChar(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
-        temporary = Native(name);
-        // A new file gets the mode that creating it gets; a replacement starts private
-        // and takes the old file's mode once it is written.
-        fd = Fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                       old ? 0600 : 0666));
+        temporary = Native(RandomName(prefix));
+        fd = Fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
         if (!fd && errno != EEXIST)
             return false;
     }
     if (!fd)
         return false;
-    auto fail = [&] {
-        fd.Reset();
+    if (!Prepare(fd.Get(), bytes, old) || ::close(fd.Release()) != 0) {
         ::unlink(temporary.constData());
         return false;
-    };
-    if (!WriteAllAt(fd.Get(), bytes, 0))
-        return fail();
-    if (old) {
-        // Owner and group where the process may give them (root may; a user may keep
-        // a group of its own); then the mode, which a change of owner may have cut.
-        if (::fchown(fd.Get(), old->st_uid, old->st_gid) != 0)
-            (void)::fchown(fd.Get(), uid_t(-1), old->st_gid);
-        if (::fchmod(fd.Get(), old->st_mode & 07777) != 0)
-            return fail();
     }
-    if (::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0)
-        return fail();
-    if (::rename(temporary.constData(), Native(file).constData()) != 0)
-        return fail();
-    return true;
+    return RenameOver(temporary, file);
 }
 
 bool WriteInPlace(int fd, const QByteArray& old, const QByteArray& bytes)
@@ -272,24 +303,27 @@ bool EditSharedFile(const QString& file, const std::function<SharedEdit(QByteArr
     const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     const QByteArray path = Native(target);
 
+    const bool replace
+        = ::faccessat(AT_FDCWD, Native(QFileInfo(target).absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) == 0;
     struct stat st {};
-    bool exists = ::stat(path.constData(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        return false;
-    if (exists && !S_ISREG(st.st_mode))
+    auto look = [&](bool& exists) {
+        exists = ::stat(path.constData(), &st) == 0;
+        return exists || errno == ENOENT;
+    };
+    bool exists = false;
+    if (!look(exists) || (exists && !S_ISREG(st.st_mode)))
         return false;
     if (exists && !MayWrite(path, st)) {
         // A read-only file refuses every change, but asking for what it holds is no error.
         auto bytes = ReadSharedFile(target);
         return bytes && edit(*bytes) == SharedEdit::Keep;
     }
-    const bool replace
-        = ::faccessat(AT_FDCWD, Native(QFileInfo(target).absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) == 0;
-    if (!exists && !replace)
-        return false;
 
     LockFile lock;
     if (replace && !lock.Take(path + ".lock"))
+        return false;
+    // Looked at again under the lock: another copy may have made it meanwhile.
+    if (!look(exists) || (exists && (!S_ISREG(st.st_mode) || !MayWrite(path, st))) || (!exists && !replace))
         return false;
     Fd current;
     while (exists) {
@@ -308,6 +342,8 @@ bool EditSharedFile(const QString& file, const std::function<SharedEdit(QByteArr
             break;
         current.Reset(); // replaced meanwhile by a writer that did not need the lock file
     }
+    if (!exists && !replace)
+        return false;
     if (exists && ::fstat(current.Get(), &st) != 0)
         return false;
     if (replace)

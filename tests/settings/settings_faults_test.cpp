@@ -230,37 +230,41 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
                   S(ChurnValue(counter, entry)));
 }
 
-// Two copies of the program writing at the same time, into one section of a file large
-// enough that each write takes a while: every key of both is there afterwards.
+// Two copies of the program writing at the same time into one section: of a file large
+// enough that each write takes a while, and of a file that neither finds at first.
 TEST(SettingsFaults, TwoWritersAtOnceLoseNoKey)
 {
-    TempProgramFolder folder;
-    const QString ini = folder.IniPath();
     QByteArray big = "[PAD]\n";
     for (int i = 0; i < 2000; ++i)
         big += "P." + QByteArray::number(i) + "=" + QByteArray(100, 'p') + "\n";
-    folder.Write(QStringLiteral("QUORL.INI"), big);
+    for (const QByteArray& before : {big, QByteArray()}) {
+        SCOPED_TRACE(before.isEmpty() ? "no file at first" : "a file of 200 kB");
+        TempProgramFolder folder;
+        const QString ini = folder.IniPath();
+        if (!before.isEmpty())
+            folder.Write(QStringLiteral("QUORL.INI"), before);
 
-    constexpr int Keys = 200;
-    Child one = Spawn({"keys", S(ini), "NPC", "ONE", std::to_string(Keys)});
-    Child two = Spawn({"keys", S(ini), "npc", "TWO", std::to_string(Keys)});
-    ASSERT_GT(one.pid, 0);
-    ASSERT_GT(two.pid, 0);
-    EXPECT_EQ(Wait(one), 0);
-    EXPECT_EQ(Wait(two), 0);
+        constexpr int Keys = 200;
+        Child one = Spawn({"keys", S(ini), "NPC", "ONE", std::to_string(Keys)});
+        Child two = Spawn({"keys", S(ini), "npc", "TWO", std::to_string(Keys)});
+        ASSERT_GT(one.pid, 0);
+        ASSERT_GT(two.pid, 0);
+        EXPECT_EQ(Wait(one), 0);
+        EXPECT_EQ(Wait(two), 0);
 
-    TIniEditor store;
-    store.SetFileName(QStringLiteral("QUORL.INI"));
-    store.SetFileLocation(TFileLocation::ApplicationPath);
-    int lost = 0;
-    for (const char* prefix : {"ONE", "TWO"})
-        for (int n = 0; n < Keys; ++n)
-            if (store.ReadStr(QStringLiteral("NPC"), QStringLiteral("%1.%2").arg(prefix).arg(n), QString())
-                != u'v' + QString::number(n))
-                ++lost;
-    EXPECT_EQ(lost, 0) << "of " << 2 * Keys << " keys";
-    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).startsWith(big));
-    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+        TIniEditor store;
+        store.SetFileName(QStringLiteral("QUORL.INI"));
+        store.SetFileLocation(TFileLocation::ApplicationPath);
+        int lost = 0;
+        for (const char* prefix : {"ONE", "TWO"})
+            for (int n = 0; n < Keys; ++n)
+                if (store.ReadStr(QStringLiteral("NPC"), QStringLiteral("%1.%2").arg(prefix).arg(n), QString())
+                    != u'v' + QString::number(n))
+                    ++lost;
+        EXPECT_EQ(lost, 0) << "of " << 2 * Keys << " keys";
+        EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).startsWith(before));
+        EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+    }
 }
 
 // Window placements saved by two copies at once: every section of both is whole.
