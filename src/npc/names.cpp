@@ -12,12 +12,12 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -153,7 +153,8 @@ QString ReadRandomName(TSex sex)
         return notAFile();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        throw QuorlError(QStringLiteral("Unable to read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw QuorlError(
+            QStringLiteral("Unable to read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

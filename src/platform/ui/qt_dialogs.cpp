@@ -17,7 +17,6 @@ QWidget* DialogParent()
     return QApplication::activeWindow();
 }
 
-
 // Messages carry paths, names and printer names from files, typing and the system: they
 // are shown as the characters they are, never as markup.
 void ShowBox(QMessageBox::Icon icon, const QString& text)
