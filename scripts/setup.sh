@@ -4,7 +4,8 @@
 set -euo pipefail
 
 run_packages=(cmake g++ make qt6-base-dev libx11-dev fonts-liberation)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon)
+# Xvfb and openbox: the placement tests run on a real X server under a real window manager.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon xvfb openbox)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
@@ -22,7 +23,21 @@ for p in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  # Neither root nor sudo (a minimal Debian has no sudo): say what is missing and how to
+  # get it, and stop before anything is built.
+  cat >&2 <<MSG
+Quorl needs these Debian packages, which are not installed:
+    ${missing[*]}
+Install them as root (this asks for the root password), then run this command again:
+    su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'
+MSG
+  exit 1
+fi
 echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
