@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -53,6 +54,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
     QByteArray Saved() const { return program.Read(QStringLiteral("QUORL.INI")); }
+    // Puts a shown window's frame (not its client area) at `frame`, as a user does.
+    static void PlaceFrame(QWidget* w, const QRect& frame)
+    {
+        const QMargins m = w->windowHandle()->frameMargins();
+        ASSERT_FALSE(m.isNull()) << "the test needs a frame to tell frame and client apart";
+        w->setGeometry(frame.marginsRemoved(m));
+        ASSERT_EQ(w->frameGeometry(), frame);
+    }
 };
 
 QByteArray Section(int flags, int show, int l, int t, int r, int b)
@@ -80,10 +89,12 @@ TEST_F(TPlacementTest, SectionIsTheWindowsNameUnlessGiven)
 TEST_F(TPlacementTest, NormalWindowStoresItsFramePositionAndSize)
 {
     Window w = Make();
-    w.form->move(100, 50);
-    w.form->resize(300, 200);
     Show(w.form.get());
-    ASSERT_NE(w.form->geometry(), w.form->frameGeometry()) << "the test needs a frame to tell them apart";
+    PlaceFrame(w.form.get(), QRect(100, 50, 300, 200));
+    w.pos->SavePlacement();
+    EXPECT_EQ(Saved(), Section(0, 1, 100, 50, 400, 250));
+    // Hidden, as when its window is destroyed: the frame it had still counts.
+    w.form->hide();
     w.pos->SavePlacement();
     EXPECT_EQ(Saved(), Section(0, 1, 100, 50, 400, 250));
 }
@@ -111,18 +122,22 @@ TEST_F(TPlacementTest, NewWindowReopensWhereTheLastOneClosed)
     Window w = Make();
     w.pos->RestorePlacement();
     Show(w.form.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->frameGeometry() == QRect(100, 50, 300, 200); }))
+        << w.form->frameGeometry();
     EXPECT_EQ(w.form->pos(), QPoint(100, 50));
-    EXPECT_EQ(w.form->size(), QSize(300, 200));
     EXPECT_EQ(w.form->windowState(), Qt::WindowNoState);
+
+    // Reopened and closed again, it stays exactly there.
+    w.pos->SavePlacement();
+    EXPECT_EQ(Saved(), Section(0, 1, 100, 50, 400, 250));
 }
 
 TEST_F(TPlacementTest, MaximizedWindowKeepsItsNormalPlaceAcrossOpenings)
 {
     {
         Window w = Make();
-        w.form->move(100, 50);
-        w.form->resize(300, 200);
         Show(w.form.get());
+        PlaceFrame(w.form.get(), QRect(100, 50, 300, 200));
         w.form->showMaximized();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->isMaximized(); }));
         w.pos->SavePlacement();
@@ -143,17 +158,16 @@ TEST_F(TPlacementTest, MaximizedWindowKeepsItsNormalPlaceAcrossOpenings)
     w.pos->RestorePlacement();
     Show(w.form.get());
     w.form->showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->pos() == QPoint(100, 50); })) << w.form->pos();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->frameGeometry() == QRect(100, 50, 300, 200); }))
+        << w.form->frameGeometry();
     EXPECT_FALSE(w.form->isMaximized());
-    EXPECT_EQ(w.form->size(), QSize(300, 200));
 }
 
 TEST_F(TPlacementTest, MinimizedWindowRemembersWhetherItWasMaximized)
 {
     Window w = Make();
-    w.form->move(100, 50);
-    w.form->resize(300, 200);
     Show(w.form.get());
+    PlaceFrame(w.form.get(), QRect(100, 50, 300, 200));
     w.form->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
     w.pos->SavePlacement();
     EXPECT_EQ(Saved(), Section(2, 2, 100, 50, 400, 250));
