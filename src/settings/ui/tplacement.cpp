@@ -130,14 +130,13 @@ QRect TPlacement::UsablePlace(const QRect& frame, QSize minimum, const QMargins&
     const QRect screen = NearestScreen(frame, screens);
     const QSize smallest = Frame(QRect(QPoint(), minimum), margins).size().boundedTo(screen.size());
     const QSize size = frame.size().expandedTo(smallest).boundedTo(screen.size());
-    QRect place(frame.topLeft(), size);
-    if (place == frame && CanBeGrabbed(place, margins, screens))
+    if (size == frame.size() && CanBeGrabbed(frame, margins, screens))
         return frame;
-    if (!CanBeGrabbed(place, margins, screens)) {
-        const QRect on = NearestScreen(place, screens);
-        place.moveLeft(std::clamp(place.left(), on.left(), on.right() + 1 - place.width()));
-        place.moveTop(std::clamp(place.top(), on.top(), on.bottom() + 1 - place.height()));
-    }
+    // Mended: then wholly onto the screen it is nearest to.
+    QRect place(frame.topLeft(), size);
+    const QRect on = NearestScreen(place, screens);
+    place.moveLeft(std::clamp(place.left(), on.left(), on.right() + 1 - place.width()));
+    place.moveTop(std::clamp(place.top(), on.top(), on.bottom() + 1 - place.height()));
     return place;
 }
 
