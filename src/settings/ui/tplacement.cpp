@@ -30,6 +30,15 @@ constexpr QSize kSmallestClient(100, 30);
 constexpr int kGrip = 100;
 constexpr int kTitleHeight = 20;
 
+// A frame as the window system tells it. While a window manager reparents a window, Qt
+// can read a half-made frame (negative, or as large as the window): not a frame.
+bool IsFrame(const QMargins& m)
+{
+    constexpr int kThickest = 200;
+    auto fits = [](int side) { return side >= 0 && side <= kThickest; };
+    return !m.isNull() && fits(m.left()) && fits(m.top()) && fits(m.right()) && fits(m.bottom());
+}
+
 QRect Client(const QRect& frame, const QMargins& m) { return frame.marginsRemoved(m); }
 QRect Frame(const QRect& client, const QMargins& m) { return client.marginsAdded(m); }
 
@@ -117,7 +126,7 @@ void TPlacement::NoteMargins()
     if (!owner || !owner->isVisible() || (owner->windowState() & kSizeStates))
         return;
     const QMargins m = CurrentMargins();
-    if (m.isNull())
+    if (!IsFrame(m))
         return;
     margins_ = m;
     lastFrame = m;
@@ -152,7 +161,7 @@ void TPlacement::RestorePlacement()
     // The frame the window will have: its own if a window manager has framed it already,
     // else the one the last framed window got.
     QMargins margins = CurrentMargins();
-    const bool framed = !margins.isNull();
+    const bool framed = IsFrame(margins);
     if (!framed)
         margins = lastFrame.value_or(QMargins());
 
@@ -201,18 +210,19 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
     if (!owner->isVisible())
         return false;
     NoteMargins();
-    if (!pending_)
+    // Painted: mapped, so framed by now if anything frames it.
+    if (!pending_ || event->type() != QEvent::Paint)
         return false;
     const QMargins m = CurrentMargins();
-    if (!m.isNull()) {
-        // Framed now: where the guess of the frame was wrong, put the frame where the
-        // restore meant it, once.
+    if (m.isNull()) {
+        pending_.reset(); // on the screen, and nothing frames it
+    } else if (IsFrame(m)) {
+        // Where the guess of the frame was wrong, put the frame where the restore meant
+        // it, once.
         const QRect meant = *pending_;
         pending_.reset();
         if (!(owner->windowState() & kSizeStates) && Frame(owner->geometry(), m) != meant)
             owner->setGeometry(Client(meant, m));
-    } else if (event->type() == QEvent::Paint) {
-        pending_.reset(); // on the screen, and nothing frames it
     }
     return false;
 }
@@ -229,6 +239,8 @@ void TPlacement::SavePlacement()
     // The frame of the normal state. A hidden window has lost its frame, and a maximized
     // one has another: the one it had while shown in the normal state counts.
     QMargins margins = CurrentMargins();
+    if (!margins.isNull() && !IsFrame(margins))
+        margins = QMargins();
     if (!owner->isVisible() || (state & kSizeStates))
         margins = margins_.value_or(lastFrame.value_or(margins));
 
