@@ -25,6 +25,9 @@ int main(int argc, char** argv)
         qputenv("DISPLAY", desktop->Display().toLatin1());
         qputenv("QT_QPA_PLATFORM", "xcb");
         qunsetenv("WAYLAND_DISPLAY");
+        // Nor the user's session bus: the desktop's themes, portals and screen reader
+        // would answer there, and nothing of them belongs to the private desktop.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/quorl-tests-have-no-session-bus");
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
