@@ -3,7 +3,7 @@
 # Usage: scripts/setup.sh run|test|fuzz
 set -euo pipefail
 
-run_packages=(cmake g++ make qt6-base-dev libx11-dev fonts-liberation)
+run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberation)
 # Xvfb and openbox: the placement tests run on a real X server under a real window manager.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon xvfb openbox)
 # libFuzzer and the sanitizer runtimes come with clang.

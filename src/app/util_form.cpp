@@ -1,7 +1,6 @@
 #include "app/util_form.h"
 
 #include "app/quorl_art.h"
-#include "platform/dialogs.h"
 #include "platform/program_path.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
@@ -54,7 +53,5 @@ void TUTIL_FORM::FormDestroy() { UTIL_POS->SavePlacement(); }
 
 void TUTIL_FORM::BitBtn1Click()
 {
-    // Confirmed, the dialog has changed the current printer itself; cancelled, it
-    // has changed nothing. Either way there is nothing left to do here.
-    Dialogs::Instance().PrinterSetup(CurrentPrinter(), this);
+    RunPrinterSetup(this);
 }

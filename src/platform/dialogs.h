@@ -1,6 +1,6 @@
 #pragma once
 // The seam for everything that asks or tells the user something: message boxes, the
-// one-line input dialog, the beep, the standard error box and the printer dialogs.
+// one-line input dialog, the beep, the standard error box and the printer set-up dialog.
 // The program installs the Qt implementation; tests install a scripted double.
 #include <QString>
 
@@ -19,10 +19,10 @@ public:
     virtual QString InputBox(const QString& caption, const QString& prompt, const QString& text) = 0;
     // The system's default warning beep.
     virtual void Beep() = 0;
-    // The printer set-up and print dialogs on `printer`; true when the user confirmed,
-    // and only then may `printer` have been changed.
+    // The printer set-up dialog on `printer`: true when the user confirmed. It may change
+    // `printer` also before a cancel, so it is handed a copy (RunPrinterSetup) that
+    // becomes the current printer only when confirmed.
     virtual bool PrinterSetup(QPrinter& printer, QWidget* parent) = 0;
-    virtual bool PrintDialog(QPrinter& printer, QWidget* parent) = 0;
 
     static Dialogs& Instance();
     static void SetInstance(Dialogs* dialogs); // nullptr restores the default
@@ -37,5 +37,4 @@ public:
     QString InputBox(const QString& caption, const QString& prompt, const QString& text) override;
     void Beep() override {}
     bool PrinterSetup(QPrinter&, QWidget*) override { return false; }
-    bool PrintDialog(QPrinter&, QWidget*) override { return false; }
 };

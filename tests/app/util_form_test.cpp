@@ -63,9 +63,12 @@ TEST_F(UtilFormTest, OpensWithTheFocusOnOk)
 
 TEST_F(UtilFormTest, CancelledSetupChangesNothing)
 {
+    // The dialog turns what it was handed landscape, then the user cancels.
     dialogs.AnswerPrinterDialog(false, TurnLandscape);
     Click(form->BitBtn1);
     EXPECT_EQ(dialogs.printerSetups, 1);
+    EXPECT_NE(dialogs.setupPrinter, &CurrentPrinter()); // it works on a copy
+    EXPECT_EQ(CurrentPrinter().copyCount(), 1);
     EXPECT_EQ(CurrentPrinter().pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_TRUE(form->isVisible());

@@ -19,6 +19,8 @@
 
 #include <cstring>
 
+#include <cups/cups.h>
+
 namespace {
 
 constexpr int kStartMs = 20000; // cupsd reads its set-up and opens its socket in well under a second
@@ -95,7 +97,12 @@ const QFile::Permissions kConfig = QFile::ReadOwner | QFile::WriteOwner;
 
 } // namespace
 
-PrivateCupsServer::PrivateCupsServer(const QString& queue) : queue_(queue)
+PrivateCupsServer::PrivateCupsServer(const QString& queue)
+    : PrivateCupsServer(queue.isEmpty() ? QStringList() : QStringList{queue})
+{
+}
+
+PrivateCupsServer::PrivateCupsServer(const QStringList& queues) : queues_(queues)
 {
     if (!Start())
         Stop();
@@ -225,18 +232,22 @@ bool PrivateCupsServer::Start()
 
     bool written = WriteFile(Path(QStringLiteral("conf/cups-files.conf")), files, kConfig)
         && WriteFile(Path(QStringLiteral("conf/cupsd.conf")), conf, kConfig);
-    if (!queue_.isEmpty()) {
-        // A raw queue (no PPD): the scheduler hands the document to the backend as it came.
-        const QByteArray printers = "<DefaultPrinter " + queue_.toUtf8() + ">\n"
-            "Info Quorl test spool\n"
-            "DeviceURI " + kBackend.toUtf8() + ":/\n"
-            "State Idle\n"
-            "Accepting Yes\n"
-            "Shared No\n"
-            "JobSheets none none\n"
-            "OpPolicy default\n"
-            "ErrorPolicy abort-job\n"
-            "</DefaultPrinter>\n";
+    if (!queues_.isEmpty()) {
+        // Raw queues (no PPD): the scheduler hands the document to the backend as it came.
+        QByteArray printers;
+        for (qsizetype i = 0; i < queues_.size(); ++i) {
+            const QByteArray section = i == 0 ? "DefaultPrinter" : "Printer";
+            printers += "<" + section + " " + queues_[i].toUtf8() + ">\n"
+                "Info Quorl test spool\n"
+                "DeviceURI " + kBackend.toUtf8() + ":/\n"
+                "State Idle\n"
+                "Accepting Yes\n"
+                "Shared No\n"
+                "JobSheets none none\n"
+                "OpPolicy default\n"
+                "ErrorPolicy abort-job\n"
+                "</" + section + ">\n";
+        }
         written = written && WriteFile(Path(QStringLiteral("conf/printers.conf")), printers, kConfig);
     }
     if (!written) {
@@ -332,6 +343,8 @@ std::optional<PrivateCupsServer::Job> PrivateCupsServer::WaitForJob(int timeoutM
                         job.contentType = value;
                     else if (l.startsWith(QStringLiteral("options=")))
                         job.options = value;
+                    else if (l.startsWith(QStringLiteral("queue=")))
+                        job.queue = value;
                 }
             }
             return job;
@@ -340,6 +353,84 @@ std::optional<PrivateCupsServer::Job> PrivateCupsServer::WaitForJob(int timeoutM
             return std::nullopt;
         QThread::msleep(50);
     }
+}
+
+namespace {
+// A connection of its own to the server's socket, not the process's CUPS client.
+struct Connection {
+    explicit Connection(const QString& socket)
+        : http(httpConnect2(QFile::encodeName(socket).constData(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                            5000, nullptr))
+    {
+    }
+    ~Connection()
+    {
+        if (http)
+            httpClose(http);
+    }
+    http_t* http;
+};
+
+ipp_t* Request(ipp_op_t operation, const QString& queue)
+{
+    ipp_t* request = ippNewRequest(operation);
+    const QByteArray uri = "ipp://localhost/printers/" + queue.toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+} // namespace
+
+bool PrivateCupsServer::Admin(int operation, const QString& queue, QString* why)
+{
+    if (!Running()) {
+        if (why)
+            *why = QStringLiteral("the server is not running");
+        return false;
+    }
+    Connection c(SocketPath());
+    if (!c.http) {
+        if (why)
+            *why = QStringLiteral("no connection to ") + SocketPath();
+        return false;
+    }
+    ippDelete(cupsDoRequest(c.http, Request(ipp_op_t(operation), queue), "/admin/"));
+    const bool ok = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    if (!ok && why)
+        *why = QString::fromUtf8(cupsLastErrorString());
+    return ok;
+}
+
+bool PrivateCupsServer::RejectJobs(const QString& queue, QString* why)
+{
+    return Admin(IPP_OP_CUPS_REJECT_JOBS, queue, why);
+}
+
+bool PrivateCupsServer::DeleteQueue(const QString& queue, QString* why)
+{
+    return Admin(IPP_OP_CUPS_DELETE_PRINTER, queue, why);
+}
+
+int PrivateCupsServer::JobCount()
+{
+    if (!Running())
+        return -1;
+    Connection c(SocketPath());
+    if (!c.http)
+        return -1;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+    ipp_t* response = cupsDoRequest(c.http, request, "/");
+    if (!response)
+        return -1;
+    int count = 0;
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response))
+        if (ippGetName(a) && qstrcmp(ippGetName(a), "job-id") == 0)
+            ++count;
+    ippDelete(response);
+    return count;
 }
 
 QString PrivateCupsServer::LogTail(int lines) const

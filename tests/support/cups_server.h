@@ -1,9 +1,9 @@
 #pragma once
 // A private CUPS scheduler for tests that print real jobs (Debian package cups-daemon).
 // It runs as a child process with its own configuration, spool, cache, state and log
-// folders in a temporary folder, listens on a Unix-domain socket only, and has at most
-// one queue: the server's default, a raw queue whose backend (tests/support/cups/
-// spool-backend) stores each job's document, unchanged, in a folder. Nothing of the
+// folders in a temporary folder, listens on a Unix-domain socket only, and has the
+// queues it is given, the first the server's default: raw queues whose backend
+// (tests/support/cups/spool-backend) stores each job's document, unchanged, in a folder. Nothing of the
 // machine's own CUPS set-up is read or changed, and no network port is opened.
 //
 // Qt's CUPS client keeps the server it first talked to for the rest of the process, so
@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ public:
     // gives a server without any printer. Check Running(); WhyNotRunning() says why not.
     // QUORL_CUPSD, when set, names the cupsd to run (empty: none, as on a machine without CUPS).
     explicit PrivateCupsServer(const QString& queue = QStringLiteral("Quorl_Spool"));
+    explicit PrivateCupsServer(const QStringList& queues);
     // Stops the server (bounded) and removes its folders.
     ~PrivateCupsServer();
     PrivateCupsServer(const PrivateCupsServer&) = delete;
@@ -31,7 +33,8 @@ public:
     const QString& WhyNotRunning() const { return why_; }
 
     QString SocketPath() const;
-    QString QueueName() const { return queue_; }
+    QString QueueName() const { return queues_.value(0); }
+    const QStringList& QueueNames() const { return queues_; }
     // An empty folder for the client's own configuration (no client.conf, no lpoptions).
     QString ClientRoot() const;
     // Where the backend stores the jobs.
@@ -43,6 +46,7 @@ public:
         QString title;    // the job's name in the queue
         QString contentType;
         QString options;
+        QString queue; // the queue it was printed on
     };
     // The next stored job not yet returned, waited for up to `timeoutMs`.
     std::optional<Job> WaitForJob(int timeoutMs);
@@ -50,12 +54,22 @@ public:
     // The end of the scheduler's log, for failure messages.
     QString LogTail(int lines = 40) const;
 
+    // What an administrator does to the server, asked of it directly on its socket
+    // (whatever this process's CUPS client points at); false with the reason in
+    // `why` when the server refused. Reject: the queue takes no more jobs (cupsreject).
+    bool RejectJobs(const QString& queue, QString* why = nullptr);
+    bool DeleteQueue(const QString& queue, QString* why = nullptr);
+    // Every job the server has been given (pending, printing or done); -1 when it does not answer.
+    int JobCount();
+    // Stops the scheduler now (bounded); the folders stay until the object goes.
+    void Stop();
+
 private:
     bool Start();
-    void Stop();
+    bool Admin(int operation, const QString& queue, QString* why);
     QString Path(const QString& relative) const;
 
-    QString queue_;
+    QStringList queues_;
     QString why_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> cupsd_;

@@ -83,7 +83,7 @@ bool ScriptedDialogs::NextPrinterAnswer(QPrinter& printer)
         return false;
     auto [confirm, change] = std::move(printerAnswers_.front());
     printerAnswers_.pop_front();
-    if (confirm && change)
+    if (change)
         change(printer);
     return confirm;
 }
@@ -91,13 +91,7 @@ bool ScriptedDialogs::NextPrinterAnswer(QPrinter& printer)
 bool ScriptedDialogs::PrinterSetup(QPrinter& printer, QWidget*)
 {
     ++printerSetups;
+    setupPrinter = &printer;
     events << QStringLiteral("printersetup");
-    return NextPrinterAnswer(printer);
-}
-
-bool ScriptedDialogs::PrintDialog(QPrinter& printer, QWidget*)
-{
-    ++printDialogs;
-    events << QStringLiteral("printdialog");
     return NextPrinterAnswer(printer);
 }

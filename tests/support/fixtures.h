@@ -73,7 +73,6 @@ public:
     QString InputBox(const QString& caption, const QString& prompt, const QString& text) override;
     void Beep() override;
     bool PrinterSetup(QPrinter& printer, QWidget* parent) override;
-    bool PrintDialog(QPrinter& printer, QWidget* parent) override;
 
     struct Input {
         QString caption, prompt, text;
@@ -84,7 +83,8 @@ public:
     std::vector<Input> inputs;
     int beeps = 0;
     int printerSetups = 0;
-    int printDialogs = 0;
+    // The printer the last set-up dialog was handed.
+    const QPrinter* setupPrinter = nullptr;
     // Every event in one list, to check order across kinds ("message:...", "error:...",
     // "input:...", "beep").
     QStringList events;
@@ -92,7 +92,8 @@ public:
     // Next answers. An input answer of std::nullopt means Cancel.
     void AnswerInput(const QString& answer) { inputAnswers_.push_back(answer); }
     void CancelInput() { inputAnswers_.push_back(std::nullopt); }
-    // A printer dialog answer: confirm (after letting `change` alter the printer) or cancel.
+    // A printer dialog answer: `change` alters the printer it was handed, as the user's
+    // picks in the real dialog do before either button, then confirm or cancel.
     using PrinterChange = std::function<void(QPrinter&)>;
     void AnswerPrinterDialog(bool confirm, PrinterChange change = {})
     {

@@ -667,7 +667,7 @@ void TNPC_FORM::ROLL_BTNClick()
 
 void TNPC_FORM::PRINT_BTNClick() { PRINT_COMP.Execute(); }
 
-void TNPC_FORM::PRTSETUP_BTNClick() { Dialogs::Instance().PrintDialog(CurrentPrinter(), this); }
+void TNPC_FORM::PRTSETUP_BTNClick() { RunPrinterSetup(this); }
 
 void TNPC_FORM::PRINT_COMPPrint(TReportPrinter& printer)
 {

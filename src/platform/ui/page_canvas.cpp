@@ -1,8 +1,10 @@
 #include "platform/ui/page_canvas.h"
 
 #include "platform/errors.h"
+#include "platform/ui/print_queue.h"
 #include "platform/ui/printer.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -50,14 +52,16 @@ bool TPainterCanvas::BeginPainting(QPaintDevice* device)
     return true;
 }
 
-void TPainterCanvas::EndPainting()
+bool TPainterCanvas::EndPainting()
 {
+    bool ended = true;
     if (painter_) {
         if (painter_->isActive())
-            painter_->end();
+            ended = painter_->end();
         painter_.reset();
     }
     device_ = nullptr;
+    return ended;
 }
 
 bool TPainterCanvas::Painting() const { return painter_ && painter_->isActive(); }
@@ -131,8 +135,24 @@ QString TPrinterCanvas::Unavailable(const QPrinter& printer)
                               "(or printing to a PDF file) with SETUP.");
     if (!printer.isValid())
         return QStringLiteral("The printer \"%1\" is not available.").arg(printer.printerName());
+    // Looked up again for every job: the queue may have gone, or stopped taking jobs, or
+    // its print server may have stopped, since it was chosen.
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        return PrintQueue::Problem(printer.printerName());
     return QString();
 }
+
+namespace {
+QString PdfNotWritten(const QString& file)
+{
+    // Ask the file system why; appending truncates nothing that is there.
+    QFile f(file);
+    QString why = f.open(QIODevice::WriteOnly | QIODevice::Append) ? QString() : f.errorString();
+    if (why.isEmpty())
+        why = QStringLiteral("it cannot be opened for writing");
+    return QStringLiteral("The PDF file \"%1\" cannot be written: %2. Nothing was printed.").arg(file, why);
+}
+} // namespace
 
 void TPrinterCanvas::BeginJob(const QString& title)
 {
@@ -145,12 +165,27 @@ void TPrinterCanvas::BeginJob(const QString& title)
     p.setFullPage(true); // positions are measured from the paper's corner
     p.setPageOrientation(QPageLayout::Portrait);
     if (!BeginPainting(&p)) {
-        const QString target = p.outputFormat() == QPrinter::PdfFormat ? p.outputFileName() : p.printerName();
-        throw QuorlError(QStringLiteral("The print job could not be started on \"%1\".").arg(target));
+        if (p.outputFormat() == QPrinter::PdfFormat)
+            throw QuorlError(PdfNotWritten(p.outputFileName()));
+        throw QuorlError(QStringLiteral("The print job could not be started on \"%1\".").arg(p.printerName()));
     }
 }
 
-void TPrinterCanvas::EndJob() { EndPainting(); }
+void TPrinterCanvas::EndJob()
+{
+    QPrinter& p = Printer();
+    const bool native = p.outputFormat() == QPrinter::NativeFormat;
+    // Ending the page hands the job to the print service; Qt keeps no note of its answer.
+    const bool ended = EndPainting();
+    if (native) {
+        if (const QString why = PrintQueue::JobProblem(p.printerName()); !why.isEmpty())
+            throw QuorlError(why);
+    }
+    if (!ended) {
+        const QString target = native ? p.printerName() : p.outputFileName();
+        throw QuorlError(QStringLiteral("The print job on \"%1\" could not be finished. Nothing was printed.").arg(target));
+    }
+}
 
 void TPrinterCanvas::AbortJob()
 {

@@ -44,7 +44,7 @@ public:
 
     // Opens a job of one page under `title`; raises QuorlError when it cannot.
     virtual void BeginJob(const QString& title) = 0;
-    // Ends the page and hands the job over.
+    // Ends the page and hands the job over; raises QuorlError when it is not accepted.
     virtual void EndJob() = 0;
     // Drops a job whose drawing failed, so no half page comes out.
     virtual void AbortJob() = 0;
@@ -80,7 +80,8 @@ protected:
     TPainterCanvas();
     // Starts the painter on `device`; false when the device refuses.
     bool BeginPainting(QPaintDevice* device);
-    void EndPainting();
+    // False when the device could not finish the page.
+    bool EndPainting();
     bool Painting() const;
     QPaintDevice* Device() const { return device_; }
     virtual QPaintDevice* MeasuringDevice() const = 0;
@@ -103,7 +104,8 @@ public:
     void AbortJob() override;
     QSizeF PaperSize() const override;
 
-    // Why `printer` cannot take a job, or an empty text when it can.
+    // Why `printer` cannot take a job, or an empty text when it can; a printer queue is
+    // asked of the print service each time.
     static QString Unavailable(const QPrinter& printer);
 
 protected:

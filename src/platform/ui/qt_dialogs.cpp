@@ -1,12 +1,11 @@
 #include "platform/ui/qt_dialogs.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/printer_setup_dialog.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace {
 QWidget* DialogParent()
@@ -40,13 +39,6 @@ void QtDialogs::Beep() { QApplication::beep(); }
 
 bool QtDialogs::PrinterSetup(QPrinter& printer, QWidget* parent)
 {
-    QPrintDialog dialog(&printer, parent ? parent : DialogParent());
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    return dialog.exec() == QDialog::Accepted;
-}
-
-bool QtDialogs::PrintDialog(QPrinter& printer, QWidget* parent)
-{
-    QPrintDialog dialog(&printer, parent ? parent : DialogParent());
+    TPrinterSetupDialog dialog(printer, parent ? parent : DialogParent());
     return dialog.exec() == QDialog::Accepted;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/dialogs.h"
 
-// The real dialogs: Qt's message boxes, input dialog, beep and print dialog.
+// The real dialogs: Qt's message boxes, input dialog and beep, and the printer set-up.
 class QtDialogs : public Dialogs {
 public:
     void ShowMessage(const QString& text) override;
@@ -9,5 +9,4 @@ public:
     QString InputBox(const QString& caption, const QString& prompt, const QString& text) override;
     void Beep() override;
     bool PrinterSetup(QPrinter& printer, QWidget* parent) override;
-    bool PrintDialog(QPrinter& printer, QWidget* parent) override;
 };

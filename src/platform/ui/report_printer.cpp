@@ -2,7 +2,9 @@
 
 #include "platform/errors.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <exception>
 
 TPageCanvas& TReportPrinter::Canvas() const
 {
@@ -35,6 +37,23 @@ void TReportPrinter::Execute()
         }
     } done{this};
 
+    std::exception_ptr failure;
+    try {
+        RunJob();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    active_ = nullptr;
+    // Clicks that came while the job was made wait in the queue; they are answered now,
+    // while the job still runs, so a second PRINT is refused rather than printed.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TReportPrinter::RunJob()
+{
     TPageCanvas& canvas = canvas_ ? *canvas_ : JobCanvas();
     canvas.BeginJob(Title);
     active_ = &canvas;

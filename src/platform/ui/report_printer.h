@@ -37,7 +37,8 @@ public:
     // Runs the job: opens it on the canvas, resets the drawing state (pen black,
     // solid, one device pixel; no tab stops; the cursor on line 1 at the left
     // margin), calls OnPrint, then ends the page and the job. A second call while a
-    // job runs is refused and the running job goes on.
+    // job runs is refused and the running job goes on; input that arrived while the job
+    // was made is handled before the job counts as over.
     void Execute();
     bool Printing() const { return printing_; }
 
@@ -110,6 +111,7 @@ private:
     double Descent() const;
     void DrawCellLine(QPointF from, QPointF to, int override);
     void ResetJobState();
+    void RunJob();
 
     TPageCanvas* canvas_;
     TPageCanvas* active_ = nullptr; // the canvas of the running job

@@ -17,7 +17,10 @@
 #include "support/ui/npc_window.h"
 #include "support/ui/widgets.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -272,5 +275,186 @@ TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
 INSTANTIATE_TEST_SUITE_P(, CupsNoPrinter,
                          ::testing::Values(NoPrinterCase{"NoCupsServer", false}, NoPrinterCase{"CupsWithoutQueues", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- what can go wrong around a job ----------------------------------------------------
+
+const QString kSecond = QStringLiteral("Quorl_Second");
+
+// Jobs the scheduler was given, or, once it is stopped, the jobs its backend stored.
+int JobsGiven(PrivateCupsServer& server)
+{
+    if (server.Running())
+        return server.JobCount();
+    return int(QDir(server.JobFolder()).entryList({QStringLiteral("job-*.data")}, QDir::Files).size());
+}
+
+// Each way a job fails before the print service has taken it: shown in the error box,
+// naming the printer and saying what happened; no job, nothing retried, the window as it was.
+struct FailureCase {
+    const char* name;
+    // Breaks the printing after the window is open; returns the printer the error names.
+    QString (*breakIt)(PrivateCupsServer& server, ScriptedDialogs& dialogs, TNPC_FORM* f);
+    const char* says;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class CupsFailure : public CupsPrint, public ::testing::WithParamInterface<FailureCase> {};
+
+const FailureCase kFailures[] = {
+    {"QueueRejectsJobs",
+     [](PrivateCupsServer& server, ScriptedDialogs&, TNPC_FORM*) {
+         QString why;
+         EXPECT_TRUE(server.RejectJobs(server.QueueName(), &why)) << why.toStdString();
+         return server.QueueName();
+     },
+     "is not accepting print jobs"},
+    {"ServerStopped",
+     [](PrivateCupsServer& server, ScriptedDialogs&, TNPC_FORM*) {
+         server.Stop();
+         EXPECT_FALSE(server.Running());
+         return server.QueueName();
+     },
+     "is not running or cannot be reached"},
+    {"QueueDeletedAfterSetup",
+     [](PrivateCupsServer& server, ScriptedDialogs& dialogs, TNPC_FORM* f) {
+         dialogs.AnswerPrinterDialog(true, [](QPrinter& p) { p.setPrinterName(kSecond); });
+         Click(f->PRTSETUP_BTN);
+         EXPECT_EQ(CurrentPrinter().printerName(), kSecond);
+         QString why;
+         EXPECT_TRUE(server.DeleteQueue(kSecond, &why)) << why.toStdString();
+         return kSecond;
+     },
+     "is no longer installed"},
+};
+
+TEST_P(CupsFailure, PrintShowsWhatHappenedAndNoJobIsMade)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kOwnProcess;
+    PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), kSecond});
+    if (!server.Running())
+        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    ScopedCupsClient client(server);
+    ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
+
+    TNPC_FORM* f = Open();
+    RollNamed(f, QStringLiteral("Brannoc of Ilsk"));
+    if (HasFatalFailure())
+        return;
+    const QString printer = GetParam().breakIt(server, dialogs, f);
+    const TNpcRecord before = CurrentCharacter();
+    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+
+    ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(u'\n').toStdString(); // shown once, not retried
+    const QString& error = dialogs.errors[0];
+    EXPECT_TRUE(error.contains(QStringLiteral("\"") + printer + QStringLiteral("\""))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLatin1(GetParam().says))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Nothing was printed."))) << error.toStdString();
+    EXPECT_EQ(JobsGiven(server), 0) << server.LogTail().toStdString();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(CurrentCharacter(), before);
+    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Brannoc of Ilsk"));
+    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    Close(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CupsFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Cancel in SETUP, after the dialog was made to pick another queue or a PDF file,
+// leaves the next job on the first queue.
+struct CancelCase {
+    const char* name;
+    bool pdf;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class CupsSetupCancel : public CupsPrint, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CupsSetupCancel, TheNextJobGoesToTheFirstQueue)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kOwnProcess;
+    PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), kSecond});
+    if (!server.Running())
+        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    ScopedCupsClient client(server);
+    ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    TNPC_FORM* f = Open();
+    const bool toPdf = GetParam().pdf;
+    dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) {
+        if (toPdf) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+        } else {
+            p.setPrinterName(kSecond);
+        }
+        p.setPageOrientation(QPageLayout::Landscape);
+    });
+    Click(f->PRTSETUP_BTN);
+    ASSERT_EQ(dialogs.printerSetups, 1);
+    EXPECT_EQ(CurrentPrinter().outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(CurrentPrinter().printerName(), server.QueueName());
+    EXPECT_EQ(CurrentPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+
+    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    const auto job = server.WaitForJob(kJobWaitMs);
+    ASSERT_TRUE(job.has_value()) << server.LogTail().toStdString();
+    EXPECT_EQ(job->queue, server.QueueName());
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(server.JobCount(), 1);
+    Close(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CupsSetupCancel,
+                         ::testing::Values(CancelCase{"AnotherPrinter", false}, CancelCase{"PdfFile", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A double click as the window system delivers it: all of its events wait in the queue
+// while the first click's job runs.
+void PostDoubleClick(QWidget* w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    const std::pair<QEvent::Type, Qt::MouseButtons> steps[] = {
+        {QEvent::MouseButtonPress, Qt::LeftButton},   {QEvent::MouseButtonRelease, Qt::NoButton},
+        {QEvent::MouseButtonPress, Qt::LeftButton},   {QEvent::MouseButtonDblClick, Qt::LeftButton},
+        {QEvent::MouseButtonRelease, Qt::NoButton},
+    };
+    for (const auto& [type, buttons] : steps)
+        QCoreApplication::postEvent(w, new QMouseEvent(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier));
+}
+
+TEST_F(CupsPrint, DoubleClickOnPrintGivesOneSheet)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kOwnProcess;
+    PrivateCupsServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    ScopedCupsClient client(server);
+    ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
+
+    TNPC_FORM* f = Open();
+    PostDoubleClick(f->PRINT_BTN);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Invalid method call.  ReportPrinter already printing.")});
+    ASSERT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
+    EXPECT_EQ(server.JobCount(), 1);
+    EXPECT_FALSE(f->PRINT_COMP.Printing());
+
+    // A click after the job is over is a new sheet.
+    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    ASSERT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
+    EXPECT_EQ(server.JobCount(), 2);
+    Close(f);
+}
 
 } // namespace

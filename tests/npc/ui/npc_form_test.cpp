@@ -14,10 +14,12 @@
 #include "support/ui/widgets.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -639,6 +641,36 @@ TEST_F(NpcWindow, SecondPrintWhileAJobRunsIsRefusedAndTheJobGoesOn)
     Close(f);
 }
 
+TEST_F(NpcWindow, AClickQueuedBehindTheJobIsRefusedAndGivesNoSecondSheet)
+{
+    TRecordingCanvas canvas;
+    ScopedJobCanvas scope(&canvas);
+    TNPC_FORM* f = Open();
+    bool posted = false;
+    canvas.onItem = [&](const TRecordingCanvas::Item&) {
+        if (posted)
+            return;
+        posted = true;
+        // The user clicks again while the page is made: the click waits in the queue.
+        const QPointF at = QRectF(f->PRINT_BTN->rect()).center();
+        const QPointF global = f->PRINT_BTN->mapToGlobal(at);
+        for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                     std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}})
+            QCoreApplication::postEvent(f->PRINT_BTN,
+                                        new QMouseEvent(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier));
+    };
+    Click(f->PRINT_BTN);
+    EXPECT_EQ(dialogs.errors, QStringList{"Invalid method call.  ReportPrinter already printing."});
+    QCoreApplication::processEvents(); // nothing is left over for later
+    EXPECT_EQ(canvas.titles.size(), 1);
+    EXPECT_EQ(canvas.ended, 1);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    // Once the job is over, a click prints again.
+    Click(f->PRINT_BTN);
+    EXPECT_EQ(canvas.ended, 2);
+    Close(f);
+}
+
 // Keeps the application's printer as a test found it.
 class KeptPrinter {
 public:
@@ -696,23 +728,59 @@ TEST_F(NpcWindow, SetupChoiceBecomesThePrinterOfTheNextJobAndCancelChangesNothin
     TNPC_FORM* f = Open();
 
     const QString fileBefore = CurrentPrinter().outputFileName();
-    dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) { p.setOutputFileName(pdf); });
+    const QPrinter::OutputFormat formatBefore = CurrentPrinter().outputFormat();
+    // The dialog changes what it was handed before the user cancels, as Qt's own does.
+    dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    });
     Click(f->PRTSETUP_BTN);
-    EXPECT_EQ(dialogs.printDialogs, 1);
+    EXPECT_EQ(dialogs.printerSetups, 1);
+    EXPECT_NE(dialogs.setupPrinter, &CurrentPrinter()); // it works on a copy
     EXPECT_EQ(CurrentPrinter().outputFileName(), fileBefore);
+    EXPECT_EQ(CurrentPrinter().outputFormat(), formatBefore);
 
     dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
     });
     Click(f->PRTSETUP_BTN);
-    EXPECT_EQ(dialogs.printDialogs, 2);
+    EXPECT_EQ(dialogs.printerSetups, 2);
     EXPECT_FALSE(QFile::exists(pdf)); // the dialog itself prints nothing
 
     Click(f->PRINT_BTN);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(CurrentPrinter().docName(), QStringLiteral("ReportPrinter Report"));
+    Close(f);
+}
+
+TEST_F(NpcWindow, APdfFileThatCannotBeWrittenIsReportedByName)
+{
+    KeptPrinter kept;
+    QTemporaryDir dir;
+    // A folder that is a file: no one, not even the superuser, can write below it.
+    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString pdf = dir.filePath(QStringLiteral("not-a-folder/sheet.pdf"));
+    TNPC_FORM* f = Open();
+    Click(f->ROLL_BTN);
+    const TNpcRecord before = CurrentCharacter();
+    dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    });
+    Click(f->PRTSETUP_BTN);
+    ASSERT_EQ(CurrentPrinter().outputFileName(), pdf);
+    Click(f->PRINT_BTN);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The PDF file \"") + pdf + QStringLiteral("\" cannot be written: ")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].endsWith(QStringLiteral("Nothing was printed."))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(CurrentCharacter(), before);
+    EXPECT_FALSE(f->PRINT_COMP.Printing());
     Close(f);
 }
 

@@ -1,0 +1,108 @@
+// A job that the print service turns down after the printer was found ready: the
+// answer to the job itself is what counts. Each test needs a process of its own (see
+// tests/npc/ui/cups_print_test.cpp); ctest runs every test so.
+#include "platform/errors.h"
+#include "platform/ui/page_canvas.h"
+#include "platform/ui/print_queue.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/report_printer.h"
+#include "support/cups_server.h"
+
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kOwnProcess = "Qt's print support was loaded earlier in this process: run this test alone";
+constexpr int kJobWaitMs = 30000;
+
+struct LateCase {
+    const char* name;
+    // Done while the page is drawn, after the printer was looked up.
+    void (*during)(PrivateCupsServer& server);
+    const char* says;
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class CupsJob : public ::testing::TestWithParam<LateCase> {};
+
+const LateCase kLate[] = {
+    {"QueueStartsRejecting", [](PrivateCupsServer& s) { EXPECT_TRUE(s.RejectJobs(s.QueueName())); },
+     "is not accepting print jobs"},
+    {"QueueDeleted", [](PrivateCupsServer& s) { EXPECT_TRUE(s.DeleteQueue(s.QueueName())); }, "is no longer installed"},
+    {"ServerStops", [](PrivateCupsServer& s) { s.Stop(); }, "is not running or cannot be reached"},
+};
+
+TEST_P(CupsJob, AJobTheServiceDidNotAcceptIsAnError)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kOwnProcess;
+    PrivateCupsServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    ScopedCupsClient client(server);
+    ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
+
+    TPrinterCanvas canvas;
+    TReportPrinter printer(&canvas);
+    printer.OnPrint = [&](TReportPrinter& p) {
+        p.PrintLn(QStringLiteral("a page"));
+        GetParam().during(server);
+    };
+    QString error;
+    try {
+        printer.Execute();
+    } catch (const QuorlError& e) {
+        error = e.Text();
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("\"") + server.QueueName() + QStringLiteral("\""))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLatin1(GetParam().says))) << error.toStdString();
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_FALSE(server.WaitForJob(0).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(, CupsJob, ::testing::ValuesIn(kLate), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CupsJobAccepted, AnAcceptedJobIsAPrintedJob)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kOwnProcess;
+    PrivateCupsServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    ScopedCupsClient client(server);
+    TPrinterCanvas canvas;
+    TReportPrinter printer(&canvas);
+    printer.OnPrint = [](TReportPrinter& p) { p.PrintLn(QStringLiteral("a page")); };
+    // Twice: the answer to one job is not taken for the next.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NO_THROW(printer.Execute());
+        EXPECT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
+    }
+}
+
+TEST(CupsQueue, IsAskedAfreshEachTime)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kOwnProcess;
+    const QString second = QStringLiteral("Quorl_Second");
+    PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), second});
+    if (!server.Running())
+        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    ScopedCupsClient client(server);
+    EXPECT_EQ(PrintQueue::Problem(server.QueueName()), QString());
+    EXPECT_EQ(PrintQueue::Problem(second), QString());
+    ASSERT_TRUE(server.RejectJobs(server.QueueName()));
+    EXPECT_EQ(PrintQueue::Problem(server.QueueName()),
+              QStringLiteral("The printer \"Quorl_Spool\" is not accepting print jobs. Nothing was printed."));
+    ASSERT_TRUE(server.DeleteQueue(second));
+    EXPECT_EQ(PrintQueue::Problem(second), QStringLiteral("The printer \"Quorl_Second\" is no longer installed. Nothing "
+                                                          "was printed. Choose a printer with SETUP."));
+    server.Stop();
+    EXPECT_EQ(PrintQueue::Problem(server.QueueName()),
+              QStringLiteral("The print server for the printer \"Quorl_Spool\" is not running or cannot be reached. "
+                             "Nothing was printed."));
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The printer set-up dialog, driven as a user drives it, over a private print server
+// with two queues. The dialog is shown without a modal loop of its own. Each test needs
+// a process of its own (see tests/npc/ui/cups_print_test.cpp); ctest runs every test so.
+#include "platform/ui/printer.h"
+#include "platform/ui/printer_setup_dialog.h"
+#include "support/cups_server.h"
+#include "support/qt_printers.h"
+#include "support/ui/widgets.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const char* const kOwnProcess = "Qt's print support was loaded earlier in this process: run this test alone";
+const QString kFirst = QStringLiteral("Quorl_Spool");
+const QString kSecond = QStringLiteral("Quorl_Second");
+
+class SetupDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (PrintSupportLoaded())
+            GTEST_SKIP() << kOwnProcess;
+        server.emplace(QStringList{kFirst, kSecond});
+        if (!server->Running())
+            GTEST_SKIP() << "no private CUPS server: " << server->WhyNotRunning().toStdString();
+        client.emplace(*server);
+        printer = CopyOfPrinter(CurrentPrinter());
+        ASSERT_EQ(printer->printerName(), kFirst) << server->LogTail().toStdString();
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        printer->setPageOrientation(QPageLayout::Portrait);
+        dialog = std::make_unique<TPrinterSetupDialog>(*printer);
+        ShowActive(dialog.get());
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        printer.reset();
+        client.reset();
+    }
+
+    QStringList Entries() const
+    {
+        QStringList out;
+        for (int i = 0; i < dialog->PrinterBox->count(); ++i)
+            out << dialog->PrinterBox->itemText(i);
+        return out;
+    }
+
+    std::optional<PrivateCupsServer> server;
+    std::optional<ScopedCupsClient> client;
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<TPrinterSetupDialog> dialog;
+};
+
+TEST_F(SetupDialog, IsASetUpOfPrinterAndPaperWithoutCopiesOrPagesAndNoPrintButton)
+{
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Printer Setup"));
+    // The server's queues (the default marked), then the PDF file.
+    QStringList entries = Entries();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries.takeLast(), TPrinterSetupDialog::PdfEntry());
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{kSecond, kFirst + QStringLiteral(" (default)")}));
+    EXPECT_EQ(dialog->PrinterBox->currentData().toString(), kFirst); // the printer it was given
+    EXPECT_TRUE(dialog->PortraitButton->isChecked());
+    EXPECT_EQ(dialog->PaperBox->currentData().value<QPageSize>().id(), QPageSize::Letter);
+    EXPECT_FALSE(dialog->FileBox->isEnabled());
+    // Confirming says OK, never "Print"; there is no count of copies and no page range.
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        EXPECT_FALSE(b->text().contains(QStringLiteral("Print"), Qt::CaseInsensitive)) << b->text().toStdString();
+    EXPECT_TRUE(dialog->findChildren<QAbstractSpinBox*>().isEmpty());
+    for (QLabel* l : dialog->findChildren<QLabel*>()) {
+        EXPECT_FALSE(l->text().contains(QStringLiteral("Copies"), Qt::CaseInsensitive));
+        EXPECT_FALSE(l->text().contains(QStringLiteral("Pages"), Qt::CaseInsensitive));
+    }
+}
+
+TEST_F(SetupDialog, OkMakesTheChoiceOfQueuePaperAndOrientationAndPrintsNothing)
+{
+    dialog->PrinterBox->setFocus();
+    QTest::keyClicks(dialog->PrinterBox, QStringLiteral("Quorl_Se"));
+    ASSERT_EQ(dialog->PrinterBox->currentText(), kSecond);
+    dialog->PaperBox->setFocus();
+    QTest::keyClicks(dialog->PaperBox, QStringLiteral("A4"));
+    ASSERT_EQ(dialog->PaperBox->currentData().value<QPageSize>().id(), QPageSize::A4);
+    Click(dialog->LandscapeButton);
+    Click(dialog->OkButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(printer->printerName(), kSecond);
+    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(server->JobCount(), 0);
+}
+
+TEST_F(SetupDialog, CancelLeavesThePrinterAsItWas)
+{
+    dialog->PrinterBox->setFocus();
+    QTest::keyClick(dialog->PrinterBox, Qt::Key_End); // the PDF file
+    Click(dialog->LandscapeButton);
+    Click(dialog->Buttons->button(QDialogButtonBox::Cancel));
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(printer->printerName(), kFirst);
+    EXPECT_TRUE(printer->outputFileName().isEmpty());
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::Letter);
+}
+
+TEST_F(SetupDialog, APdfFileNeedsANameAndOkWritesNoFile)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    dialog->PrinterBox->setFocus();
+    QTest::keyClick(dialog->PrinterBox, Qt::Key_End);
+    ASSERT_EQ(dialog->PrinterBox->currentText(), TPrinterSetupDialog::PdfEntry());
+    ASSERT_TRUE(dialog->FileBox->isEnabled());
+    EXPECT_FALSE(dialog->FileBox->text().isEmpty()); // a name to start from
+    dialog->FileBox->setFocus();
+    dialog->FileBox->selectAll();
+    QTest::keyClick(dialog->FileBox, Qt::Key_Delete);
+    EXPECT_FALSE(dialog->OkButton->isEnabled());
+    QTest::keyClicks(dialog->FileBox, pdf);
+    EXPECT_TRUE(dialog->OkButton->isEnabled());
+    Click(dialog->OkButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer->outputFileName(), pdf);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(SetupDialog, ACopyOfAPrinterKeepsItsChoices)
+{
+    printer->setPrinterName(kSecond);
+    printer->setPageSize(QPageSize(QPageSize::A5));
+    printer->setPageOrientation(QPageLayout::Landscape);
+    const auto queue = CopyOfPrinter(*printer);
+    EXPECT_EQ(queue->outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(queue->printerName(), kSecond);
+    EXPECT_EQ(queue->pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(queue->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(queue->fullPage(), printer->fullPage());
+
+    QTemporaryDir dir;
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
+    const auto file = CopyOfPrinter(*printer);
+    EXPECT_EQ(file->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(file->outputFileName(), dir.filePath(QStringLiteral("sheet.pdf")));
+
+    // Qt's stand-in where no printer is installed stays "no printer", not the default queue.
+    printer->setOutputFileName(QString());
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    const auto none = CopyOfPrinter(*printer);
+    EXPECT_EQ(none->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_TRUE(none->outputFileName().isEmpty());
+}
+
+} // namespace
