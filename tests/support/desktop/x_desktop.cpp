@@ -101,6 +101,36 @@ bool WindowManagerRunning(::Display* dpy)
     return found;
 }
 
+// Whether the window manager frames a window mapped now: it has set itself up and
+// handles requests. Openbox announces itself a moment before it takes over the map
+// requests, and a window mapped in that moment stays unframed: the probe is mapped
+// again until it is framed.
+bool WindowManagerFrames(::Display* dpy, const QDeadlineTimer& deadline)
+{
+    const Window root = DefaultRootWindow(dpy);
+    const Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 10, 10, 0, 0, 0);
+    bool framed = false;
+    for (int tries = 0; !framed && !deadline.hasExpired(); ++tries) {
+        if (tries % 10 == 0) {
+            XUnmapWindow(dpy, probe);
+            XMapWindow(dpy, probe);
+            XSync(dpy, False);
+        }
+        Window r = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(dpy, probe, &r, &parent, &children, &count)) {
+            if (children)
+                XFree(children);
+            framed = parent != root;
+        }
+        if (!framed)
+            QThread::msleep(20);
+    }
+    XDestroyWindow(dpy, probe);
+    XSync(dpy, False);
+    return framed;
+}
+
 // One connection of our own to the display, beside Qt's.
 ::Display* Connection()
 {
@@ -173,9 +203,14 @@ bool PrivateXDesktop::Start()
     bool up = false;
     while (!(up = WindowManagerRunning(dpy)) && !deadline.hasExpired() && !Exited(wm_))
         QThread::msleep(20);
+    const bool announced = up;
+    up = up && WindowManagerFrames(dpy, deadline);
     XCloseDisplay(dpy);
     if (!up) {
-        why_ = QStringLiteral("openbox did not take the screen of Xvfb %1").arg(display_);
+        why_ = QStringLiteral("openbox did not take the screen of Xvfb %1 (%2)")
+                   .arg(display_, Exited(wm_) ? QStringLiteral("it ended")
+                                  : announced ? QStringLiteral("it announced itself but framed no window")
+                                              : QStringLiteral("it never announced itself"));
         return false;
     }
     return true;
