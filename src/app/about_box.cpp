@@ -2,6 +2,7 @@
 
 #include "app/quorl_art.h"
 #include "platform/system_figures.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 
@@ -44,9 +45,10 @@ protected:
 
 QFont LabelFont(bool bold) { return PixelFont(QStringLiteral("MS Sans Serif"), 11, bold); }
 
-QLabel* MakeText(QWidget* parent, const QRect& rect, const QString& text, bool bold)
+QLabel* MakeText(QWidget* parent, const QRect& rect, const QString& text, bool bold, QLabel* label = nullptr)
 {
-    auto* l = new QLabel(text, parent);
+    QLabel* l = label ? label : new QLabel(parent);
+    l->setText(text);
     l->setFont(LabelFont(bold));
     // From the top-left corner, cut at the bottom: a wrapped text too long for its
     // label keeps its first line readable.
@@ -63,8 +65,14 @@ QLabel* MakeCaption(QWidget* parent, int x, int y, const QString& text)
     return l;
 }
 
-// A value label: empty at first and as wide as its design, whatever its text.
-QLabel* MakeValue(QWidget* parent, int y) { return MakeText(parent, QRect(128, y, 164, 13), QString(), false); }
+// A value label: empty at first and as wide as its design, whatever its text; it is
+// read together with its caption ("User: Dana").
+QLabel* MakeValue(QWidget* parent, QLabel* caption)
+{
+    auto* value = new TValueLabel(parent);
+    value->SetCaption(caption);
+    return MakeText(parent, QRect(128, caption->y(), 164, 13), QString(), false, value);
+}
 
 QString VersionText(const VersionNumber& v) { return QString::number(v.Major) + u'.' + QString::number(v.Minor); }
 
@@ -90,23 +98,23 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent)
     Comments->setWordWrap(true);
 
     Label8 = MakeCaption(this, 12, 112, QStringLiteral("User:"));
-    UserName = MakeValue(this, 112);
+    UserName = MakeValue(this, Label8);
     Label10 = MakeCaption(this, 12, 128, QStringLiteral("Company:"));
-    CompanyName = MakeValue(this, 128);
+    CompanyName = MakeValue(this, Label10);
     Label1 = MakeCaption(this, 12, 152, QStringLiteral("Windows Version:"));
-    WinVersion = MakeValue(this, 152);
+    WinVersion = MakeValue(this, Label1);
     Label2 = MakeCaption(this, 12, 168, QStringLiteral("DOS Version:"));
-    DosVersion = MakeValue(this, 168);
+    DosVersion = MakeValue(this, Label2);
     Label3 = MakeCaption(this, 12, 184, QStringLiteral("Coprocessor:"));
-    Coprocessor = MakeValue(this, 184);
+    Coprocessor = MakeValue(this, Label3);
     Label4 = MakeCaption(this, 12, 200, QStringLiteral("CPU:"));
-    CPU = MakeValue(this, 200);
+    CPU = MakeValue(this, Label4);
     Label5 = MakeCaption(this, 12, 224, QStringLiteral("Free Memory:"));
-    FreeMemory = MakeValue(this, 224);
+    FreeMemory = MakeValue(this, Label5);
     Label6 = MakeCaption(this, 12, 240, QStringLiteral("Free Resources:"));
-    FreeResources = MakeValue(this, 240);
+    FreeResources = MakeValue(this, Label6);
     Label9 = MakeCaption(this, 12, 256, QStringLiteral("Free Disk Space:"));
-    FreeDisk = MakeValue(this, 256);
+    FreeDisk = MakeValue(this, Label9);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setFont(PixelFont(QStringLiteral("System"), 13, true));

@@ -33,9 +33,13 @@ QToolButton* SpeedButton(QWidget* bar, int left, const QString& hint, Glyph glyp
     auto* b = new QToolButton(bar);
     b->setGeometry(left, 7, 34, 34);
     b->setToolTip(hint);
+    // A picture says nothing to a screen reader: the hint is also its name.
+    b->setAccessibleName(hint);
     b->setIcon(GlyphIcon(glyph, 26));
     b->setIconSize(QSize(26, 26));
-    b->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
+    // A click leaves the focus where it was, as a speed button's does; Tab reaches it,
+    // since the about box and the information window open from nowhere else.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -45,6 +49,7 @@ QPushButton* CommandButton(QWidget* parent, int left, const QString& caption, co
     b->setGeometry(left, 339, 77, 36);
     b->setIconSize(QSize(16, 16));
     b->setToolTip(hint);
+    b->setAccessibleName(caption.trimmed()); // "   DICE" is read as "DICE"
     b->setFont(PixelFont(QStringLiteral("Arial"), 11, true));
     b->setAutoDefault(false);
     return b;
@@ -65,8 +70,10 @@ TDM_FORM::TDM_FORM() : TForm(nullptr)
     SetTextColor(this, Qt::black);
 
     QUORL_INI_ = new TIniEditor(this);
-    QUORL_INI_->SetFileName(QStringLiteral("QUORL.INI"));
-    QUORL_INI_->SetFileLocation(TFileLocation::ApplicationPath);
+    // The one settings file the placements use too: beside the program, or the user's
+    // own where the program's folder is closed to the user.
+    QUORL_INI_->SetFileName(SettingsFilePath());
+    QUORL_INI_->SetFileLocation(TFileLocation::PathInFileName);
     DM_POS = new TPlacement(this, QStringLiteral("DM_FORM"));
     ABOUT_DM = new TAboutBoxDlg(this);
     ABOUT_DM->ProductName = QStringLiteral("Quorl");
@@ -114,6 +121,12 @@ TDM_FORM::TDM_FORM() : TForm(nullptr)
     PanelClock1->SetHint(QStringLiteral("Click to see system resources"));
     PanelClock1->SetHint2(QStringLiteral("Click to see clock"));
 
+    // Left to right along the icon bar, then the command row, then the clock; the
+    // window still opens with the focus on the first command button.
+    ChainTabOrder({ABOUTSPD_BTN, INFOSPD_BTN, SpeedButton2, NPCSPD_BTN, COMBATSPD_BTN, QUITSPD_BTN, COMBAT_BTN, BitBtn2,
+                   DIE_BTN, BitBtn3, BitBtn5, UTIL_BTN, CLOSE_BTN, PanelClock1});
+    COMBAT_BTN->setFocus();
+
     Bind(ABOUTSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::ABOUTSPD_BTNClick);
     Bind(INFOSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::INFOSPD_BTNClick);
     Bind(SpeedButton2, &QToolButton::clicked, this, &TDM_FORM::SpeedButton2Click);
@@ -144,7 +157,7 @@ void TDM_FORM::FormShow()
             move(r.topLeft());
         }
     }
-    DM_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    DM_POS->SetIniFileName(SettingsFilePath());
     DM_POS->RestorePlacement();
 }
 

@@ -28,8 +28,8 @@ QStringList TINFO_FORM::InfoLines()
         QStringLiteral("  Utilities - sets up the printer for the character sheets."),
         QString(),
         QStringLiteral("Every tool remembers its settings and its place on the screen"),
-        QStringLiteral("in QUORL.INI beside the program, and brings them back the next"),
-        QStringLiteral("time it is opened."),
+        QStringLiteral("in QUORL.INI, beside the program or in ~/.config/quorl/, and"),
+        QStringLiteral("brings them back the next time it is opened."),
         QString(),
         QStringLiteral("Click the clock below the buttons to see the free resources of"),
         QStringLiteral("the system; click it again to see the clock."),
@@ -65,6 +65,9 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
     SetFieldColor(INFO_MEMO, palette().color(QPalette::Button));
     SetTextColor(INFO_MEMO, kBlue);
     INFO_MEMO->setPlainText(InfoLines().join(u'\n'));
+    INFO_MEMO->setAccessibleName(QStringLiteral("Quorl Information")); // the words of the button that opens it
+    // Tab leaves the memo for the OK button instead of typing a tab into a text nobody keeps.
+    INFO_MEMO->setTabChangesFocus(true);
 
     OK_BTN = new QPushButton(OkGlyph(), QStringLiteral("OK"), this);
     OK_BTN->setObjectName(QStringLiteral("OK_BTN"));
@@ -77,7 +80,7 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
 
 void TINFO_FORM::FormShow()
 {
-    INFO_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    INFO_POS->SetIniFileName(SettingsFilePath());
     INFO_POS->RestorePlacement();
 }
 

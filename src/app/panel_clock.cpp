@@ -5,13 +5,20 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/locale_text.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/lock_keys.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 constexpr int kTickMs = 200;
@@ -19,6 +26,64 @@ constexpr int kTimeTextLength = 20;
 constexpr int kHintLength = 255;
 const char* const kLockTexts[3] = {"NUM", "CAPS", "SCRL"};
 const char* const kResourceTexts[3] = {"GDI:", "SYS:", "USR:"};
+const char* const kResourceWords[3] = {"GDI", "SYS", "USR"};
+
+// The panel as a screen reader meets it: a named display whose text is what the
+// boxes show, with a press action that switches the mode as a click does.
+class PanelClockAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit PanelClockAccessible(TPanelClock* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+    TPanelClock* Panel() const { return static_cast<TPanelClock*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty())
+            return Panel()->AccessibleName();
+        if (t == QAccessible::Value)
+            return Panel()->AccessibleText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            Panel()->Press();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // Read-only text without a caret or selection.
+    QString text(int start, int end) const override { return Panel()->AccessibleText().mid(start, end - start); }
+    int characterCount() const override { return int(Panel()->AccessibleText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+};
+
+QAccessibleInterface* PanelClockFactory(const QString&, QObject* object)
+{
+    if (auto* panel = qobject_cast<TPanelClock*>(object))
+        return new PanelClockAccessible(panel);
+    return nullptr;
+}
 } // namespace
 
 std::vector<PanelBox> PanelBoxes(TPanelMode mode, int width, int clockWidth, int space, int bevelWidth)
@@ -48,7 +113,12 @@ TPanelClock::TPanelClock(QWidget* owner)
     : QWidget(owner), alertFont_(QApplication::font()), alertColor_(Qt::black),
       hint2_(QStringLiteral("Click to see clock"))
 {
+    // First: setting the panel up already asks for its accessible reading.
+    static std::once_flag accessible;
+    std::call_once(accessible, [] { QAccessible::installFactory(&PanelClockFactory); });
     InstallLockKeyReader();
+    // Tab reaches it; a mouse click does not take the focus, as before.
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(QStringLiteral("Click to see system resources"));
     setMinimumWidth(clockWidth_);
     setGeometry(0, 0, 219, 16);
@@ -136,14 +206,52 @@ void TPanelClock::Refresh(bool force)
         if (force || TimeText() != lastTimeText_ || keys != lastLockKeys_) {
             lastLockKeys_ = keys;
             repaint();
+            AnnounceDisplay(false);
         }
     } else {
         const FreeResources figures = SystemFigures::Instance().Resources();
         if (force || figures != lastFigures_) {
             lastFigures_ = figures;
             repaint();
+            AnnounceDisplay(false);
         }
     }
+}
+
+QString TPanelClock::AccessibleName() const
+{
+    return mode_ == pmClock ? QStringLiteral("Clock") : QStringLiteral("System resources");
+}
+
+QString TPanelClock::AccessibleText() const
+{
+    QStringList parts;
+    if (mode_ == pmClock) {
+        parts << lastTimeText_;
+        for (int i = 0; i < 3; ++i)
+            if (lastLockKeys_ & (1u << i))
+                parts << QString::fromLatin1(kLockTexts[i]);
+    } else {
+        const int16_t figures[3] = {lastFigures_.Graphics, lastFigures_.System, lastFigures_.User};
+        for (int i = 0; i < 3; ++i)
+            parts << QString::fromLatin1(kResourceWords[i]) + u' ' + QString::number(figures[i]) + u'%';
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void TPanelClock::AnnounceDisplay(bool modeChanged)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (modeChanged) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        Announce(renamed);
+        return;
+    }
+    const QString now = AccessibleText();
+    QAccessibleTextUpdateEvent changed(this, 0, announcedText_, now);
+    announcedText_ = now;
+    Announce(changed);
 }
 
 void TPanelClock::ChangeMode(TPanelMode mode)
@@ -153,6 +261,7 @@ void TPanelClock::ChangeMode(TPanelMode mode)
     if (mode == mode_)
         return;
     mode_ = mode;
+    AnnounceDisplay(true);
     // Forced: figures that happen to read 0, 0, 0 would otherwise leave the old
     // mode's boxes on screen until a figure moved.
     Refresh(true);
@@ -167,6 +276,25 @@ void TPanelClock::Click()
         ChangeMode(mode_ == pmClock ? pmResources : pmClock);
 }
 
+void TPanelClock::Press()
+{
+    Guard([this] { Click(); });
+    emit Clicked();
+}
+
+void TPanelClock::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+        && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            Press();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TPanelClock::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
@@ -177,10 +305,8 @@ void TPanelClock::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
-    if (click) {
-        Guard([this] { Click(); });
-        emit Clicked();
-    }
+    if (click)
+        Press();
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -261,5 +387,13 @@ void TPanelClock::paintEvent(QPaintEvent*)
             const QString text = QString::fromLatin1(kResourceTexts[i]) + QString::number(figures[i]) + u'%';
             drawBox(boxes[size_t(i)], text, alert ? alertFont_ : panelFont, alert ? alertColor_ : panelFontColor);
         }
+    }
+    if (hasFocus() && !boxes.empty()) {
+        // Only a keyboard user's Tab brings the focus here; the mark shows where it is.
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        const int inset = (bevel_ == bvNone ? 0 : bevelWidth_) + 1;
+        option.rect = QRect(boxes[0].Left, R.top(), boxes[0].Right - boxes[0].Left, R.height()).adjusted(inset, inset, -inset, -inset);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }

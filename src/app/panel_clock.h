@@ -2,6 +2,7 @@
 // The clock and resources panel: a row of bevelled boxes showing either the time of
 // day with the three lock keys, or three free-resource percentages. A click swaps
 // the two and the tool tips; a 200 ms tick redraws only when what is shown changed.
+// From the keyboard the panel is reached with Tab, and Space or Enter act as a click.
 #include "platform/system_figures.h"
 
 #include <QColor>
@@ -78,6 +79,13 @@ public:
 
     // One refresh tick, as the timer runs it.
     void Tick();
+    // What a click does: the mode switch (when allowed), then the Clicked signal.
+    void Press();
+
+    // How a screen reader reads the panel: what it shows ("Clock" or "System
+    // resources"), and the boxes as last drawn ("6:21:30 PM, NUM, CAPS").
+    QString AccessibleName() const;
+    QString AccessibleText() const;
     const QTimer& TickTimer() const { return timer_; }
 
     // What the last paint drew, box by box, and how many paints there were.
@@ -98,6 +106,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -106,6 +115,8 @@ private:
     // The tick's comparison: draws at once on a difference (or when forced).
     void Refresh(bool force);
     QString TimeText() const;
+    // Tells a listening screen reader that the display changed.
+    void AnnounceDisplay(bool modeChanged);
 
     QFont alertFont_;
     QColor alertColor_;
@@ -123,6 +134,7 @@ private:
     FreeResources lastFigures_{0, 0, 0};
     bool showHint_ = true;
     bool pressed_ = false;
+    QString announcedText_; // kept only while a screen reader listens
 
     QTimer timer_;
     std::vector<DrawnBox> drawing_;

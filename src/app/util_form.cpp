@@ -16,12 +16,7 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
     setWindowTitle(QStringLiteral("Quorl : Utilities"));
     resize(598, 434);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
-    // Black text, but a disabled control keeps its greyed look.
-    QPalette p = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            p.setColor(group, role, Qt::black);
-    setPalette(p);
+    SetTextColor(this, Qt::black); // a disabled control keeps its greyed look
 
     Bevel1 = MakeBevel(this, QRect(8, 8, 489, 393), false);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -45,7 +40,7 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
 
 void TUTIL_FORM::FormShow()
 {
-    UTIL_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    UTIL_POS->SetIniFileName(SettingsFilePath());
     UTIL_POS->RestorePlacement();
 }
 

@@ -49,9 +49,13 @@ public:
             }
             const char* const begin = buffer_.get() + pos_;
             const char* const end = buffer_.get() + len_;
-            // The first CR or byte 26, whichever comes first.
+            // The first line end or byte 26, whichever comes first.
             const void* cr = std::memchr(begin, CR, std::size_t(end - begin));
             const char* stop = cr ? static_cast<const char*>(cr) : end;
+            if (ends_ != LineEnds::CarriageReturn) {
+                if (const void* lf = std::memchr(begin, LF, std::size_t(stop - begin)))
+                    stop = static_cast<const char*>(lf);
+            }
             if (const void* eof = std::memchr(begin, EndOfFile, std::size_t(stop - begin)))
                 stop = static_cast<const char*>(eof);
             const qsizetype run = stop - begin;
@@ -63,12 +67,16 @@ public:
             pos_ += run;
             if (stop == end)
                 continue;
-            if (*stop == EndOfFile) {
+            const char lineEnd = *stop;
+            if (lineEnd == EndOfFile) {
                 ended_ = true;
                 return whole;
             }
-            ++pos_; // the CR
-            if (Peek() == LF)
+            // The file's first line end tells its kind for good.
+            if (ends_ == LineEnds::Unknown)
+                ends_ = lineEnd == LF ? LineEnds::LineFeedToo : LineEnds::CarriageReturn;
+            ++pos_; // the CR or LF
+            if (lineEnd == CR && Peek() == LF)
                 ++pos_;
             return whole;
         }
@@ -78,6 +86,11 @@ public:
 
 private:
     static constexpr qint64 BufferSize = 64 * 1024;
+
+    // A file whose first line ends in CR (or CR LF) is read as ever: only CR ends its
+    // lines, a lone LF is text. One whose first line ends in a lone LF comes from a Linux
+    // editor: there LF ends lines as well, so it reads as its CR LF twin.
+    enum class LineEnds { Unknown, CarriageReturn, LineFeedToo };
 
     int Peek()
     {
@@ -103,6 +116,7 @@ private:
     qint64 pos_ = 0;
     qint64 len_ = 0;
     bool ended_ = false;
+    LineEnds ends_ = LineEnds::Unknown;
 };
 
 // The first 25 characters of a name line, as UTF-8 or, failing that, as Latin-1.
@@ -129,9 +143,17 @@ QString NameFileFor(TSex sex)
     return sex == sxMale ? QStringLiteral("MNAMES.DTA") : QStringLiteral("FNAMES.DTA");
 }
 
+QString NameFilePath(TSex sex)
+{
+    const QString own = UserDataFolder() + NameFileFor(sex);
+    if (QFileInfo::exists(own))
+        return own;
+    return ApplicationFolder() + NameFileFor(sex);
+}
+
 QString ReadRandomName(TSex sex)
 {
-    const QString path = ApplicationFolder() + NameFileFor(sex);
+    const QString path = NameFilePath(sex);
     // Only a plain file counts: a folder or a pipe of that name is as good as none.
     if (!QFileInfo(path).isFile()) {
         Dialogs::Instance().ShowMessage(QStringLiteral("Name data file ") + path

@@ -1,10 +1,13 @@
 #pragma once
-// Automatic names: one random line of "MNAMES.DTA" or "FNAMES.DTA" beside the program.
+// Automatic names: one random line of "MNAMES.DTA" or "FNAMES.DTA", the user's own or
+// the one shipped beside the program.
 //
 // The file is a count on line 1 and a name per line after it. A line ends at CR, with
-// an optional LF after it belonging to the same line end; a lone LF is part of the
-// line; byte 26 ends the file. The file is streamed, so whatever it holds, a call costs
-// no more memory than a small buffer and the name it returns.
+// an optional LF after it belonging to the same line end; byte 26 ends the file. A lone
+// LF is part of the line, unless the file's first line ends in one: such a file (from
+// a Linux editor) has LF line ends, and LF ends its lines too. The file is streamed, so
+// whatever it holds, a call costs no more memory than a small buffer and the name it
+// returns.
 #include "npc/rules.h"
 
 #include <QString>
@@ -13,6 +16,10 @@ inline constexpr int NameLength = 25;
 
 // The file that holds names for `sex`: "MNAMES.DTA" for Male, "FNAMES.DTA" otherwise.
 QString NameFileFor(TSex sex);
+
+// The name file read for `sex`: the user's own in UserDataFolder() when there is one,
+// else the one beside the program (the path a "missing" message names).
+QString NameFilePath(TSex sex);
 
 // Re-seeds the random source and returns the name on a line drawn uniformly from
 // 1..count, cut to 25 characters (empty when the file ends before that line). Names

@@ -1,7 +1,12 @@
 #include "platform/program_path.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class RealProgramPath : public ProgramPath {
@@ -34,3 +39,54 @@ QString FolderOfPath(const QString& path)
 }
 
 QString ApplicationFolder() { return FolderOfPath(ProgramPath::Instance().ProgramFile()); }
+
+namespace {
+
+const QString SettingsFileName = QStringLiteral("QUORL.INI");
+
+// An XDG base folder: the variable when it holds an absolute path, else the default
+// below the home folder; then the program's own subfolder.
+QString UserFolder(const char* variable, const QString& fallback)
+{
+    QString base = qEnvironmentVariable(variable);
+    if (!base.startsWith(u'/'))
+        base = QDir::homePath() + u'/' + fallback;
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    return base + QStringLiteral("quorl/");
+}
+
+// Whether this user may make files in the folder: the test the settings store's write
+// will meet.
+bool MayWriteInto(const QString& folder)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+QString UserSettingsFolder() { return UserFolder("XDG_CONFIG_HOME", QStringLiteral(".config")); }
+
+QString UserDataFolder() { return UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
+
+QString SettingsFilePath()
+{
+    const QString folder = ApplicationFolder();
+    const QString beside = folder + SettingsFileName;
+    if (folder.isEmpty() || QFileInfo::exists(beside) || MayWriteInto(folder))
+        return beside;
+    return UserSettingsFolder() + SettingsFileName;
+}
+
+void PrepareSettingsFolder(const QString& file)
+{
+    const QString folder = UserSettingsFolder();
+    if (FolderOfPath(file) != folder || QFileInfo(folder).isDir())
+        return;
+    // Each missing level from the top down; one that appears meanwhile is as good.
+    for (qsizetype slash = folder.indexOf(u'/', 1); slash >= 0; slash = folder.indexOf(u'/', slash + 1)) {
+        const QByteArray level = QFile::encodeName(folder.left(slash));
+        if (::mkdir(level.constData(), 0700) != 0 && errno != EEXIST)
+            return;
+    }
+}

@@ -3,6 +3,7 @@
 #include "platform/program_path.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -89,7 +90,12 @@ public:
 
     int64_t FreeDiskSpace() const override
     {
-        const QByteArray folder = QFile::encodeName(ApplicationFolder());
+        // The disk that the settings are written to; the user's settings folder is
+        // made at the first write, and until then the disk is that of its parent.
+        QString path = FolderOfPath(SettingsFilePath());
+        while (!path.isEmpty() && !QFileInfo(path).isDir())
+            path = FolderOfPath(path.chopped(1));
+        const QByteArray folder = QFile::encodeName(path);
         struct statvfs fs{};
         if (folder.isEmpty() || statvfs(folder.constData(), &fs) != 0)
             return -1;

@@ -51,7 +51,8 @@ public:
     virtual uint32_t ProcessorFlags() const = 0;
     // Memory available to a new program, in bytes.
     virtual int64_t FreeMemory() const = 0;
-    // Free bytes on the file system holding the program's folder; -1 when unreadable.
+    // Free bytes on the file system that holds the settings file (SettingsFilePath());
+    // -1 when unreadable.
     virtual int64_t FreeDiskSpace() const = 0;
     // Empty when the system has none.
     virtual QString UserName() const = 0;

@@ -203,12 +203,14 @@ void TIniEditor::WriteStr(const QString& Section, const QString& Key, const QStr
         return;
     const QString file = FullFileName();
     // A refused write is lost without a message, as the store promises its callers.
-    if (!value.isEmpty())
+    if (!value.isEmpty()) {
+        PrepareSettingsFolder(file);
         (void)ProfileFile::WriteEntry(file, section, key, value);
-    else if (!key.isEmpty())
+    } else if (!key.isEmpty()) {
         (void)ProfileFile::DeleteEntry(file, section, key);
-    else
+    } else {
         (void)ProfileFile::DeleteSection(file, section);
+    }
 }
 
 bool TIniEditor::ReadBool(const QString& Section, const QString& Key, bool Default) const

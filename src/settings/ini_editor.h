@@ -2,7 +2,8 @@
 // The settings store: typed values in sections of the settings file. Every read and
 // every write is one complete access to the file (platform/profile_file.h); nothing is
 // cached. Reads give the caller's default when anything is missing or wrong, and writes
-// that the file refuses are lost without a word.
+// that the file refuses are lost without a word. A write to the program's settings file
+// in the user's settings folder (platform/program_path.h) makes that folder first.
 #include <QChar>
 #include <QObject>
 #include <QString>

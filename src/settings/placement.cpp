@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/profile_file.h"
+#include "platform/program_path.h"
 
 std::optional<int32_t> ParsePlacementInteger(QStringView text)
 {
@@ -51,6 +52,7 @@ void WritePlacement(const QString& file, const QString& section, const TWindowPl
 {
     const int values[] = {p.Flags,   p.ShowCmd, p.MinPosX,  p.MinPosY,  p.MaxPosX,
                           p.MaxPosY, p.NormPosL, p.NormPosT, p.NormPosR, p.NormPosB};
+    PrepareSettingsFolder(file);
     for (size_t i = 0; i < PlacementKeys.size(); ++i)
         WriteField(file, section, PlacementKeys[i], values[i]);
 }

@@ -49,6 +49,7 @@ TWindowPlacement ReadPlacement(const QString& file, const QString& section);
 // wider than nothing (right greater than left).
 bool PlacementApplies(const TWindowPlacement& placement);
 
-// Writes the ten keys of `section`, in order, as decimal text. A refused write raises
+// Writes the ten keys of `section`, in order, as decimal text, making the user's settings
+// folder first when `file` lies in it (PrepareSettingsFolder). A refused write raises
 // QuorlError("Unable to write to " + file), and the keys after it are not written.
 void WritePlacement(const QString& file, const QString& section, const TWindowPlacement& placement);

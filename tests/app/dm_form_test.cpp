@@ -6,6 +6,9 @@
 #include "support/ui/widgets.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLocale>
 #include <QPushButton>
@@ -99,6 +102,41 @@ TEST_F(MainWindow, ANameEditedWhileRunningIsOverwrittenByTheOneReadAtStart)
     const QByteArray ini = folder.Read(QStringLiteral("QUORL.INI"));
     EXPECT_TRUE(ini.contains("FONT.NAME=Garamond"));
     EXPECT_TRUE(ini.contains("LASTRUN=12/22/26 1:45:30 PM"));
+}
+
+// A program folder the user cannot write to (here one that is not there, which even
+// root cannot write to): every setting and every place goes to the user's own file, is
+// read back from there, and nothing is written beside the program.
+TEST_F(MainWindow, WithAClosedProgramFolderEverythingIsKeptInTheUsersFolder)
+{
+    FixedProgramPath closed(folder.File(QStringLiteral("closed/quorl")));
+    ProgramPath::SetInstance(&closed);
+    const QString userFile = folder.User().SettingsFolder() + QStringLiteral("QUORL.INI");
+    ASSERT_TRUE(QDir().mkpath(folder.User().SettingsFolder()));
+    {
+        QFile f(userFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[PRINTER]\nFONT.NAME=Courier\n");
+    }
+
+    TDM_FORM* form = Open();
+    EXPECT_EQ(PrinterFontName(), QStringLiteral("Courier"));
+    QTimer::singleShot(50, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    Click(form->DIE_BTN);
+    CloseAndDestroy(form);
+    ProgramPath::SetInstance(nullptr);
+
+    QFile f(userFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = IniLines(f.readAll());
+    for (const char* line : {"[MAIN]", "[PRINTER]", "FONT.NAME=Courier", "[DICE]", "[DICE_FORM]", "[DM_FORM]"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << ": " << lines.join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("closed"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.IniPath()));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'|').toStdString();
 }
 
 TEST_F(MainWindow, PlaceholderButtonsDoNothingAndSaySo)

@@ -2,9 +2,11 @@
 #include "platform/errors.h"
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
+#include "support/ui/accessibility.h"
 #include "support/ui/widgets.h"
 #include "platform/ui/look.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -334,3 +336,76 @@ TEST_F(PanelClockTest, BevelsInTheShadowAndHighlightColours)
 }
 
 } // namespace
+
+namespace {
+
+QString AccessibleText(TPanelClock* panel)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(panel);
+    QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text>");
+}
+
+} // namespace
+
+TEST_F(PanelClockTest, ReadsWhatItShowsAsAScreenReaderDoes)
+{
+    figures.lockKeys = LockKey::Num | LockKey::Caps;
+    panel->Tick();
+    AccessibleReading r = ReadAccessible(panel);
+    EXPECT_EQ(r.role, QAccessible::StaticText);
+    EXPECT_EQ(r.name, QStringLiteral("Clock"));
+    EXPECT_EQ(r.description, QStringLiteral("Click to see system resources"));
+    EXPECT_EQ(r.value, QStringLiteral("1:45:30 PM, NUM, CAPS"));
+    EXPECT_EQ(AccessibleText(panel), QStringLiteral("1:45:30 PM, NUM, CAPS"));
+
+    // It follows the display: the next second, a key turned off.
+    clock.Set(13, 45, 31, 0);
+    figures.lockKeys = LockKey::Scroll;
+    panel->Tick();
+    EXPECT_EQ(AccessibleText(panel), QStringLiteral("1:45:31 PM, SCRL"));
+
+    panel->SetPanelMode(pmResources);
+    r = ReadAccessible(panel);
+    EXPECT_EQ(r.name, QStringLiteral("System resources"));
+    EXPECT_EQ(r.description, QStringLiteral("Click to see clock"));
+    EXPECT_EQ(AccessibleText(panel), QStringLiteral("GDI 73%, SYS 64%, USR 100%"));
+    figures.resources = {9, 64, 100};
+    panel->Tick();
+    EXPECT_EQ(AccessibleText(panel), QStringLiteral("GDI 9%, SYS 64%, USR 100%"));
+}
+
+TEST_F(PanelClockTest, SpaceAndEnterSwitchTheModeWhenItHasTheFocus)
+{
+    QSignalSpy clicked(panel, &TPanelClock::Clicked);
+    panel->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(panel->hasFocus());
+    QTest::keyClick(panel, Qt::Key_Space);
+    EXPECT_EQ(panel->PanelMode(), pmResources);
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_EQ(panel->PanelMode(), pmClock);
+    QTest::keyClick(panel, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(panel->PanelMode(), pmResources);
+    EXPECT_EQ(clicked.count(), 3);
+    // Other keys do nothing.
+    QTest::keyClick(panel, Qt::Key_A);
+    QTest::keyClick(panel, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(panel->PanelMode(), pmResources);
+
+    // A screen reader's press action is a click too.
+    QAccessibleActionInterface* action = QAccessible::queryAccessibleInterface(panel)->actionInterface();
+    ASSERT_NE(action, nullptr);
+    action->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(panel->PanelMode(), pmClock);
+    EXPECT_EQ(clicked.count(), 4);
+}
+
+TEST_F(PanelClockTest, AClickDoesNotTakeTheFocus)
+{
+    // A speed-button-like click leaves the focus alone; only Tab brings it here.
+    EXPECT_EQ(panel->focusPolicy(), Qt::TabFocus);
+    panel->clearFocus();
+    Click(panel);
+    EXPECT_FALSE(panel->hasFocus());
+    EXPECT_EQ(panel->PanelMode(), pmResources);
+}

@@ -1,4 +1,6 @@
 // The program as a user starts it: from its build folder, and from an installed one.
+#include "support/program_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -27,26 +29,6 @@ TEST(Program, WithoutADisplayItSaysHowToGetOneAndStops)
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     EXPECT_TRUE(err.contains(QStringLiteral("needs a display"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("xvfb-run"))) << err.toStdString();
-}
-
-// Waits (bounded) until the process has its handler for SIGTERM in place.
-bool WaitForTerminationHandler(qint64 pid, int ms)
-{
-    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
-    for (int waited = 0; waited < ms; waited += 20) {
-        QFile f(status);
-        if (f.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : f.readAll().split('\n')) {
-                if (line.startsWith("SigCgt:")) {
-                    const qulonglong mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
-                    if (mask & (1ull << (SIGTERM - 1)))
-                        return true;
-                }
-            }
-        }
-        QThread::msleep(20);
-    }
-    return false;
 }
 
 // Waits (bounded) until `path` exists.

@@ -99,8 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"0\r\nAnn\r\n", false, ""},
         CountCase{"-1\r\nAnn\r\n", false, ""},
         CountCase{"-32768\r\nAnn\r\n", false, ""},
-        // A lone LF does not end a line, so line 1 is the whole file.
-        CountCase{"1\nAnn\n", false, ""},
+        // A file whose first line ends in a lone LF has LF line ends.
+        CountCase{"1\nAnn\n", true, "Ann"},
+        CountCase{"  1\nAnn", true, "Ann"},
+        CountCase{"12 \nAnn\n", false, ""},
+        CountCase{"\nAnn\n", false, ""},
+        // Once a CR has ended line 1, a lone LF is text again: the count line is whole.
+        CountCase{"1\rAnn\n", true, "Ann\n"},
         // A count line far longer than any count.
         CountCase{"000000000000000000000000000000000000000000000000000000000000000000000001\r\nAnn\r\n",
                   false, ""}));
@@ -164,6 +169,94 @@ TEST_F(NameFile, LineEnds)
         EXPECT_EQ(Male(c.file), QString::fromLatin1(c.name));
         EXPECT_TRUE(dialogs.messages.isEmpty());
     }
+}
+
+// A file from a Linux editor (LF line ends, with or without a final one) reads as the
+// same file with CR LF line ends does, every line of it.
+TEST_F(NameFile, LinuxLineEndsReadAsTheirCrLfTwin)
+{
+    const std::vector<QByteArrayList> files{
+        {"3", "Ann", "  Bea Lee  ", "Cid"},
+        {"4", "Ann", "", "Bea"},                   // an empty name line
+        {"$3", "Ann", "Bea"},                      // fewer names than the count
+        {"2", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", "\xc3\x86lfwyn"}, // cut, UTF-8
+        {"1", "Ann\x1a", "Bea"},                   // byte 26 still ends the file
+    };
+    for (const QByteArrayList& lines : files) {
+        const QByteArray crlf = lines.join("\r\n") + "\r\n";
+        const int count = lines[0].startsWith('$') ? lines[0].mid(1).toInt(nullptr, 16) : lines[0].toInt();
+        for (const QByteArray& lf : {lines.join('\n') + '\n', lines.join('\n')}) {
+            SCOPED_TRACE(lf.toStdString());
+            for (int line = 1; line <= count; ++line) {
+                ClockForLine(count, line);
+                const QString twin = Male(crlf);
+                EXPECT_EQ(Male(lf), twin) << "line " << line;
+            }
+        }
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(NameFile, MixedLineEndsFollowTheFirstOne)
+{
+    struct Case {
+        QByteArray file;
+        int count;
+        int line;
+        QByteArray name;
+    };
+    const std::vector<Case> cases{
+        // LF first: LF, CR LF and CR all end lines, CR LF as one.
+        {"3\nAnn\r\nBea\rCid\n", 3, 2, "Bea"},
+        {"3\nAnn\r\nBea\rCid\n", 3, 3, "Cid"},
+        // CR first: as ever, a lone LF is part of the name.
+        {"2\r\nAn\nn\nBea\r\n", 2, 1, "An\nn\nBea"},
+        {"2\rAnn\nBea\rCid\r", 2, 2, "Cid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ClockForLine(c.count, c.line);
+        EXPECT_EQ(Male(c.file), QString::fromLatin1(c.name));
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// An LF line end that straddles the reader's buffer.
+TEST_F(NameFile, LinuxLineEndAcrossTheBufferBoundary)
+{
+    for (int shift : {-1, 0, 1}) {
+        QByteArray file = "2\n";
+        const qsizetype lfAt = 64 * 1024 - 1 + shift;
+        file += QByteArray(lfAt - file.size(), 'x');
+        file += "\nBea\n";
+        ClockForLine(2, 2);
+        EXPECT_EQ(Male(file), "Bea") << shift;
+        ClockForLine(2, 1);
+        EXPECT_EQ(Male(file), QString(25, u'x')) << shift;
+    }
+}
+
+TEST_F(NameFile, TheUsersOwnFileTakesThePlaceOfTheShippedOne)
+{
+    folder.Write("MNAMES.DTA", "1\r\nShipped\r\n");
+    folder.Write("FNAMES.DTA", "1\r\nShippedToo\r\n");
+    folder.User().WriteData("MNAMES.DTA", "1\nMine\n");
+    EXPECT_EQ(NameFilePath(sxMale), folder.User().DataFolder() + "MNAMES.DTA");
+    EXPECT_EQ(ReadRandomName(sxMale), "Mine");
+    // Each sex on its own: no user's female file, so the shipped one.
+    EXPECT_EQ(NameFilePath(sxFemale), folder.File("FNAMES.DTA"));
+    EXPECT_EQ(ReadRandomName(sxFemale), "ShippedToo");
+    // Read anew at every roll: the user's file taken away, the shipped one is back.
+    ASSERT_TRUE(QFile::remove(folder.User().DataFolder() + "MNAMES.DTA"));
+    EXPECT_EQ(ReadRandomName(sxMale), "Shipped");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(NameFile, WithNeitherFileTheMessageNamesTheShippedPathLookedForLast)
+{
+    folder.User().WriteData("FNAMES.DTA", "1\nEve\n");
+    EXPECT_EQ(ReadRandomName(sxMale), "ERROR");
+    EXPECT_EQ(dialogs.messages, QStringList{"Name data file " + folder.File("MNAMES.DTA") + " is missing!"});
 }
 
 TEST_F(NameFile, LongNamesAreCutToTwentyFiveCharacters)

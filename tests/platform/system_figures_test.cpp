@@ -31,18 +31,30 @@ TEST(SystemFigures, RealFiguresAreSane)
     EXPECT_EQ(real.LockKeys(), 0);
 }
 
-TEST(SystemFigures, DiskOfAFolderThatIsNotThereReadsMinusOne)
+// The disk is the one the settings file is written to. /proc, which has no free space
+// at all, stands in for a full disk to tell which one was measured.
+TEST(SystemFigures, DiskIsTheOneTheSettingsAreWrittenTo)
 {
-    FixedProgramPath nowhere(QStringLiteral("/no/such/folder/quorl"));
-    ProgramPath::SetInstance(&nowhere);
-    EXPECT_EQ(SystemFigures::Instance().FreeDiskSpace(), -1);
-    FixedProgramPath noFolder(QStringLiteral("quorl"));
-    ProgramPath::SetInstance(&noFolder);
-    EXPECT_EQ(SystemFigures::Instance().FreeDiskSpace(), -1);
-    ProgramPath::SetInstance(nullptr);
-
-    TempProgramFolder folder;
-    EXPECT_GT(SystemFigures::Instance().FreeDiskSpace(), 0);
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/proc/no-such-folder");
+    {
+        // A program folder that cannot be written sends the settings to the user's
+        // folder, not made yet: its nearest existing parent is measured.
+        FixedProgramPath nowhere(QStringLiteral("/no/such/folder/quorl"));
+        ProgramPath::SetInstance(&nowhere);
+        EXPECT_EQ(SystemFigures::Instance().FreeDiskSpace(), 0);
+        FixedProgramPath noFolder(QStringLiteral("quorl"));
+        ProgramPath::SetInstance(&noFolder);
+        EXPECT_EQ(SystemFigures::Instance().FreeDiskSpace(), -1);
+        ProgramPath::SetInstance(nullptr);
+    }
+    {
+        // A writable program folder keeps the settings, and so the disk, beside it.
+        TempProgramFolder folder;
+        qputenv("XDG_CONFIG_HOME", "/proc/no-such-folder");
+        EXPECT_GT(SystemFigures::Instance().FreeDiskSpace(), 0);
+    }
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(SystemFigures, ScopedFiguresReplaceAndRestoreTheRealOnes)

@@ -1,7 +1,54 @@
 #include "support/fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+namespace {
+
+std::optional<QByteArray> Swap(const char* name, const QByteArray& value)
+{
+    std::optional<QByteArray> old;
+    if (qEnvironmentVariableIsSet(name))
+        old = qgetenv(name);
+    qputenv(name, value);
+    return old;
+}
+
+void Restore(const char* name, const std::optional<QByteArray>& old)
+{
+    if (old)
+        qputenv(name, *old);
+    else
+        qunsetenv(name);
+}
+
+} // namespace
+
+TempUserFolders::TempUserFolders()
+{
+    EXPECT_TRUE(dir_.isValid());
+    oldConfig_ = Swap("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("config"))));
+    oldData_ = Swap("XDG_DATA_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("data"))));
+}
+
+TempUserFolders::~TempUserFolders()
+{
+    Restore("XDG_CONFIG_HOME", oldConfig_);
+    Restore("XDG_DATA_HOME", oldData_);
+}
+
+QString TempUserFolders::SettingsFolder() const { return dir_.filePath(QStringLiteral("config/quorl/")); }
+
+QString TempUserFolders::DataFolder() const { return dir_.filePath(QStringLiteral("data/quorl/")); }
+
+void TempUserFolders::WriteData(const QString& name, const QByteArray& bytes) const
+{
+    ASSERT_TRUE(QDir().mkpath(DataFolder()));
+    QFile f(DataFolder() + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
 
 TempProgramFolder::TempProgramFolder()
     : path_(dir_.path() + QStringLiteral("/quorl"))

@@ -16,14 +16,37 @@
 #include <vector>
 #include <memory>
 
+// Points the user's own folders (XDG_CONFIG_HOME, XDG_DATA_HOME) at a fresh temporary
+// place for the life of the object, so that nothing of the machine's user leaks into a
+// test. The quorl subfolders are not made.
+class TempUserFolders {
+public:
+    TempUserFolders();
+    ~TempUserFolders();
+    TempUserFolders(const TempUserFolders&) = delete;
+    TempUserFolders& operator=(const TempUserFolders&) = delete;
+
+    // What UserSettingsFolder() and UserDataFolder() give, ending with "/".
+    QString SettingsFolder() const;
+    QString DataFolder() const;
+    // Writes a file into the user's data folder, making it where missing.
+    void WriteData(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir dir_;
+    std::optional<QByteArray> oldConfig_, oldData_;
+};
+
 // The program "runs" from a fresh temporary folder: its settings file and name files
-// are looked for there.
+// are looked for there, and the user's own folders are fresh and empty.
 class TempProgramFolder {
 public:
     TempProgramFolder();
     ~TempProgramFolder();
     TempProgramFolder(const TempProgramFolder&) = delete;
     TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    const TempUserFolders& User() const { return user_; }
 
     // The folder, ending with "/".
     QString Folder() const;
@@ -34,6 +57,7 @@ public:
     void Write(const QString& name, const QByteArray& bytes) const;
 
 private:
+    TempUserFolders user_;
     QTemporaryDir dir_;
     FixedProgramPath path_;
 };

@@ -1,6 +1,8 @@
 #include "support/permissions.h"
 
 #include <QFile>
+#include <QProcess>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,7 +42,7 @@ Unprivileged RunUnprivileged(const std::function<bool()>& check)
     if (child < 0)
         return Unprivileged::Unavailable;
     if (child == 0) {
-        constexpr uid_t nobody = 65534;
+        constexpr uid_t nobody = UnprivilegedUser;
         if (setgid(nobody) != 0 || setuid(nobody) != 0 || geteuid() == 0)
             _exit(2);
         _exit(check() ? 0 : 1);
@@ -56,4 +58,17 @@ Unprivileged RunUnprivileged(const std::function<bool()>& check)
     default:
         return Unprivileged::Failed;
     }
+}
+
+uid_t StartUnprivileged(QProcess& process)
+{
+    if (geteuid() != 0)
+        return geteuid();
+    process.setChildProcessModifier([] {
+        // Runs between fork and exec. Should a step fail, the program must not run as
+        // root: it ends at once instead.
+        if (setgroups(0, nullptr) != 0 || setgid(UnprivilegedUser) != 0 || setuid(UnprivilegedUser) != 0)
+            _exit(127);
+    });
+    return UnprivilegedUser;
 }

@@ -5,6 +5,9 @@
 #include <QFileDevice>
 #include <QString>
 #include <functional>
+#include <sys/types.h>
+
+class QProcess;
 
 // Sets a file's or folder's permissions for the life of the object.
 class ScopedPermissions {
@@ -32,3 +35,11 @@ enum class Unprivileged { Passed, Failed, Unavailable };
 // Runs `check` as a user without privileges: in a child process that gives up root when
 // this process is root, else right here. Passed when `check` returns true.
 Unprivileged RunUnprivileged(const std::function<bool()>& check);
+
+// The user that the unprivileged checks run as when this process is root.
+inline constexpr uid_t UnprivilegedUser = 65534; // nobody
+
+// Makes `process` start its program as UnprivilegedUser (with that group and no others)
+// when this process is root; else it starts as this user, who has no privileges to give
+// up. Returns the user the program will run as.
+uid_t StartUnprivileged(QProcess& process);

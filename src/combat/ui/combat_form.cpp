@@ -32,13 +32,7 @@ const QColor kDownText(0, 150, 150);
 QString SansSerif() { return QStringLiteral("MS Sans Serif"); }
 
 // Only the digits: the arrows keep their colour, so that a faded slot does not look disabled.
-void SetValueColor(QWidget* widget, const QColor& color)
-{
-    QPalette p = widget->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
-        p.setColor(group, QPalette::Text, color);
-    widget->setPalette(p);
-}
+void SetValueColor(QWidget* widget, const QColor& color) { SetPaletteColor(widget, QPalette::Text, color); }
 
 TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
 {
@@ -48,6 +42,8 @@ TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, 
     s->SetValue(value);
     s->SetColor(kAqua);
     s->setToolTip(hint);
+    // Enter after a number keeps the window, and the fight, open.
+    s->SetEnterCommits(true);
     return s;
 }
 
@@ -95,6 +91,7 @@ void TCOMBAT_FORM::BuildControls()
         edit->SetRange(MonsterRoster::kSlotMin, MonsterRoster::kSlotMax);
         edit->SetValue(0);
         edit->SetColor(kAqua);
+        edit->SetEnterCommits(true);
         SetValueColor(edit, kDownText);
         // Large and bold: read across the table in the middle of a fight.
         edit->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
@@ -107,6 +104,7 @@ void TCOMBAT_FORM::BuildControls()
         SetTextColor(letter, kRed);
         letter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         letter->setGeometry(x - 18, y, 15, kSlotH);
+        letter->setBuddy(edit); // a screen reader names the slot by its letter
         SlotLabels[size_t(k - 1)] = letter;
     }
 
@@ -115,14 +113,17 @@ void TCOMBAT_FORM::BuildControls()
     MONHD_SPIN = MakeSpin(this, QRect(18, 268, 50, kSlotH), MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax,
                           1, QStringLiteral("SET HIT DIE FOR MONSTERS GENERATED"));
     Label27 = MakeLabel(this, 72, 274, QStringLiteral("Hit Dice"));
+    Label27->setBuddy(MONHD_SPIN);
     MONQTY_SPIN = MakeSpin(this, QRect(18, 308, 50, kSlotH), MonsterRoster::kQuantityMin,
                            MonsterRoster::kQuantityMax, 1,
                            QStringLiteral("ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25"));
     Label28 = MakeLabel(this, 72, 314, QStringLiteral("Quanity"));
+    Label28->setBuddy(MONQTY_SPIN);
     MONAUTO_CHK = new QCheckBox(this);
     MONAUTO_CHK->setGeometry(126, 272, 18, 17);
     MONAUTO_CHK->setToolTip(QStringLiteral("ENABLE AUTO GENERATION OF MONSTERS"));
     Label29 = MakeLabel(this, 145, 274, QStringLiteral("Auto Mode"));
+    Label29->setBuddy(MONAUTO_CHK);
     const QFont buttonFont = PixelFont(QStringLiteral("Arial"), 11, true);
     GEN_BTN = MakeButton(this, QRect(132, 294, 94, 23), QStringLiteral("GENERATE"),
                          QStringLiteral("PRESS HERE TO GENERATE MONSTERS@USING CURRENT SETUP"));
@@ -138,6 +139,7 @@ void TCOMBAT_FORM::BuildControls()
     Label26 = MakeLabel(this, 258, 256, QStringLiteral("Hit Points"));
     MONSTER_BOX = MakeSpin(this, QRect(258, 273, 62, kSlotH), MonsterRoster::kPresetMin, MonsterRoster::kPresetMax,
                            0, QStringLiteral("SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES"));
+    Label26->setBuddy(MONSTER_BOX);
     RESET_BTN = MakeButton(this, QRect(250, 312, 70, 25), QStringLiteral("RESET"),
                            QStringLiteral("RESET HIT POINTS AND MULTIPLIER TO 1"));
     TIMES_BTN = new TRadioGroup(QStringLiteral("Multiplier"), {QStringLiteral("X 1"), QStringLiteral("X 10"),
@@ -158,6 +160,7 @@ void TCOMBAT_FORM::BindHandlers()
         connect(edit, &TSpinEdit::Clicked, this, [this, edit] { Guard([&] { MAClick(edit); }); });
         connect(edit, &TSpinEdit::Entered, this, [this, edit] { Guard([&] { MAEnter(edit); }); });
         connect(edit, &TSpinEdit::Exited, this, [this, edit] { Guard([&] { MAExit(edit); }); });
+        connect(edit, &TSpinEdit::Committed, this, [this, edit] { Guard([&] { CommitSlot(edit); }); });
         connect(edit, &TMonsterSlotEdit::StepRequested, this,
                 [this, edit](int steps) { Guard([&] { SlotStepped(edit, steps); }); });
     }
@@ -183,8 +186,7 @@ void TCOMBAT_FORM::SetTabOrder()
     order.insert(order.end(), {MONHD_SPIN, MONQTY_SPIN, MONAUTO_CHK, RESET_BTN});
     order.insert(order.end(), Slots.begin(), Slots.end());
     order.insert(order.end(), {RESETMON_BTN, GEN_BTN, RESETAUTO_BTN});
-    for (size_t i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ChainTabOrder(order);
 }
 
 TMonsterSlotEdit* TCOMBAT_FORM::M(QChar letter) const
@@ -197,7 +199,7 @@ TMonsterSlotEdit* TCOMBAT_FORM::M(QChar letter) const
 
 void TCOMBAT_FORM::FormShow()
 {
-    COMBAT_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    COMBAT_POS->SetIniFileName(SettingsFilePath());
     COMBAT_POS->RestorePlacement();
 }
 
@@ -252,6 +254,11 @@ void TCOMBAT_FORM::MAExit(TMonsterSlotEdit* sender)
 {
     if (FocusedSlot_)
         FocusedSlot_->SetColor(kAqua);
+    CommitSlot(sender);
+}
+
+void TCOMBAT_FORM::CommitSlot(TMonsterSlotEdit* sender)
+{
     roster_.CommitMonster(sender->Tag());
     // A number is shown as committed; a text that is no number stays as typed (it reads as 0).
     if (const auto typed = TSpinEdit::ReadDecimal(sender->Text()); typed && *typed != roster_.Slot(sender->Tag()))

@@ -78,6 +78,8 @@ private:
     void MAClick(TMonsterSlotEdit* sender);
     void MAEnter(TMonsterSlotEdit* sender);
     void MAExit(TMonsterSlotEdit* sender);
+    // Leaving a slot or pressing Enter in it: the roster takes the typed value.
+    void CommitSlot(TMonsterSlotEdit* sender);
     void MONSTER_BOXClick();
     void TIMES_BTNClick();
     void RESET_BTNClick();

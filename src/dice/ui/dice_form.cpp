@@ -5,6 +5,7 @@
 #include "dice/ui/dice_art.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/ui/accessible.h"
 #include "platform/program_path.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
@@ -71,11 +72,17 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
                                 PixelFont(QStringLiteral("Arial"), 32, true));
     DIETALLY_BOX->setAlignment(Qt::AlignCenter);
     Label1 = MakeLabel(this, 220, 77, QStringLiteral("Total of Current Roll"));
+    Label1->setBuddy(DIETALLY_BOX);
     Panel1 = MakeBanner(this, {181, 95, 196, 48});
 
     Label4 = MakeLabel(this, 222, 156, QStringLiteral("User Die :"));
-    USERDIE_LBL = MakeLabel(this, 292, 157, QStringLiteral("....."));
-    USERDIE_LBL->resize(60, USERDIE_LBL->height());
+    auto* userDie = new TValueLabel(this);
+    userDie->setText(QStringLiteral("....."));
+    userDie->move(292, 157);
+    userDie->adjustSize();
+    userDie->resize(60, userDie->height());
+    userDie->SetCaption(Label4);
+    USERDIE_LBL = userDie;
 
     DICECOUNT_SPIN = new TSpinEdit(this);
     DICECOUNT_SPIN->setGeometry(245, 228, 69, 35);
@@ -86,26 +93,32 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     DICECOUNT_SPIN->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16, true));
     DICECOUNT_SPIN->setToolTip(QStringLiteral("Select number of die to roll 1 to 1000"));
     Label2 = MakeLabel(this, 219, 264, QStringLiteral("Number of Die Rolled"));
+    Label2->setBuddy(DICECOUNT_SPIN);
     RESETNUM_BTN = MakeButton(this, {234, 284, 89, 33}, QStringLiteral("Reset"),
                               QStringLiteral("RESET NUMBER OF DIE TO 1"));
     RESETROLLED_CHK = MakeCheck(this, {239, 324, 98, 20}, QStringLiteral("Auto Reset"));
+    RESETROLLED_CHK->setAccessibleName(Label2->text() + QStringLiteral(" Auto Reset"));
 
     Label3 = MakeLabel(this, 39, 208, QStringLiteral("Die Weight Adjustment"));
     WEIGHT_BOX = MakeValueBox(this, {71, 228, 61, 28}, QStringLiteral("0"),
                               PixelFont(QStringLiteral("MS Sans Serif"), 16, true));
     WEIGHT_BOX->setToolTip(QStringLiteral("THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL"));
+    WEIGHT_BOX->setAccessibleName(Label3->text());
     WEIGHT_BAR = new TScrollBar(Qt::Horizontal, this);
     WEIGHT_BAR->setGeometry(39, 262, 121, 17);
     WEIGHT_BAR->SetRange(-100, 100);
     WEIGHT_BAR->SetPosition(0);
     WEIGHT_BAR->setToolTip(QStringLiteral("SET DIE WEIGHT"));
+    Label3->setBuddy(WEIGHT_BAR);
     RESETWT_BTN = MakeButton(this, {55, 284, 89, 33}, QStringLiteral("Reset"), QStringLiteral("RESET WEIGHT TO ZERO"));
     RESETWEIGHT_CHK = MakeCheck(this, {62, 324, 97, 20}, QStringLiteral("Auto Reset"));
     RESETWEIGHT_CHK->setToolTip(QStringLiteral("This oprion resets the weight value to zero after each roll"));
+    RESETWEIGHT_CHK->setAccessibleName(Label3->text() + QStringLiteral(" Auto Reset"));
 
     ROLL_BTN = MakeButton(this, {385, 302, 129, 41}, QStringLiteral("       ROLL"), QStringLiteral("ROLL THE DIE"));
     ROLL_BTN->setIcon(QIcon(DieGlyph(64)));
     ROLL_BTN->setIconSize(QSize(30, 30));
+    ROLL_BTN->setAccessibleName(QStringLiteral("ROLL")); // not the blanks that make room for the picture
 
     Image1 = new QLabel(this);
     Image1->setGeometry(44, 28, 109, 157);
@@ -129,7 +142,7 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
 
 void TDICE_FORM::FormShow()
 {
-    DICE_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    DICE_POS->SetIniFileName(SettingsFilePath());
     DICE_POS->RestorePlacement();
 }
 

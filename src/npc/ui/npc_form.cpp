@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/program_path.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/printer.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -65,9 +67,11 @@ QLabel* Caption(QWidget* parent, int x, int y, const QString& text, const QColor
     return l;
 }
 
-QLabel* Value(QWidget* parent, const QRect& rect, const QColor& color, const QFont& font)
+// A value beside its caption: a screen reader reads the two together.
+TValueLabel* Value(QWidget* parent, const QRect& rect, const QColor& color, const QFont& font, QLabel* caption)
 {
-    auto* l = new QLabel(parent);
+    auto* l = new TValueLabel(parent);
+    l->SetCaption(caption);
     l->setGeometry(rect);
     l->setFont(font);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -75,14 +79,27 @@ QLabel* Value(QWidget* parent, const QRect& rect, const QColor& color, const QFo
     return l;
 }
 
-QCheckBox* AutoBox(QWidget* parent, int x, int y, const QString& hint, const QString& label = QStringLiteral("Auto Mode"))
+// A check box with its caption beside it; `group` is what it belongs to, so that a
+// screen reader tells the nine "Auto Mode" boxes apart.
+QCheckBox* AutoBox(QWidget* parent, int x, int y, const QString& hint, const QString& group,
+                   const QString& label = QStringLiteral("Auto Mode"))
 {
     auto* c = new QCheckBox(parent);
     c->setGeometry(x, y, 18, 18);
     c->setToolTip(hint);
     QLabel* l = MakeLabel(parent, x + 22, y + 1, label);
     l->setBuddy(c);
+    if (!group.isEmpty())
+        c->setAccessibleName(group + u' ' + label);
     return c;
+}
+
+// A caption that names the field it stands beside.
+QLabel* FieldLabel(QWidget* parent, int x, int y, const QString& text, QWidget* field)
+{
+    QLabel* l = MakeLabel(parent, x, y, text);
+    l->setBuddy(field);
+    return l;
 }
 
 TSpinEdit* Spin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
@@ -147,6 +164,7 @@ TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
     Bind(NPC_TABS, &QTabBar::currentChanged, this, &TNPC_FORM::NPC_TABSClick);
 
     BuildButtons();
+    SetTabOrder();
 
     PRINT_COMP.OnPrint = [this](TReportPrinter& printer) { PRINT_COMPPrint(printer); };
 }
@@ -158,6 +176,30 @@ QWidget* TNPC_FORM::AddPage(const QString& name)
     MakeBanner(page, QRect(8, 8, 504, 44));
     NPC_NOTEBOOK->addWidget(page);
     return page;
+}
+
+void TNPC_FORM::SetTabOrder()
+{
+    // The controls of the page shown (Tab passes over the hidden pages), the tab set
+    // whose arrow keys turn the pages, then the buttons on the right.
+    std::vector<QWidget*> order;
+    auto add = [&order](std::initializer_list<QWidget*> widgets) { order.insert(order.end(), widgets); };
+    auto addGroup = [&order](const TRadioGroup* group) {
+        for (int i = 0; i < group->Count(); ++i)
+            order.push_back(group->Button(i));
+    };
+    addGroup(CLASS_BOX);
+    add({CLASSAUTO_CHK, HITPOINT_SPIN, RESETHP_BTN, HPAUTO_CHK, ARMOR_SPIN, RESETAC_BTN, ACAUTO_CHK});
+    addGroup(RACE_BOX);
+    add({RACEAUTO_CHK});
+    addGroup(ALIGN_BOX);
+    add({ALIGNAUTO_CHK, LEVEL_SPIN, RESET_BTN, LEVELAUTO_CHK, FROM_SCROLL, FROM_BOX, TO_SCROLL, TO_BOX, RANGE_CHK});
+    add({GOLD_BOX, RESETGP_BTN, GOLDAUTO_CHK});
+    addGroup(GP_BOX);
+    addGroup(SEX_BOX);
+    add({SEXAUTO_CHK, NAME_BOX, RESETNAME_BTN, NAMEAUTO_CHK});
+    add({NPC_TABS, OKBtn, PRTSETUP_BTN, PRINT_BTN, ROLL_BTN});
+    ChainTabOrder(order);
 }
 
 void TNPC_FORM::BuildButtons()
@@ -195,8 +237,8 @@ void TNPC_FORM::BuildMainPage(QWidget* page)
     SetPanelColor(panel, kGrey);
 
     const QFont font = DisplayFont();
-    Caption(panel, 10, 10, QStringLiteral("Name :"), kLime, font);
-    NAME_LBL = Value(panel, QRect(66, 10, 258, 20), kNavy, font);
+    NAME_LBL = Value(panel, QRect(66, 10, 258, 20), kNavy, font,
+                     Caption(panel, 10, 10, QStringLiteral("Name :"), kLime, font));
 
     struct Row {
         const char* caption;
@@ -210,8 +252,8 @@ void TNPC_FORM::BuildMainPage(QWidget* page)
     };
     int y = 40;
     for (const Row& r : left) {
-        Caption(panel, 10, y, QString::fromLatin1(r.caption), kLime, font);
-        *r.value = Value(panel, QRect(66, y, 126, 20), r.color, font);
+        *r.value = Value(panel, QRect(66, y, 126, 20), r.color, font,
+                         Caption(panel, 10, y, QString::fromLatin1(r.caption), kLime, font));
         y += 24;
     }
     const Row right[] = {
@@ -220,12 +262,12 @@ void TNPC_FORM::BuildMainPage(QWidget* page)
     };
     y = 40;
     for (const Row& r : right) {
-        Caption(panel, 200, y, QString::fromLatin1(r.caption), kLime, font);
-        *r.value = Value(panel, QRect(270, y, 54, 20), r.color, font);
+        *r.value = Value(panel, QRect(270, y, 54, 20), r.color, font,
+                         Caption(panel, 200, y, QString::fromLatin1(r.caption), kLime, font));
         y += 24;
     }
-    Caption(panel, 200, y, QStringLiteral("THAC0 :"), kLime, font);
-    THACO_LBL = Value(panel, QRect(270, y, 54, 20), kWhite, DisplayFont(true));
+    THACO_LBL = Value(panel, QRect(270, y, 54, 20), kWhite, DisplayFont(true),
+                      Caption(panel, 200, y, QStringLiteral("THAC0 :"), kLime, font));
 
     Caption(panel, 10, 240, QStringLiteral("Saving Throws"), kLime, PixelFont(QStringLiteral("Arial"), 16, true));
     auto* rule = new QFrame(panel);
@@ -239,9 +281,10 @@ void TNPC_FORM::BuildMainPage(QWidget* page)
     };
     y = 270;
     for (const Row& r : saves) {
-        *r.value = Value(panel, QRect(10, y, 30, 20), r.color, font);
-        (*r.value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Caption(panel, 50, y, QString::fromLatin1(r.caption), kLime, font);
+        TValueLabel* save = Value(panel, QRect(10, y, 30, 20), r.color, font, nullptr);
+        save->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        save->SetCaption(Caption(panel, 50, y, QString::fromLatin1(r.caption), kLime, font));
+        *r.value = save;
         y += 20;
     }
 
@@ -260,7 +303,7 @@ void TNPC_FORM::BuildMainPage(QWidget* page)
             Y8_LBL = caption;
         if (i == 8)
             Y9_LBL = caption;
-        *counts[i] = Value(SPELL_PANEL, QRect(90, 30 + i * 22, 40, 20), kWhite, font);
+        *counts[i] = Value(SPELL_PANEL, QRect(90, 30 + i * 22, 40, 20), kWhite, font, caption);
         spellCounts_[size_t(i)] = *counts[i];
     }
     SPELL_PANEL->hide();
@@ -281,17 +324,17 @@ void TNPC_FORM::BuildClassPage(QWidget* page)
                                 page);
     CLASS_BOX->setGeometry(8, 58, 180, 296);
     CLASS_BOX->setToolTip(QStringLiteral("SELECT PC/NPC CLASS"));
-    CLASSAUTO_CHK = AutoBox(page, 16, 366, QStringLiteral("HAVE COMPUTER SELECT CLASS OF PC/NPC"));
+    CLASSAUTO_CHK = AutoBox(page, 16, 366, QStringLiteral("HAVE COMPUTER SELECT CLASS OF PC/NPC"), CLASS_BOX->title());
 
-    MakeLabel(page, 212, 66, QStringLiteral("Hit Points"));
     HITPOINT_SPIN = Spin(page, QRect(212, 86, 110, 32), -10, 1000, 2, QStringLiteral("SET HITPOINTS OF PC/NPC"));
+    FieldLabel(page, 212, 66, QStringLiteral("Hit Points"), HITPOINT_SPIN);
     RESETHP_BTN = MakeButton(page, QRect(330, 86, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET HITPOINTS"));
-    HPAUTO_CHK = AutoBox(page, 412, 93, QString());
+    HPAUTO_CHK = AutoBox(page, 412, 93, QString(), QStringLiteral("Hit Points"));
 
-    MakeLabel(page, 212, 140, QStringLiteral("Armor Class"));
     ARMOR_SPIN = Spin(page, QRect(212, 160, 110, 32), -10, 10, 10, QStringLiteral("SET ARMOR CLASS OF PC/NPC"));
+    FieldLabel(page, 212, 140, QStringLiteral("Armor Class"), ARMOR_SPIN);
     RESETAC_BTN = MakeButton(page, QRect(330, 160, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET AC TO 10"));
-    ACAUTO_CHK = AutoBox(page, 412, 167, QStringLiteral("ALLOW COMPUTER TO SELECT AC"));
+    ACAUTO_CHK = AutoBox(page, 412, 167, QStringLiteral("ALLOW COMPUTER TO SELECT AC"), QStringLiteral("Armor Class"));
 
     Picture(page, QRect(262, 214, 200, 200), NpcPicture::Arms);
 
@@ -308,7 +351,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
         QStringLiteral("RACE"), {"UNKNOWN", "HUMAN", "ELF", "DWARF", "HALF ELF", "HALFLING", "GNOME", "HALFORC"}, page);
     RACE_BOX->setGeometry(8, 58, 130, 230);
     RACE_BOX->setToolTip(QStringLiteral("SELECT PC/NPC RACE"));
-    RACEAUTO_CHK = AutoBox(page, 16, 296, QStringLiteral("ALLOW COMPUTER TO SELECT PC/NPC RACE"));
+    RACEAUTO_CHK = AutoBox(page, 16, 296, QStringLiteral("ALLOW COMPUTER TO SELECT PC/NPC RACE"), RACE_BOX->title());
     Picture(page, QRect(14, 322, 118, 106), NpcPicture::Tower);
 
     QStringList alignments;
@@ -317,20 +360,21 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     ALIGN_BOX = new TRadioGroup(QStringLiteral("ALIGNMENT"), alignments, page);
     ALIGN_BOX->setGeometry(146, 58, 160, 300);
     ALIGN_BOX->setToolTip(QStringLiteral("SELECT PC/NPC ALIGNMENT"));
-    ALIGNAUTO_CHK = AutoBox(page, 154, 366, QStringLiteral("ALLOW COMPUTER TO SELECT NPC ALIGNMENT"));
+    ALIGNAUTO_CHK = AutoBox(page, 154, 366, QStringLiteral("ALLOW COMPUTER TO SELECT NPC ALIGNMENT"), ALIGN_BOX->title());
 
     LevelControls = new QGroupBox(QStringLiteral("Level Controls"), page);
     LevelControls->setGeometry(314, 58, 198, 300);
     SetTextColor(LevelControls, kRed);
     QWidget* g = LevelControls;
-    MakeLabel(g, 10, 30, QStringLiteral("LEVEL :"));
     LEVEL_SPIN = Spin(g, QRect(62, 22, 62, 32), 1, 20, 1, QStringLiteral("PC/NPC LEVEL, MANUAL"));
+    FieldLabel(g, 10, 30, QStringLiteral("LEVEL :"), LEVEL_SPIN);
     LEVEL_SPIN->SetMaxLength(2);
     RESET_BTN = MakeButton(g, QRect(130, 22, 60, 32), QStringLiteral("RESET"), QStringLiteral("RESET LEVEL TO 1"));
-    LEVELAUTO_CHK = AutoBox(g, 12, 64, QStringLiteral("ALLOW COMPUTER TO SELECT LEVEL"));
+    LEVELAUTO_CHK = AutoBox(g, 12, 64, QStringLiteral("ALLOW COMPUTER TO SELECT LEVEL"), LevelControls->title());
 
-    MakeLabel(g, 24, 98, QStringLiteral("From"));
+    QLabel* fromLabel = MakeLabel(g, 24, 98, QStringLiteral("From"));
     FROM_SCROLL = new TScrollBar(Qt::Vertical, g);
+    fromLabel->setBuddy(FROM_SCROLL);
     FROM_SCROLL->setGeometry(24, 116, 20, 120);
     FROM_SCROLL->SetRange(1, 19);
     FROM_SCROLL->SetPosition(1);
@@ -339,14 +383,17 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     FROM_BOX->setGeometry(50, 156, 44, 36);
     FROM_BOX->setToolTip(QStringLiteral("FROM VALUE"));
 
-    MakeLabel(g, 110, 98, QStringLiteral("To"));
+    QLabel* toLabel = MakeLabel(g, 110, 98, QStringLiteral("To"));
     TO_SCROLL = new TScrollBar(Qt::Vertical, g);
+    toLabel->setBuddy(TO_SCROLL);
     TO_SCROLL->setGeometry(110, 116, 20, 120);
     TO_SCROLL->SetRange(2, 20);
     TO_SCROLL->SetPosition(20);
     TO_BOX = new QLineEdit(g);
     TO_BOX->setGeometry(136, 156, 44, 36);
     TO_BOX->setToolTip(QStringLiteral("TO VALUE"));
+    FROM_BOX->setAccessibleName(fromLabel->text());
+    TO_BOX->setAccessibleName(toLabel->text());
     for (QLineEdit* box : {FROM_BOX, TO_BOX}) {
         box->setFont(DigitFont(20));
         box->setAlignment(Qt::AlignCenter);
@@ -354,10 +401,9 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
         SetTextColor(box, Qt::black);
         SetFieldColor(box, kAqua);
     }
-    for (TScrollBar* s : {FROM_SCROLL, TO_SCROLL})
-        s->setFocusPolicy(Qt::StrongFocus);
 
-    RANGE_CHK = AutoBox(g, 12, 258, QStringLiteral("SET PC/NPC LEVEL RANGE, 1- 20"), QStringLiteral("Level Range Enable"));
+    RANGE_CHK = AutoBox(g, 12, 258, QStringLiteral("SET PC/NPC LEVEL RANGE, 1- 20"), QString(),
+                        QStringLiteral("Level Range Enable"));
     // Only the group's title is red.
     for (QWidget* child : g->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         SetTextColor(child, Qt::black);
@@ -373,12 +419,13 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
 
 void TNPC_FORM::BuildGoldPage(QWidget* page)
 {
-    MakeLabel(page, 16, 64, QStringLiteral("Gold Piece Count"));
     GOLD_BOX = Spin(page, QRect(16, 84, 160, 32), 0, 999999999, 0, QStringLiteral("PC/NPC GOLD PIECES"));
+    FieldLabel(page, 16, 64, QStringLiteral("Gold Piece Count"), GOLD_BOX);
     GOLD_BOX->SetMaxLength(9);
     GOLD_BOX->SetIncrement(10);
     RESETGP_BTN = MakeButton(page, QRect(184, 84, 60, 32), QStringLiteral("Reset"), QStringLiteral("RESET GP TO ZERO"));
-    GOLDAUTO_CHK = AutoBox(page, 256, 91, QStringLiteral("ALLOW COMPUTER TO SELECT GOLD"));
+    GOLDAUTO_CHK = AutoBox(page, 256, 91, QStringLiteral("ALLOW COMPUTER TO SELECT GOLD"),
+                           QStringLiteral("Gold Piece Count"));
 
     GP_BOX = new TRadioGroup(QStringLiteral(" Increment By"), {"1", "10", "100", "1000", "10000", "100000"}, page, 3);
     GP_BOX->setGeometry(16, 126, 240, 86);
@@ -386,19 +433,21 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
 
     SEX_BOX = new TRadioGroup(QStringLiteral("Sex"), {"Male", "Female"}, page);
     SEX_BOX->setGeometry(272, 126, 120, 86);
-    SEXAUTO_CHK = AutoBox(page, 280, 220, QStringLiteral("ALLOW COMPUTER TO SELECT SEX"));
+    SEXAUTO_CHK = AutoBox(page, 280, 220, QStringLiteral("ALLOW COMPUTER TO SELECT SEX"), SEX_BOX->title());
 
     BevelNCaption1 = new TBevelNCaption(QStringLiteral(" Name Selection "), page);
     BevelNCaption1->setGeometry(16, 256, 330, 120);
-    MakeLabel(page, 30, 296, QStringLiteral("Name :"));
+    QLabel* nameLabel = MakeLabel(page, 30, 296, QStringLiteral("Name :"));
     NAME_BOX = new QLineEdit(page);
+    nameLabel->setBuddy(NAME_BOX);
     NAME_BOX->setGeometry(82, 288, 250, 30);
     NAME_BOX->setMaxLength(RecordNameLength);
     NAME_BOX->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
     SetTextColor(NAME_BOX, Qt::black);
+    KeepTextReadableWhenDisabled(NAME_BOX); // a drawn name on grey
     SetFieldColor(NAME_BOX, kAqua);
     RESETNAME_BTN = MakeButton(page, QRect(82, 330, 70, 30), QStringLiteral("RESET"), QString());
-    NAMEAUTO_CHK = AutoBox(page, 170, 336, QString());
+    NAMEAUTO_CHK = AutoBox(page, 170, 336, QString(), QStringLiteral("Name Selection"));
 
     Picture(page, QRect(360, 232, 148, 148), NpcPicture::Treasure);
 
@@ -414,7 +463,7 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
 
 void TNPC_FORM::FormShow()
 {
-    NPC_POS->SetIniFileName(ApplicationFolder() + QStringLiteral("QUORL.INI"));
+    NPC_POS->SetIniFileName(SettingsFilePath());
     NPC_POS->RestorePlacement();
     OKBtn->setFocus();
 }

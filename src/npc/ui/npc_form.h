@@ -144,6 +144,7 @@ protected:
 
 private:
     void BuildButtons();
+    void SetTabOrder();
     void BuildMainPage(QWidget* page);
     void BuildAutoModesPage(QWidget* page);
     void BuildClassPage(QWidget* page);

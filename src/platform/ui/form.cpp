@@ -80,3 +80,9 @@ void TForm::done(int result)
     }
     QDialog::done(result);
 }
+
+void ChainTabOrder(const std::vector<QWidget*>& order)
+{
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}

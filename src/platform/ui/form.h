@@ -4,6 +4,7 @@
 // or another program gives the focus back), FormClose exactly once however the
 // window is closed, FormDestroy just before it is deleted. Each runs through Guard.
 #include <QDialog>
+#include <vector>
 
 class TForm : public QDialog {
     Q_OBJECT
@@ -36,6 +37,9 @@ private:
     bool closed_ = false;
     bool destroyed_ = false;
 };
+
+// Tab and Shift+Tab go through `order` one after the other.
+void ChainTabOrder(const std::vector<QWidget*>& order);
 
 // Opening a tool: create it with its owner, show it modally, destroy it afterwards,
 // also when an error ended the showing.

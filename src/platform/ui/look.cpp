@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <initializer_list>
 
 namespace {
 
@@ -54,15 +55,31 @@ QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
     return f;
 }
 
-void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+namespace {
+void SetGroupsColor(QWidget* widget, std::initializer_list<QPalette::ColorGroup> groups, QPalette::ColorRole role,
+                    const QColor& color)
 {
     QPalette p = widget->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (auto group : groups)
         p.setColor(group, role, color);
     widget->setPalette(p);
 }
+} // namespace
 
-void SetFieldColor(QWidget* widget, const QColor& color) { SetPaletteColor(widget, QPalette::Base, color); }
+void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    SetGroupsColor(widget, {QPalette::Active, QPalette::Inactive}, role, color);
+}
+
+void SetFieldColor(QWidget* widget, const QColor& color)
+{
+    SetGroupsColor(widget, {QPalette::Active, QPalette::Inactive, QPalette::Disabled}, QPalette::Base, color);
+}
+
+void KeepTextReadableWhenDisabled(QWidget* field)
+{
+    SetGroupsColor(field, {QPalette::Disabled}, QPalette::Text, Qt::black);
+}
 
 void SetTextColor(QWidget* widget, const QColor& color)
 {
@@ -73,7 +90,7 @@ void SetTextColor(QWidget* widget, const QColor& color)
 
 void SetPanelColor(QWidget* widget, const QColor& color)
 {
-    SetPaletteColor(widget, QPalette::Window, color);
+    SetGroupsColor(widget, {QPalette::Active, QPalette::Inactive, QPalette::Disabled}, QPalette::Window, color);
     widget->setAutoFillBackground(true);
 }
 

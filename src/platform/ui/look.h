@@ -34,13 +34,17 @@ QFont PixelFont(const QString& family, int pixels, bool bold = false, bool itali
 // it is. Installed before the application object, so that its default font resolves too.
 void InstallFaceSubstitutes();
 
-// One colour role in every colour group, so a disabled widget keeps it too.
+// One colour role of the enabled widget: a disabled one keeps the platform's disabled
+// colour, so that it looks disabled.
 void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
-// Background (the Base role, every colour group, so a disabled field keeps it).
+// Background (the Base role). Also while disabled: grey on a disabled field is what
+// says the program sets its value.
 void SetFieldColor(QWidget* widget, const QColor& color);
-// Text colour (the WindowText and Text roles).
+// Text colour of the enabled widget (the WindowText, Text and ButtonText roles).
 void SetTextColor(QWidget* widget, const QColor& color);
-// Background of a widget that paints its window colour (panels, labels).
+// A disabled field's text stays black, readable on the grey of a value the program sets.
+void KeepTextReadableWhenDisabled(QWidget* field);
+// Background of a widget that paints its window colour (panels, labels), also while disabled.
 void SetPanelColor(QWidget* widget, const QColor& color);
 
 // A bevelled frame, raised or lowered, placed at `rect`.

@@ -20,4 +20,7 @@ public:
 
 signals:
     void Changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/spin_edit.h"
 
 #include "platform/dialogs.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 
@@ -8,30 +9,52 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPalette>
+#include <QScopedValueRollback>
+#include <QWheelEvent>
+#include <algorithm>
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
 {
+    // First: setting up the field below already asks for its accessible reading.
+    AttachSpinAccessibility(this);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
     setAccelerated(false);
+    // Not WheelFocus: a wheel turned over the field must not make it the one it steps.
+    setFocusPolicy(Qt::StrongFocus);
     lineEdit()->installEventFilter(this);
     lineEdit()->setText(QStringLiteral("0"));
-    // A disabled field shows a value the program chooses: it stays readable on grey.
-    QPalette p = palette();
-    p.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
-    setPalette(p);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { emit Changed(); });
+    accepted_ = lineEdit()->text();
+    FitLength();
+    KeepTextReadableWhenDisabled(this);
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        accepted_ = text;
+        emit Changed();
+    });
 }
 
 void TSpinEdit::SetRange(int32_t minValue, int32_t maxValue)
 {
     min_ = minValue;
     max_ = maxValue;
+    if (!lengthSet_)
+        FitLength();
 }
 
-void TSpinEdit::SetMaxLength(int length) { lineEdit()->setMaxLength(length); }
+void TSpinEdit::SetMaxLength(int length)
+{
+    lengthSet_ = true;
+    lineEdit()->setMaxLength(length);
+}
+
+// Room for any number of the range with a sign: a longer text could only be a number
+// too large to read, which would count as the minimum while showing digits.
+void TSpinEdit::FitLength()
+{
+    const qsizetype widest = std::max(QString::number(min_).size(), QString::number(max_).size()) + 1;
+    lineEdit()->setMaxLength(int(std::max(widest, Text().size())));
+}
 
 std::optional<int32_t> TSpinEdit::ReadDecimal(const QString& text)
 {
@@ -59,8 +82,11 @@ QString TSpinEdit::Text() const { return lineEdit()->text(); }
 
 void TSpinEdit::SetText(const QString& text)
 {
-    if (lineEdit()->text() != text)
-        lineEdit()->setText(text);
+    if (lineEdit()->text() == text)
+        return;
+    // The program may show any text; only the user's edits are filtered.
+    const QScopedValueRollback setting(settingText_, true);
+    lineEdit()->setText(text);
 }
 
 void TSpinEdit::SetColor(const QColor& color) { SetFieldColor(this, color); }
@@ -79,8 +105,16 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
     return isReadOnly() ? StepNone : (StepUpEnabled | StepDownEnabled);
 }
 
-// Any text is kept as typed: the key filter decides what can be typed at all.
-QValidator::State TSpinEdit::validate(QString&, int&) const { return QValidator::Acceptable; }
+// Any text is kept as typed: the key filter decides what can be typed at all. Every
+// other way in (a paste by key or menu, an input method) arrives here as the whole new
+// text, and is refused with the beep a refused key gives.
+QValidator::State TSpinEdit::validate(QString& input, int&) const
+{
+    if (settingText_ || input == accepted_ || std::all_of(input.cbegin(), input.cend(), Typable))
+        return QValidator::Acceptable;
+    Guard([] { Dialogs::Instance().Beep(); });
+    return QValidator::Invalid;
+}
 
 void TSpinEdit::fixup(QString&) const {}
 
@@ -97,6 +131,15 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown:
         event->ignore();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!enterCommits_)
+            break;
+        Commit();
+        emit Committed();
+        lineEdit()->selectAll();
+        event->accept();
+        return;
     default:
         break;
     }
@@ -112,15 +155,16 @@ bool TSpinEdit::RefuseKey(QKeyEvent* event)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!typing)
         return false;
-    const QString separator = QLocale().decimalPoint();
-    for (const QChar c : text) {
-        if (!(c.isDigit() || c == u'+' || c == u'-' || separator.contains(c))) {
-            Guard([] { Dialogs::Instance().Beep(); });
-            event->accept();
-            return true;
-        }
-    }
-    return false;
+    if (std::all_of(text.cbegin(), text.cend(), Typable))
+        return false;
+    Guard([] { Dialogs::Instance().Beep(); });
+    event->accept();
+    return true;
+}
+
+bool TSpinEdit::Typable(QChar c)
+{
+    return c.isDigit() || c == u'+' || c == u'-' || QLocale().decimalPoint().contains(c);
 }
 
 void TSpinEdit::focusInEvent(QFocusEvent* event)
@@ -133,9 +177,23 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event)
 {
     QAbstractSpinBox::focusOutEvent(event);
     emit Exited();
-    // A number outside the range is brought into it; a non-number stays as typed.
+    Commit();
+}
+
+// A number outside the range is brought into it; a non-number stays as typed.
+void TSpinEdit::Commit()
+{
     if (const auto v = ReadDecimal(Text()); v && Clamp(*v) != *v)
         SetValue(*v);
+}
+
+// Scrolling past a field changes nothing, and nothing behind it scrolls instead.
+void TSpinEdit::wheelEvent(QWheelEvent* event)
+{
+    if (hasFocus())
+        QAbstractSpinBox::wheelEvent(event);
+    else
+        event->accept();
 }
 
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)

@@ -3,7 +3,10 @@
 // as a decimal integer, or its minimum when the text is not one; a typed value is
 // brought into range only when the focus leaves; the arrows and the arrow keys step
 // and clamp; typing accepts digits, "+", "-" and the decimal separator, and beeps at
-// anything else. Changed is raised whenever the text changes, by the user or by code.
+// anything else. A paste follows the same rule (drops are not taken), and the text
+// holds no more than its widest number and a sign unless SetMaxLength says otherwise.
+// The wheel steps only a field that has the focus. Changed is raised whenever the text
+// changes, by the user or by code.
 #include <QAbstractSpinBox>
 #include <cstdint>
 #include <optional>
@@ -19,6 +22,9 @@ public:
     void SetIncrement(int32_t step) { increment_ = step; }
     int32_t Increment() const { return increment_; }
     void SetMaxLength(int length);
+    // Enter commits the typed value as leaving the field does (Committed), and goes no
+    // further: the window's default button does not see it.
+    void SetEnterCommits(bool on) { enterCommits_ = on; }
 
     int32_t Value() const;
     // Clamped into the range; the text shows the decimal value.
@@ -41,6 +47,7 @@ signals:
     void Clicked();
     void Entered();
     void Exited();
+    void Committed();
 
 protected:
     StepEnabled stepEnabled() const override;
@@ -49,12 +56,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int32_t Clamp(int64_t value) const;
     bool RefuseKey(QKeyEvent* event);
+    static bool Typable(QChar c);
+    void Commit();
+    void FitLength();
     int32_t min_ = 0;
     int32_t max_ = 100;
     int32_t increment_ = 1;
+    bool enterCommits_ = false;
+    bool lengthSet_ = false;
+    bool settingText_ = false;
+    QString accepted_; // the text as it stands, which every edit is checked against
 };

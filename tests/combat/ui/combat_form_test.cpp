@@ -7,6 +7,8 @@
 #include "support/ui/widgets.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,7 +337,11 @@ TEST_P(CombatWindowClosing, SettingsRoundTrip)
 INSTANTIATE_TEST_SUITE_P(
     Ways, CombatWindowClosing,
     ::testing::Values(CloseWay{"OkButton", [](TCOMBAT_FORM* f) { Click(f->BitBtn1); }},
-                      CloseWay{"EnterInASlot", [](TCOMBAT_FORM* f) { QTest::keyClick(f->M(u'A'), Qt::Key_Return); }},
+                      CloseWay{"EnterOnTheOkButton",
+                               [](TCOMBAT_FORM* f) {
+                                   f->BitBtn1->setFocus(Qt::TabFocusReason);
+                                   QTest::keyClick(f->BitBtn1, Qt::Key_Return);
+                               }},
                       CloseWay{"CloseBox", [](TCOMBAT_FORM* f) { f->close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -446,6 +452,127 @@ TEST_F(CombatWindow, TabOrderFollowsTheDesignInBothModes)
     automatic << form->RESETMON_BTN << form->GEN_BTN << form->RESETAUTO_BTN << form->BitBtn1 << form->MONHD_SPIN
               << form->MONQTY_SPIN << form->MONAUTO_CHK;
     EXPECT_EQ(chain(), automatic);
+    CloseAndDestroy();
+}
+
+// Enter after a number is the habit of anyone who types one: it must not end the fight.
+TEST_F(CombatWindow, EnterInASpinFieldCommitsItAndKeepsTheWindowOpen)
+{
+    Open();
+    TMonsterSlotEdit* a = form->M(u'A');
+    QTest::keyClicks(a, QStringLiteral("5000"));
+    QTest::keyClick(a, Qt::Key_Return);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(a->Text(), QStringLiteral("1000"));
+    EXPECT_EQ(Slot(u'A'), 1000);
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_EQ(FieldColor(a), kWhite);
+    EXPECT_EQ(Edit(a)->selectedText(), QStringLiteral("1000"));
+    QTest::keyClicks(a, QStringLiteral("15"));
+    QTest::keyClick(a, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(Slot(u'A'), 15);
+
+    ClickText(form->MONSTER_BOX);
+    QTest::keyClicks(form->MONSTER_BOX, QStringLiteral("9"));
+    QTest::keyClick(form->MONSTER_BOX, Qt::Key_Return);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Roster().Preset(), 9);
+
+    Click(form->MONAUTO_CHK);
+    struct {
+        TSpinEdit* field;
+        const char* typed;
+        const char* committed;
+    } const generation[] = {{form->MONQTY_SPIN, "40", "25"}, {form->MONHD_SPIN, "99", "50"}};
+    for (const auto& c : generation) {
+        ClickText(c.field);
+        QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        QTest::keyClick(c.field, Qt::Key_Return);
+        ASSERT_TRUE(form->isVisible()) << c.typed;
+        EXPECT_EQ(c.field->Text(), QString::fromLatin1(c.committed));
+    }
+    EXPECT_EQ(form->Roster().Quantity(), 25);
+    EXPECT_EQ(form->Roster().HitDice(), 50);
+    EXPECT_EQ(Slot(u'A'), 15);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    CloseAndDestroy();
+}
+
+TEST_F(CombatWindow, TheWheelOverAFieldWithoutTheFocusChangesNoMonster)
+{
+    Open();
+    TMonsterSlotEdit* a = form->M(u'A');
+    TurnWheel(form->M(u'G'), 3);
+    TurnWheel(form->MONSTER_BOX, 3);
+    EXPECT_EQ(SlotText(u'G'), QStringLiteral("0"));
+    EXPECT_EQ(Slot(u'G'), 0);
+    EXPECT_EQ(form->Roster().Preset(), 0);
+    EXPECT_TRUE(a->hasFocus());
+    // The slot being worked on still turns with the wheel, by 1 a notch.
+    TurnWheel(a, 3);
+    EXPECT_EQ(Slot(u'A'), 3);
+    EXPECT_EQ(a->Text(), QStringLiteral("3"));
+    CloseAndDestroy();
+}
+
+TEST_F(CombatWindow, APasteIsHeldToWhatTypingAllows)
+{
+    Open();
+    TMonsterSlotEdit* a = form->M(u'A');
+    QGuiApplication::clipboard()->setText(QStringLiteral("12a"));
+    QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(a->Text(), QStringLiteral("0"));
+    EXPECT_EQ(dialogs.beeps, 1);
+
+    // Slot "F", five stops on: a long number is cut where typing stops, then clamped.
+    for (int i = 0; i < 5; ++i)
+        PressTab(QApplication::focusWidget());
+    TMonsterSlotEdit* f = form->M(u'F');
+    ASSERT_TRUE(f->hasFocus());
+    QGuiApplication::clipboard()->setText(QString(50, u'2'));
+    QTest::keyClick(f, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(f->Text(), QStringLiteral("22222"));
+    PressTab(f);
+    EXPECT_EQ(f->Text(), QStringLiteral("1000"));
+    EXPECT_EQ(Slot(u'F'), 1000);
+
+    // A quantity of 5000 nines generates the most monsters there are, not one.
+    Click(form->MONAUTO_CHK);
+    ClickText(form->MONQTY_SPIN);
+    QTest::keyClick(form->MONQTY_SPIN, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QString(5000, u'9'));
+    QTest::keyClick(form->MONQTY_SPIN, Qt::Key_V, Qt::ControlModifier);
+    Click(form->GEN_BTN);
+    EXPECT_EQ(form->MONQTY_SPIN->Text(), QStringLiteral("25"));
+    for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
+        EXPECT_GT(form->Roster().Slot(k), 0) << "slot " << k;
+    EXPECT_EQ(dialogs.beeps, 1);
+    CloseAndDestroy();
+}
+
+// The group not in use is told apart by the platform's disabled look; a disabled field
+// still shows its value in black on grey.
+TEST_F(CombatWindow, TheGroupNotInUseLooksDisabled)
+{
+    Open();
+    for (QWidget* off : std::initializer_list<QWidget*>{form->GEN_BTN, form->RESETAUTO_BTN})
+        EXPECT_TRUE(ShowsDisabledText(off)) << off->toolTip().toStdString();
+    for (TSpinEdit* s : {form->MONHD_SPIN, form->MONQTY_SPIN}) {
+        const QImage shown = Rendered(s);
+        EXPECT_TRUE(HasPixel(shown, kGrey));
+        EXPECT_TRUE(HasPixel(shown, Qt::black)) << "its value cannot be read";
+    }
+    EXPECT_TRUE(ShowsBlackText(form->RESET_BTN));
+    EXPECT_TRUE(ShowsBlackText(form->TIMES_BTN->Button(1)));
+
+    Click(form->MONAUTO_CHK);
+    EXPECT_TRUE(ShowsBlackText(form->GEN_BTN));
+    EXPECT_TRUE(ShowsBlackText(form->RESETAUTO_BTN));
+    EXPECT_TRUE(ShowsDisabledText(form->RESET_BTN));
+    for (int i = 0; i < form->TIMES_BTN->Count(); ++i)
+        EXPECT_TRUE(ShowsDisabledText(form->TIMES_BTN->Button(i))) << "item " << i;
     CloseAndDestroy();
 }
 

@@ -9,6 +9,7 @@
 #include "support/ui/widgets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -574,5 +575,45 @@ INSTANTIATE_TEST_SUITE_P(
                        {20, -20, true, "1", 0, "20", true, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef REST
+
+// The weight can be set from the keyboard: Tab reaches the bar, and the keys move it.
+TEST(DiceForm, TabReachesTheWeightBarAndTheKeysMoveIt)
+{
+    DiceWindow w;
+    TScrollBar* bar = w.form->WEIGHT_BAR;
+    w.form->OKBtn->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != bar; ++i)
+        PressTab(QApplication::focusWidget());
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+
+    struct {
+        Qt::Key key;
+        int position;
+    } const moves[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_PageDown, 2},
+                       {Qt::Key_PageUp, 1}, {Qt::Key_Up, 0},     {Qt::Key_Down, 1}, {Qt::Key_End, 20},
+                       {Qt::Key_Home, -20}};
+    for (const auto& m : moves) {
+        QTest::keyClick(bar, m.key);
+        EXPECT_EQ(bar->Position(), m.position) << QKeySequence(m.key).toString().toStdString();
+        EXPECT_EQ(w.Weight(), QString::number(m.position));
+    }
+    EXPECT_TRUE(bar->hasFocus());
+}
+
+TEST(DiceForm, AClickOnTheWeightBarGivesItTheFocus)
+{
+    DiceWindow w;
+    Click(w.form->WEIGHT_BAR);
+    EXPECT_TRUE(w.form->WEIGHT_BAR->hasFocus());
+}
+
+TEST(DiceForm, TheWheelOverTheDiceCountWithoutTheFocusChangesNothing)
+{
+    DiceWindow w;
+    w.form->ROLL_BTN->setFocus();
+    TurnWheel(w.form->DICECOUNT_SPIN, 5);
+    EXPECT_EQ(w.Dice(), QStringLiteral("1"));
+    EXPECT_TRUE(w.form->ROLL_BTN->hasFocus());
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "npc/character.h"
 #include "npc/printer_font.h"
+#include "platform/ui/look.h"
 #include "platform/ui/page_canvas.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/radio_group.h"
@@ -13,8 +14,11 @@
 #include "support/ui/npc_window.h"
 #include "support/ui/widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QImage>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -781,6 +785,81 @@ TEST_F(NpcWindow, APdfFileThatCannotBeWrittenIsReportedByName)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(CurrentCharacter(), before);
     EXPECT_FALSE(f->PRINT_COMP.Printing());
+    Close(f);
+}
+
+// What the computer chooses is told by a disabled look: greyed radio items, and fields
+// grey with their value still black.
+TEST_F(NpcWindow, AnAutoModeBoxGreysWhatItGoverns)
+{
+    struct Case {
+        const char* name;
+        QCheckBox* TNPC_FORM::*autoBox;
+        TRadioGroup* TNPC_FORM::*group;
+        int page;
+    };
+    const Case cases[] = {
+        {"race", &TNPC_FORM::RACEAUTO_CHK, &TNPC_FORM::RACE_BOX, pgRace},
+        {"class", &TNPC_FORM::CLASSAUTO_CHK, &TNPC_FORM::CLASS_BOX, pgClass},
+        {"alignment", &TNPC_FORM::ALIGNAUTO_CHK, &TNPC_FORM::ALIGN_BOX, pgRace},
+        {"sex", &TNPC_FORM::SEXAUTO_CHK, &TNPC_FORM::SEX_BOX, pgGold},
+        {"gold", &TNPC_FORM::GOLDAUTO_CHK, &TNPC_FORM::GP_BOX, pgGold},
+    };
+    TNPC_FORM* f = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(f, c.page);
+        TRadioGroup* group = f->*c.group;
+        EXPECT_TRUE(ShowsBlackText(group->Button(group->Count() - 1)));
+        Click(f->*c.autoBox);
+        for (int i = 0; i < group->Count(); ++i)
+            EXPECT_TRUE(ShowsDisabledText(group->Button(i))) << "item " << i;
+        Click(f->*c.autoBox);
+        EXPECT_TRUE(ShowsBlackText(group->Button(group->Count() - 1)));
+    }
+
+    ShowPage(f, pgGold);
+    Type(f->NAME_BOX, QStringLiteral("Mirela"));
+    Click(f->NAMEAUTO_CHK);
+    Click(f->GOLDAUTO_CHK);
+    for (QWidget* field : std::initializer_list<QWidget*>{f->NAME_BOX, f->GOLD_BOX}) {
+        const QImage shown = Rendered(field);
+        EXPECT_TRUE(HasPixel(shown, kGrey));
+        EXPECT_TRUE(HasPixel(shown, Qt::black)) << "its value cannot be read";
+    }
+    Close(f);
+}
+
+TEST_F(NpcWindow, TheWheelAndAPasteChangeAFieldOnlyAsTypingWould)
+{
+    TNPC_FORM* f = Open();
+    ShowPage(f, pgClass);
+    TurnWheel(f->HITPOINT_SPIN, 4);
+    EXPECT_EQ(f->HITPOINT_SPIN->Text(), QStringLiteral("2"));
+
+    struct Case {
+        TSpinEdit* TNPC_FORM::*spin;
+        int page;
+        const char* clipboard;
+        const char* left;
+    };
+    const Case cases[] = {
+        {&TNPC_FORM::GOLD_BOX, pgGold, "1234567890123", "123456789"}, // nine digits at most
+        {&TNPC_FORM::LEVEL_SPIN, pgRace, "99999", "20"},              // two, then clamped
+        {&TNPC_FORM::ARMOR_SPIN, pgClass, "-3 ", "10"},               // the blank is refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        ShowPage(f, c.page);
+        TSpinEdit* spin = f->*c.spin;
+        ClickText(spin);
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
+        PressTab(spin);
+        EXPECT_EQ(spin->Text(), QString::fromLatin1(c.left));
+    }
+    EXPECT_EQ(dialogs.beeps, 1);
     Close(f);
 }
 

@@ -2,7 +2,11 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QImage>
+#include <QPalette>
 #include <QPixmap>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
@@ -62,6 +66,19 @@ void ClickArrow(QAbstractSpinBox* spin, bool up)
     QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
+void TurnWheel(QWidget* widget, int notches)
+{
+    const QPoint centre = widget->rect().center();
+    QWidget* target = widget->childAt(centre);
+    if (!target)
+        target = widget;
+    const QPoint at = target->mapFrom(widget, centre);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(target, &wheel);
+}
+
 void PressTab(QWidget* widget) { QTest::keyClick(widget, Qt::Key_Tab); }
 
 QColor FieldColor(const QWidget* widget)
@@ -69,5 +86,34 @@ QColor FieldColor(const QWidget* widget)
     const QPalette::ColorGroup g = widget->isEnabled() ? QPalette::Active : QPalette::Disabled;
     return widget->palette().color(g, QPalette::Base);
 }
+
+QImage Rendered(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+int DarkestGrey(const QImage& image)
+{
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+bool HasPixel(const QImage& image, const QColor& color)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) == color)
+                return true;
+    return false;
+}
+
+bool ShowsDisabledText(QWidget* control)
+{
+    const auto role = control->inherits("QPushButton") ? QPalette::ButtonText : QPalette::WindowText;
+    const QImage shown = Rendered(control);
+    return HasPixel(shown, QApplication::palette().color(QPalette::Disabled, role)) && !HasPixel(shown, Qt::black);
+}
+
+bool ShowsBlackText(QWidget* control) { return HasPixel(Rendered(control), Qt::black); }
 
 bool GrabToPng(QWidget* widget, const QString& path) { return widget->grab().save(path, "PNG"); }

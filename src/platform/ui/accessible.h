@@ -1,0 +1,32 @@
+#pragma once
+// How the platform's controls read to assistive technology (a screen reader through
+// AT-SPI): a spin field reports its value and range and announces each change, and
+// a value label is read together with its caption.
+#include <QLabel>
+#include <QPointer>
+
+class TSpinEdit;
+
+// Gives `spin` its accessible reading (value, range, the typed text) and announces
+// every change of its text as a change of value. TSpinEdit calls it once.
+void AttachSpinAccessibility(TSpinEdit* spin);
+
+// Sends `event` to a listening assistive technology; with none listening it does
+// nothing (Qt would still look up the object's accessible reading).
+class QAccessibleEvent;
+void Announce(QAccessibleEvent& event);
+
+// A label that shows a value beside a caption label ("Str :" and "11"): it is read
+// as the two together ("Str : 11"), and the caption names it as its buddy.
+class TValueLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TValueLabel(QWidget* parent = nullptr);
+    QLabel* Caption() const { return caption_; }
+    void SetCaption(QLabel* caption);
+    // The caption's text and the value's, as a screen reader says them.
+    QString ReadAs() const;
+
+private:
+    QPointer<QLabel> caption_;
+};

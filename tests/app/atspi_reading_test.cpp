@@ -1,0 +1,394 @@
+// The program read through AT-SPI as a screen reader reads it: the real program on a
+// private X server (Xvfb), with a private session bus and its own accessibility bus
+// (dbus-daemon, at-spi2-core). Nothing of the machine's own desktop is used.
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kStartMs = 20000; // each piece comes up in well under a second
+constexpr int kStopMs = 5000;
+
+// Runs `done` with the event loop turning until it holds or `ms` have passed.
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void Stop(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(kStopMs)) {
+        p.kill();
+        p.waitForFinished(kStopMs);
+    }
+}
+
+// A first line of output, waited for (bounded).
+QString FirstLine(QProcess& p, int ms)
+{
+    QByteArray out;
+    WaitFor(
+        [&] {
+            p.waitForReadyRead(10);
+            out += p.readAllStandardOutput();
+            return out.contains('\n') || p.state() == QProcess::NotRunning;
+        },
+        ms);
+    return QString::fromUtf8(out.left(out.indexOf('\n'))).trimmed();
+}
+
+// An X server, a session bus and the accessibility bus, each a child process.
+class PrivateDesktop {
+public:
+    PrivateDesktop() { running_ = Start(); }
+    ~PrivateDesktop()
+    {
+        Stop(launcher_);
+        Stop(xvfb_);
+        Stop(bus_);
+    }
+    bool Running() const { return running_; }
+    const QString& WhyNotRunning() const { return why_; }
+    QString Folder() const { return dir_.path(); }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionAddress_);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        return env;
+    }
+    // The accessibility bus, connected.
+    QDBusConnection A11yBus() const { return QDBusConnection(QStringLiteral("quorl-atspi-a11y")); }
+
+private:
+    bool Fail(const QString& why)
+    {
+        why_ = why;
+        return false;
+    }
+    bool Start()
+    {
+        const QString dbus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        QString launcher;
+        for (const char* c : {"/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"})
+            if (QFileInfo(QString::fromLatin1(c)).isExecutable())
+                launcher = QString::fromLatin1(c);
+        if (dbus.isEmpty() || xvfb.isEmpty() || launcher.isEmpty())
+            return Fail(QStringLiteral("dbus-daemon, Xvfb or at-spi-bus-launcher is missing"));
+        if (!dir_.isValid())
+            return Fail(QStringLiteral("no temporary folder"));
+        for (const char* sub : {"run", "cache", "config"})
+            QDir(dir_.path()).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(dir_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        bus_.start(dbus, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                          QStringLiteral("--address=unix:dir=") + QString::fromLatin1(QUrl::toPercentEncoding(dir_.path(), "/-_.*"))});
+        sessionAddress_ = FirstLine(bus_, kStartMs);
+        if (sessionAddress_.isEmpty())
+            return Fail(QStringLiteral("the session bus did not start: ") + bus_.errorString() + u' '
+                        + QString::fromLocal8Bit(bus_.readAllStandardError()));
+
+        // The server picks a free display and says which.
+        xvfb_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        const QString number = FirstLine(xvfb_, kStartMs);
+        if (number.isEmpty())
+            return Fail(QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError()));
+        display_ = u':' + number;
+
+        launcher_.setProcessEnvironment(Environment());
+        launcher_.start(launcher, {QStringLiteral("--launch-immediately")});
+        QDBusConnection session =
+            QDBusConnection::connectToBus(sessionAddress_, QStringLiteral("quorl-atspi-session"));
+        QString a11yAddress;
+        WaitFor(
+            [&] {
+                const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
+                    QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+                    QStringLiteral("GetAddress")));
+                if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                    a11yAddress = reply.arguments().at(0).toString();
+                return !a11yAddress.isEmpty();
+            },
+            kStartMs);
+        if (a11yAddress.isEmpty())
+            return Fail(QStringLiteral("the accessibility bus did not start"));
+        if (!QDBusConnection::connectToBus(a11yAddress, QStringLiteral("quorl-atspi-a11y")).isConnected())
+            return Fail(QStringLiteral("cannot connect to the accessibility bus"));
+        return true;
+    }
+
+    QTemporaryDir dir_;
+    QProcess bus_, xvfb_, launcher_;
+    QString sessionAddress_, display_;
+    bool running_ = false;
+    QString why_;
+};
+
+// One accessible object: its owner on the bus and its path.
+struct Ref {
+    QString service;
+    QString path;
+    bool operator==(const Ref&) const = default;
+};
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, Ref& ref)
+{
+    QDBusObjectPath path;
+    arg.beginStructure();
+    arg >> ref.service >> path;
+    arg.endStructure();
+    ref.path = path.path();
+    return arg;
+}
+
+// Reads objects as a screen reader does, with the interfaces AT-SPI defines.
+class Reader {
+public:
+    explicit Reader(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+    QDBusMessage Call(const Ref& ref, const QString& iface, const QString& method, const QVariantList& args = {}) const
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(ref.service, ref.path, iface, method);
+        m.setArguments(args);
+        return bus_.call(m, QDBus::Block, 5000);
+    }
+    QVariant First(const QDBusMessage& reply) const
+    {
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() ? reply.arguments().at(0)
+                                                                                         : QVariant();
+    }
+    QVariant Property(const Ref& ref, const char* iface, const char* name) const
+    {
+        const QVariant v = First(Call(ref, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                      {QString::fromLatin1(iface), QString::fromLatin1(name)}));
+        return v.value<QDBusVariant>().variant();
+    }
+    bool SetProperty(const Ref& ref, const char* iface, const char* name, const QVariant& value) const
+    {
+        return Call(ref, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+                    {QString::fromLatin1(iface), QString::fromLatin1(name), QVariant::fromValue(QDBusVariant(value))})
+                   .type() == QDBusMessage::ReplyMessage;
+    }
+    std::vector<Ref> Children(const Ref& ref) const
+    {
+        std::vector<Ref> out;
+        const QVariant v = First(Call(ref, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren")));
+        if (!v.canConvert<QDBusArgument>())
+            return out;
+        const QDBusArgument arg = v.value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            Ref r;
+            arg >> r;
+            out.push_back(r);
+        }
+        arg.endArray();
+        return out;
+    }
+    QString Role(const Ref& ref) const
+    {
+        return First(Call(ref, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"))).toString();
+    }
+    QString Name(const Ref& ref) const { return Property(ref, "org.a11y.atspi.Accessible", "Name").toString(); }
+    QString Description(const Ref& ref) const
+    {
+        return Property(ref, "org.a11y.atspi.Accessible", "Description").toString();
+    }
+    QString Text(const Ref& ref) const
+    {
+        const int count = Property(ref, "org.a11y.atspi.Text", "CharacterCount").toInt();
+        return First(Call(ref, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, count})).toString();
+    }
+    double Value(const Ref& ref, const char* which = "CurrentValue") const
+    {
+        return Property(ref, "org.a11y.atspi.Value", which).toDouble();
+    }
+    // Presses it without waiting for the answer: a button that opens a modal window
+    // answers only when that window closes.
+    void Press(const Ref& ref) const
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(ref.service, ref.path, QStringLiteral("org.a11y.atspi.Action"),
+                                                        QStringLiteral("DoAction"));
+        m.setArguments({0});
+        bus_.call(m, QDBus::NoBlock);
+    }
+    // The first object below `from` (depth first) with this role and name.
+    std::optional<Ref> Find(const Ref& from, const QString& role, const QString& name, int depth = 6) const
+    {
+        if (Role(from) == role && Name(from) == name)
+            return from;
+        if (depth == 0)
+            return std::nullopt;
+        for (const Ref& child : Children(from))
+            if (auto found = Find(child, role, name, depth - 1))
+                return found;
+        return std::nullopt;
+    }
+    // A window of the program, waited for (bounded).
+    std::optional<Ref> WaitForWindow(const QString& role, const QString& title, int ms) const
+    {
+        std::optional<Ref> found;
+        WaitFor(
+            [&] {
+                for (const Ref& app : Children({QStringLiteral("org.a11y.atspi.Registry"),
+                                                QStringLiteral("/org/a11y/atspi/accessible/root")}))
+                    for (const Ref& window : Children(app))
+                        if (Role(window) == role && Name(window) == title)
+                            found = window;
+                return found.has_value();
+            },
+            ms);
+        return found;
+    }
+
+private:
+    QDBusConnection bus_;
+};
+
+// The object events the program sends, as a screen reader receives them.
+class EventLog : public QObject {
+    Q_OBJECT
+public:
+    struct Event {
+        QString member, detail, path;
+    };
+    std::vector<Event> events;
+    bool Has(const QString& member, const QString& detail, const QString& path) const
+    {
+        for (const Event& e : events)
+            if (e.member == member && e.detail == detail && e.path == path)
+                return true;
+        return false;
+    }
+public slots:
+    void Received(const QDBusMessage& m)
+    {
+        events.push_back({m.member(), m.arguments().value(0).toString(), m.path()});
+    }
+};
+
+TEST(AtspiReading, TheProgramReadsAndAnnouncesItselfToAScreenReader)
+{
+    PrivateDesktop desktop;
+    if (!desktop.Running())
+        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
+    QDBusConnection a11y = desktop.A11yBus();
+    Reader reader(a11y);
+
+    // A screen reader says which events it listens to; the program sends only those.
+    const Ref registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry")};
+    for (const char* event : {"object:property-change:accessible-value", "object:text-changed"})
+        reader.Call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
+                    {QString::fromLatin1(event), QStringList(), QString()});
+    EventLog log;
+    for (const char* member : {"PropertyChange", "TextChanged"})
+        a11y.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QString::fromLatin1(member),
+                     &log, SLOT(Received(QDBusMessage)));
+
+    // The program from a folder of its own, where it keeps its settings.
+    const QString program = desktop.Folder() + QStringLiteral("/quorl");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORL_PROGRAM), program));
+    QProcess quorl;
+    QProcessEnvironment env = desktop.Environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Qt asks the desktop's settings whether a screen reader runs; a private desktop has none.
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    quorl.setProcessEnvironment(env);
+    quorl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    quorl.start(program, {});
+    ASSERT_TRUE(quorl.waitForStarted(kStartMs));
+
+    const auto main = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl for Windows 1.2"), kStartMs);
+    ASSERT_TRUE(main) << "the main window did not show on the accessibility bus";
+
+    // The icon buttons by their hints; the hint also describes them.
+    for (const char* hint : {"About Quorl", "Quorl Information", "Roll Dice", "NPC Generation", "COMBAT!", "Quit Quorl"}) {
+        const auto button = reader.Find(*main, QStringLiteral("push button"), QString::fromLatin1(hint));
+        ASSERT_TRUE(button) << hint;
+        EXPECT_EQ(reader.Description(*button), QString::fromLatin1(hint));
+    }
+    // The clock: what it shows, and the time as its text, announced as it changes.
+    const auto clock = reader.Find(*main, QStringLiteral("label"), QStringLiteral("Clock"));
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(reader.Description(*clock), QStringLiteral("Click to see system resources"));
+    const QRegularExpression time(QStringLiteral("^\\d{1,2}[:.]\\d{2}[:.]\\d{2}"));
+    EXPECT_TRUE(time.match(reader.Text(*clock)).hasMatch()) << reader.Text(*clock).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return log.Has(QStringLiteral("TextChanged"), QStringLiteral("insert"), clock->path); },
+                        kStartMs))
+        << "the next second was not announced";
+
+    // The dice roller: a spin field and a scroll bar with their values and ranges.
+    reader.Press(*reader.Find(*main, QStringLiteral("push button"), QStringLiteral("Roll Dice")));
+    const auto dice = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl : Dice Roller"), kStartMs);
+    ASSERT_TRUE(dice);
+    const auto count = reader.Find(*dice, QStringLiteral("spin box"), QStringLiteral("Number of Die Rolled"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(reader.Value(*count), 1.0);
+    EXPECT_EQ(reader.Value(*count, "MinimumValue"), 1.0);
+    EXPECT_EQ(reader.Value(*count, "MaximumValue"), 1000.0);
+    ASSERT_TRUE(reader.SetProperty(*count, "org.a11y.atspi.Value", "CurrentValue", 7.0));
+    EXPECT_EQ(reader.Value(*count), 7.0);
+    EXPECT_TRUE(WaitFor(
+        [&] { return log.Has(QStringLiteral("PropertyChange"), QStringLiteral("accessible-value"), count->path); },
+        kStartMs))
+        << "the new number of dice was not announced";
+
+    const auto weight = reader.Find(*dice, QStringLiteral("scroll bar"), QStringLiteral("Die Weight Adjustment"));
+    ASSERT_TRUE(weight);
+    EXPECT_EQ(reader.Value(*weight, "MinimumValue"), -20.0);
+    EXPECT_EQ(reader.Value(*weight, "MaximumValue"), 20.0);
+    ASSERT_TRUE(reader.SetProperty(*weight, "org.a11y.atspi.Value", "CurrentValue", 5.0));
+    EXPECT_TRUE(WaitFor(
+        [&] { return log.Has(QStringLiteral("PropertyChange"), QStringLiteral("accessible-value"), weight->path); },
+        kStartMs));
+    const auto shown = reader.Find(*dice, QStringLiteral("text"), QStringLiteral("Die Weight Adjustment"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(reader.Text(*shown), QStringLiteral("5"));
+
+    // Closed as it was opened, by pressing buttons; the program ends.
+    reader.Press(*reader.Find(*dice, QStringLiteral("push button"), QStringLiteral("OK")));
+    EXPECT_TRUE(WaitFor([&] { return !reader.Find(*dice, QStringLiteral("push button"), QStringLiteral("OK"), 1); },
+                        kStartMs));
+    reader.Press(*reader.Find(*main, QStringLiteral("push button"), QStringLiteral("CLOSE")));
+    EXPECT_TRUE(quorl.waitForFinished(kStartMs));
+    Stop(quorl);
+}
+
+} // namespace
+
+#include "atspi_reading_test.moc"

@@ -1,0 +1,203 @@
+#include "platform/program_path.h"
+#include "settings/ini_editor.h"
+#include "settings/placement.h"
+#include "support/fixtures.h"
+#include "support/permissions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+// Sets (or with nullptr unsets) an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            old_ = qgetenv(name);
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            qputenv(name_, *old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+struct UserFolderCase {
+    const char* variable; // nullptr: unset
+    const char* expected; // "~" stands for HOME
+};
+
+void PrintTo(const UserFolderCase& c, std::ostream* os) { *os << (c.variable ? c.variable : "(unset)"); }
+
+class UserFolders : public ::testing::TestWithParam<UserFolderCase> {};
+
+TEST_P(UserFolders, FollowTheXdgVariablesElseTheHomeFolder)
+{
+    const UserFolderCase& c = GetParam();
+    ScopedEnv home("HOME", "/home/gm");
+    ScopedEnv config("XDG_CONFIG_HOME", c.variable);
+    ScopedEnv data("XDG_DATA_HOME", c.variable);
+    auto expected = [&](const char* fallback) {
+        return c.expected ? QString::fromUtf8(c.expected) : QStringLiteral("/home/gm/") + QString::fromUtf8(fallback);
+    };
+    EXPECT_EQ(UserSettingsFolder(), expected(".config/quorl/"));
+    EXPECT_EQ(UserDataFolder(), expected(".local/share/quorl/"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserFolders,
+                         ::testing::Values(UserFolderCase{"/srv/gm/xdg", "/srv/gm/xdg/quorl/"},
+                                           UserFolderCase{"/srv/gm/xdg/", "/srv/gm/xdg/quorl/"},
+                                           UserFolderCase{nullptr, nullptr},
+                                           UserFolderCase{"", nullptr},
+                                           // Relative paths are not valid XDG folders.
+                                           UserFolderCase{"xdg", nullptr},
+                                           UserFolderCase{"./xdg", nullptr}));
+
+// A program folder that exists and may be written: the file stands beside the program.
+TEST(SettingsFile, BesideAProgramWhoseFolderMayBeWritten)
+{
+    TempProgramFolder program;
+    EXPECT_EQ(SettingsFilePath(), program.IniPath());
+    program.Write("QUORL.INI", "[MAIN]\n");
+    EXPECT_EQ(SettingsFilePath(), program.IniPath());
+}
+
+TEST(SettingsFile, WithoutAFolderInTheProgramsPathItIsTheBareName)
+{
+    TempUserFolders user;
+    FixedProgramPath bare(QStringLiteral("quorl"));
+    ProgramPath::SetInstance(&bare);
+    EXPECT_EQ(SettingsFilePath(), QStringLiteral("QUORL.INI"));
+    ProgramPath::SetInstance(nullptr);
+}
+
+// A folder nobody may write, as a system-wide install has it. Root writes through
+// permission bits, so the rule is checked as an unprivileged user.
+class ReadOnlyProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The unprivileged user must reach the folders to be refused only the write.
+        QFile::setPermissions(base.path(), WritableFolder());
+        ASSERT_TRUE(QDir(base.path()).mkdir("program"));
+        ASSERT_TRUE(QDir(base.path()).mkdir("xdg"));
+        QFile::setPermissions(base.filePath("xdg"), WritableFolder());
+    }
+
+    void Check(const std::function<bool()>& check)
+    {
+        switch (RunUnprivileged(check)) {
+        case Unprivileged::Passed:
+            break;
+        case Unprivileged::Failed:
+            ADD_FAILURE() << "failed as an unprivileged user";
+            break;
+        case Unprivileged::Unavailable:
+            GTEST_SKIP() << "no unprivileged user to run the check as";
+        }
+    }
+
+    QTemporaryDir base;
+    QString folder = base.filePath("program/");
+    FixedProgramPath path{folder + "quorl"};
+    ScopedEnv config{"XDG_CONFIG_HOME", QFile::encodeName(base.filePath("xdg")).constData()};
+    QString userFile = base.filePath("xdg/quorl/QUORL.INI");
+};
+
+TEST_F(ReadOnlyProgram, SettingsGoToTheUsersFolderMadeAtTheFirstWrite)
+{
+    ProgramPath::SetInstance(&path);
+    ScopedPermissions readOnly(folder, ReadOnlyFolder());
+    Check([&] {
+        if (SettingsFilePath() != userFile)
+            return false;
+        TIniEditor store;
+        store.SetFileName(SettingsFilePath());
+        store.SetFileLocation(TFileLocation::PathInFileName);
+        // Reading makes nothing.
+        if (store.ReadStr("DICE", "DICE.SIDES", "20") != "20" || QFileInfo::exists(base.filePath("xdg/quorl")))
+            return false;
+        store.WriteInt("DICE", "DICE.SIDES", 8);
+        return store.ReadInt("DICE", "DICE.SIDES", 20) == 8 && !QFileInfo::exists(folder + "QUORL.INI");
+    });
+    ProgramPath::SetInstance(nullptr);
+    if (IsSkipped())
+        return;
+    QFile written(userFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "[DICE]\nDICE.SIDES=8\n");
+    // Private to its user, as the XDG rules ask of a folder made for a write.
+    EXPECT_EQ(QFileInfo(base.filePath("xdg/quorl")).permissions() & QFileDevice::ReadOther, 0);
+}
+
+// An administrator's QUORL.INI beside the program wins, writable or not; when it is
+// read-only, writes are refused as ever and nothing lands in the user's folder.
+TEST_F(ReadOnlyProgram, AFileBesideTheProgramWinsAndStaysAsItWas)
+{
+    {
+        QFile shipped(folder + "QUORL.INI");
+        ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+        shipped.write("[DICE]\nDICE.SIDES=12\n");
+    }
+    ProgramPath::SetInstance(&path);
+    ScopedPermissions fileReadOnly(folder + "QUORL.INI", ReadOnlyForAll());
+    ScopedPermissions readOnly(folder, ReadOnlyFolder());
+    Check([&] {
+        if (SettingsFilePath() != folder + "QUORL.INI")
+            return false;
+        TIniEditor store;
+        store.SetFileName(SettingsFilePath());
+        store.SetFileLocation(TFileLocation::PathInFileName);
+        store.WriteInt("DICE", "DICE.SIDES", 8);
+        return store.ReadInt("DICE", "DICE.SIDES", 20) == 12;
+    });
+    ProgramPath::SetInstance(nullptr);
+    EXPECT_FALSE(QFileInfo::exists(base.filePath("xdg/quorl")));
+}
+
+// The folder that a write makes is the user's settings folder and no other: a missing
+// folder anywhere else still refuses the write.
+TEST(SettingsFile, OnlyTheUsersSettingsFolderIsMadeForAWrite)
+{
+    TempUserFolders user;
+    QTemporaryDir elsewhere;
+    TIniEditor store;
+    store.SetFileLocation(TFileLocation::PathInFileName);
+    store.SetFileName(elsewhere.filePath("missing/QUORL.INI"));
+    store.WriteStr("MAIN", "LASTRUN", "now");
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("missing")));
+    store.SetFileName(user.SettingsFolder() + "OTHER/QUORL.INI");
+    store.WriteStr("MAIN", "LASTRUN", "now");
+    EXPECT_FALSE(QFileInfo::exists(user.SettingsFolder()));
+
+    // A deletion has nothing to write, so it makes nothing either.
+    store.SetFileName(user.SettingsFolder() + "QUORL.INI");
+    store.EraseSection("MAIN");
+    EXPECT_FALSE(QFileInfo::exists(user.SettingsFolder()));
+
+    // The placements reach the file without the store and make the folder as well.
+    WritePlacement(user.SettingsFolder() + "QUORL.INI", "DM_FORM", TWindowPlacement{});
+    EXPECT_EQ(ReadPlacement(user.SettingsFolder() + "QUORL.INI", "DM_FORM"), TWindowPlacement{});
+    EXPECT_TRUE(QFileInfo(user.SettingsFolder()).isDir());
+}
+
+} // namespace

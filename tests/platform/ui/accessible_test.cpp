@@ -1,0 +1,149 @@
+#include "platform/ui/accessible.h"
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/spin_edit.h"
+#include "support/fixtures.h"
+#include "support/ui/accessibility.h"
+#include "support/ui/widgets.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A spin field with its caption, and a button to take the focus away.
+struct SpinWindow {
+    QDialog window;
+    QLabel* caption = new QLabel(QStringLiteral("Hit Dice"), &window);
+    TSpinEdit* spin = new TSpinEdit(&window);
+    QPushButton* other = new QPushButton(QStringLiteral("other"), &window);
+    SpinWindow(int lo, int hi, int value)
+    {
+        window.resize(200, 120);
+        caption->setGeometry(100, 10, 80, 26);
+        caption->setBuddy(spin);
+        spin->setGeometry(10, 10, 80, 26);
+        other->setGeometry(10, 50, 80, 26);
+        spin->SetRange(lo, hi);
+        spin->SetIncrement(5);
+        spin->SetValue(value);
+        ShowActive(&window);
+        spin->setFocus();
+        ProcessEvents();
+    }
+    QLineEdit* Edit() const { return spin->findChild<QLineEdit*>(); }
+};
+
+struct SpinCase {
+    const char* what;
+    int lo, hi, value;
+    const char* typed; // nullptr: nothing typed; "": the text deleted
+    const char* text;  // what it reads as
+    int current;
+};
+
+class SpinReading : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(SpinReading, ValueRangeAndTextAsTheFieldHoldsThem)
+{
+    const SpinCase& c = GetParam();
+    ScriptedDialogs dialogs;
+    SpinWindow w(c.lo, c.hi, c.value);
+    if (c.typed) {
+        w.Edit()->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(w.Edit(), QString::fromLatin1(c.typed));
+        else
+            QTest::keyClick(w.Edit(), Qt::Key_Backspace);
+    }
+    const AccessibleReading r = ReadAccessible(w.spin);
+    EXPECT_EQ(r.role, QAccessible::SpinBox);
+    EXPECT_EQ(r.name, QStringLiteral("Hit Dice"));
+    EXPECT_EQ(r.value, QString::fromLatin1(c.text));
+    EXPECT_EQ(r.current, QVariant(c.current));
+    EXPECT_EQ(r.minimum, QVariant(c.lo));
+    EXPECT_EQ(r.maximum, QVariant(c.hi));
+}
+
+const SpinCase kSpinCases[] = {
+    {"set by the program", -10, 1000, 7, nullptr, "7", 7},
+    {"stepped value", 1, 50, 50, nullptr, "50", 50},
+    {"typed, not yet brought into range", 0, 1000, 0, "5000", "5000", 5000},
+    {"typed text that is no number reads as the minimum", -10, 1000, 3, "1-2", "1-2", -10},
+    {"emptied field", 1, 25, 4, "", "", 1},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SpinReading, ::testing::ValuesIn(kSpinCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(SpinAccessible, FollowsArrowsAndTheCommitWhenTheFocusLeaves)
+{
+    ScriptedDialogs dialogs;
+    SpinWindow w(0, 1000, 10);
+    QTest::keyClick(w.spin, Qt::Key_Up);
+    EXPECT_EQ(ReadAccessible(w.spin).current, QVariant(15));
+    w.Edit()->selectAll();
+    QTest::keyClicks(w.Edit(), QStringLiteral("2000"));
+    EXPECT_EQ(ReadAccessible(w.spin).value, QStringLiteral("2000"));
+    PressTab(w.Edit());
+    EXPECT_EQ(ReadAccessible(w.spin).value, QStringLiteral("1000"));
+    EXPECT_EQ(ReadAccessible(w.spin).current, QVariant(1000));
+}
+
+TEST(SpinAccessible, AScreenReaderSettingTheValueGetsItClamped)
+{
+    ScriptedDialogs dialogs;
+    SpinWindow w(1, 25, 1);
+    QAccessibleValueInterface* v = QAccessible::queryAccessibleInterface(w.spin)->valueInterface();
+    ASSERT_NE(v, nullptr);
+    v->setCurrentValue(40);
+    EXPECT_EQ(w.spin->Text(), QStringLiteral("25"));
+    EXPECT_EQ(v->minimumStepSize(), QVariant(5));
+}
+
+TEST(ScrollBarAccessible, ReportsPositionAndRange)
+{
+    QDialog window;
+    auto* caption = new QLabel(QStringLiteral("From"), &window);
+    auto* bar = new TScrollBar(Qt::Vertical, &window);
+    caption->setBuddy(bar);
+    bar->SetRange(1, 19);
+    bar->SetPosition(4);
+    ShowActive(&window);
+    AccessibleReading r = ReadAccessible(bar);
+    EXPECT_EQ(r.role, QAccessible::ScrollBar);
+    EXPECT_EQ(r.name, QStringLiteral("From"));
+    EXPECT_EQ(r.current, QVariant(4));
+    EXPECT_EQ(r.minimum, QVariant(1));
+    EXPECT_EQ(r.maximum, QVariant(19));
+    bar->SetRange(5, 10);
+    r = ReadAccessible(bar);
+    EXPECT_EQ(r.current, QVariant(5));
+    EXPECT_EQ(r.minimum, QVariant(5));
+    EXPECT_EQ(r.maximum, QVariant(10));
+}
+
+TEST(ValueLabel, ReadsAsCaptionAndValueTogether)
+{
+    QDialog window;
+    auto* caption = new QLabel(QStringLiteral("Str :"), &window);
+    auto* value = new TValueLabel(&window);
+    value->SetCaption(caption);
+    value->setText(QStringLiteral("11"));
+    EXPECT_EQ(caption->buddy(), value);
+    AccessibleReading r = ReadAccessible(value);
+    EXPECT_EQ(r.role, QAccessible::StaticText);
+    EXPECT_EQ(r.name, QStringLiteral("Str : 11"));
+    EXPECT_EQ(r.value, QStringLiteral("11"));
+    // The name follows the value as it changes.
+    value->setText(QStringLiteral("18"));
+    EXPECT_EQ(ReadAccessible(value).name, QStringLiteral("Str : 18"));
+    // Without a caption it reads as its text.
+    TValueLabel alone;
+    alone.setText(QStringLiteral("0"));
+    EXPECT_EQ(ReadAccessible(&alone).name, QStringLiteral("0"));
+}
+
+} // namespace

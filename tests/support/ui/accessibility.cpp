@@ -1,0 +1,49 @@
+#include "support/ui/accessibility.h"
+
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+AccessibleReading ReadAccessible(QObject* object)
+{
+    AccessibleReading r;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        return r;
+    r.role = iface->role();
+    r.name = iface->text(QAccessible::Name);
+    r.description = iface->text(QAccessible::Description);
+    r.value = iface->text(QAccessible::Value);
+    if (QAccessibleValueInterface* v = iface->valueInterface()) {
+        r.current = v->currentValue();
+        r.minimum = v->minimumValue();
+        r.maximum = v->maximumValue();
+    }
+    return r;
+}
+
+void ExpectReadings(const std::vector<AccessibleRow>& rows)
+{
+    for (const AccessibleRow& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        ASSERT_NE(row.widget, nullptr);
+        const AccessibleReading r = ReadAccessible(row.widget);
+        EXPECT_EQ(r.role, row.role);
+        EXPECT_EQ(r.name, row.name);
+    }
+}
+
+std::vector<QWidget*> WalkTabOrder(int count, bool backwards)
+{
+    std::vector<QWidget*> seen;
+    for (int i = 0; i < count; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            break;
+        QTest::keyClick(focus, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        seen.push_back(QApplication::focusWidget());
+    }
+    return seen;
+}
