@@ -75,16 +75,13 @@ TEST_F(DiceScreenReader, EveryControlIsNamedInTheWindowsWords)
 TEST_F(DiceScreenReader, EveryControlIsReachedWithTabAndWorksFromTheKeyboard)
 {
     // A radio group is one stop, at the button that last had the focus (the first, to
-    // begin with); the arrow keys move within it. The weight bar's place in the order is set elsewhere; it is left out here.
-    std::vector<QWidget*> expected{form->SIDES_BOX->Button(0), form->DIETALLY_BOX, form->DICECOUNT_SPIN,
+    // begin with); the arrow keys move within it.
+    std::vector<QWidget*> expected{form->SIDES_BOX->Button(0), form->DIETALLY_BOX,     form->DICECOUNT_SPIN,
                                    form->RESETNUM_BTN,         form->RESETROLLED_CHK, form->WEIGHT_BOX,
-                                   form->RESETWT_BTN,          form->RESETWEIGHT_CHK, form->ROLL_BTN,
-                                   form->OKBtn};
+                                   form->WEIGHT_BAR,           form->RESETWT_BTN,     form->RESETWEIGHT_CHK,
+                                   form->ROLL_BTN,             form->OKBtn};
     form->OKBtn->setFocus(Qt::TabFocusReason);
-    Widgets walk = WalkTabOrder(int(expected.size()) + 1);
-    walk.erase(std::remove(walk.begin(), walk.end(), form->WEIGHT_BAR), walk.end());
-    walk.resize(std::min(walk.size(), expected.size()));
-    EXPECT_EQ(walk, expected);
+    EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
 
     // Arrow keys pick another die, Space rolls and clears a check box.
     form->SIDES_BOX->Button(8)->setFocus(Qt::TabFocusReason);
