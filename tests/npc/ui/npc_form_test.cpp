@@ -10,6 +10,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/no_printers.h"
 #include "support/ui/npc_window.h"
 #include "support/ui/widgets.h"
 
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -747,6 +749,11 @@ private:
 
 TEST_F(NpcWindow, WithoutAPrinterPrintShowsAClearErrorAndNothingChanges)
 {
+    // No printer: no print server reachable, also on a machine that has a default printer.
+    CutOffFromSystemPrinters();
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty())
+        << "this process still sees the printer \"" << QPrinterInfo::availablePrinters().first().printerName().toStdString()
+        << "\": Qt's print support was loaded earlier in it; run this test alone (ctest does)";
     QPrinter none(QPrinter::HighResolution);
     none.setOutputFormat(QPrinter::PdfFormat);
     none.setOutputFileName(QString()); // what Qt offers when no printer is installed
