@@ -177,6 +177,13 @@ void TDM_FORM::FormClose()
 
 void TDM_FORM::FormDestroy() { DM_POS->SavePlacement(); }
 
+void TDM_FORM::resizeEvent(QResizeEvent* event)
+{
+    TForm::resizeEvent(event);
+    // The icon bar is aligned to the top: it spans the window, however wide.
+    Panel2->setGeometry(0, 0, width(), Panel2->height());
+}
+
 void TDM_FORM::ABOUTSPD_BTNClick() { ABOUT_DM->Execute(); }
 void TDM_FORM::INFOSPD_BTNClick() { OpenToolWindow<TINFO_FORM>(this); }
 void TDM_FORM::SpeedButton2Click() { OpenToolWindow<TDICE_FORM>(this, *QUORL_INI_); }

@@ -52,6 +52,7 @@ protected:
     void FormActivate() override;
     void FormClose() override;
     void FormDestroy() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ABOUTSPD_BTNClick();
