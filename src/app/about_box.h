@@ -37,9 +37,6 @@ public:
     QLabel *Label6, *FreeResources;
     QLabel *Label9, *FreeDisk;
     QPushButton* Button1;
-
-private:
-    void Button1Click();
 };
 
 class TAboutBoxDlg : public QObject {

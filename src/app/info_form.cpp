@@ -2,6 +2,7 @@
 
 #include "app/quorl_art.h"
 #include "platform/program_path.h"
+#include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "settings/ui/tplacement.h"
 
@@ -73,7 +74,7 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
     OK_BTN->setObjectName(QStringLiteral("OK_BTN"));
     OK_BTN->setGeometry(464, 11, 71, 27);
     OK_BTN->setDefault(true);
-    connect(OK_BTN, &QPushButton::clicked, this, &QDialog::accept);
+    Bind(OK_BTN, &QPushButton::clicked, this, &QDialog::accept);
 
     INFO_POS = new TPlacement(this, QStringLiteral("INFO_FORM"));
 }

@@ -25,7 +25,7 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(508, 8, 77, 27);
     OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    Bind(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     BitBtn1 = new QPushButton(QuorlArt::SetupGlyph(), QStringLiteral("SETUP"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -7,6 +7,7 @@
 #include "platform/ui/look.h"
 #include "platform/ui/radio_group.h"
 #include "settings/ini_editor.h"
+#include "settings/settings_table.h"
 #include "settings/ui/tplacement.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ TMonsterSlotEdit::TMonsterSlotEdit(int tag, QWidget* parent) : TSpinEdit(parent)
 
 void TMonsterSlotEdit::stepBy(int steps) { emit StepRequested(steps); }
 
-TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
+TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini), settings_(MakeSettings())
 {
     setObjectName(QStringLiteral("COMBAT_FORM"));
     setWindowTitle(QStringLiteral("Quorl : Combat"));
@@ -154,22 +155,20 @@ void TCOMBAT_FORM::BuildControls()
 
 void TCOMBAT_FORM::BindHandlers()
 {
-    Bind(BitBtn1, &QPushButton::clicked, this, &TCOMBAT_FORM::BitBtn1Click);
+    Bind(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     for (TMonsterSlotEdit* edit : Slots) {
-        connect(edit, &TSpinEdit::Changed, this, [this, edit] { Guard([&] { SlotTyped(edit); }); });
-        connect(edit, &TSpinEdit::Clicked, this, [this, edit] { Guard([&] { MAClick(edit); }); });
-        connect(edit, &TSpinEdit::Entered, this, [this, edit] { Guard([&] { MAEnter(edit); }); });
-        connect(edit, &TSpinEdit::Exited, this, [this, edit] { Guard([&] { MAExit(edit); }); });
-        connect(edit, &TSpinEdit::Committed, this, [this, edit] { Guard([&] { CommitSlot(edit); }); });
-        connect(edit, &TMonsterSlotEdit::StepRequested, this,
-                [this, edit](int steps) { Guard([&] { SlotStepped(edit, steps); }); });
+        Bind(edit, &TSpinEdit::Changed, this, [this, edit] { SlotTyped(edit); });
+        Bind(edit, &TSpinEdit::Clicked, this, [this, edit] { MAClick(edit); });
+        Bind(edit, &TSpinEdit::Entered, this, [this, edit] { MAEnter(edit); });
+        Bind(edit, &TSpinEdit::Exited, this, [this, edit] { MAExit(edit); });
+        Bind(edit, &TSpinEdit::Committed, this, [this, edit] { CommitSlot(edit); });
+        Bind(edit, &TMonsterSlotEdit::StepRequested, this, [this, edit](int steps) { SlotStepped(edit, steps); });
     }
     // The roster follows every change of the preset's text first, then the text is selected.
-    connect(MONSTER_BOX, &TSpinEdit::Changed, this, [this] { Guard([&] { roster_.SetPreset(MONSTER_BOX->Value()); }); });
+    Bind(MONSTER_BOX, &TSpinEdit::Changed, this, [this] { roster_.SetPreset(MONSTER_BOX->Value()); });
     Bind(MONSTER_BOX, &TSpinEdit::Changed, this, &TCOMBAT_FORM::MONSTER_BOXClick);
-    connect(MONHD_SPIN, &TSpinEdit::Changed, this, [this] { Guard([&] { roster_.SetHitDice(MONHD_SPIN->Value()); }); });
-    connect(MONQTY_SPIN, &TSpinEdit::Changed, this,
-            [this] { Guard([&] { roster_.SetQuantity(MONQTY_SPIN->Value()); }); });
+    Bind(MONHD_SPIN, &TSpinEdit::Changed, this, [this] { roster_.SetHitDice(MONHD_SPIN->Value()); });
+    Bind(MONQTY_SPIN, &TSpinEdit::Changed, this, [this] { roster_.SetQuantity(MONQTY_SPIN->Value()); });
     Bind(TIMES_BTN, &TRadioGroup::Changed, this, &TCOMBAT_FORM::TIMES_BTNClick);
     Bind(RESET_BTN, &QPushButton::clicked, this, &TCOMBAT_FORM::RESET_BTNClick);
     Bind(MONAUTO_CHK, &QCheckBox::toggled, this, &TCOMBAT_FORM::MONAUTO_CHKClick);
@@ -207,35 +206,45 @@ void TCOMBAT_FORM::FormActivate()
 {
     roster_.ResetMonsters();
     ShowSlots();
-    autoMode_ = ini_.ReadBool(kSection, QStringLiteral("MONSTER.AUTO"), false);
-    roster_.SetQuantity(ini_.ReadInt(kSection, QStringLiteral("MONSTER.QTY"), 1));
-    MONQTY_SPIN->SetValue(roster_.Quantity());
-    roster_.SetHitDice(ini_.ReadInt(kSection, QStringLiteral("MONSTER.HD"), 1));
-    MONHD_SPIN->SetValue(roster_.HitDice());
-    roster_.SetPreset(ini_.ReadInt(kSection, QStringLiteral("MONSTER.HP"), 0));
-    MONSTER_BOX->SetValue(roster_.Preset());
-    // Stored as a 16-bit number: anything wider stops the activation here.
-    const int16_t multiplier = CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("HP.MULTIPLIER"), 0));
-    TIMES_BTN->SetItemIndex(std::clamp<int>(multiplier, MonsterRoster::kMultiplierNone, MonsterRoster::kMultiplierMax));
+    settings_.Read(ini_);
     ApplyMode(autoMode_);
     MONAUTO_CHK->setChecked(autoMode_);
     Slots[0]->setFocus(Qt::OtherFocusReason);
 }
 
-void TCOMBAT_FORM::FormClose()
+void TCOMBAT_FORM::FormClose() { settings_.Write(ini_); }
+
+TSettingsTable TCOMBAT_FORM::MakeSettings()
 {
-    ini_.WriteBool(kSection, QStringLiteral("MONSTER.AUTO"), autoMode_);
-    ini_.WriteInt(kSection, QStringLiteral("MONSTER.QTY"), MONQTY_SPIN->Value());
-    ini_.WriteInt(kSection, QStringLiteral("MONSTER.HD"), MONHD_SPIN->Value());
-    ini_.WriteInt(kSection, QStringLiteral("MONSTER.HP"), MONSTER_BOX->Value());
-    ini_.WriteInt(kSection, QStringLiteral("HP.MULTIPLIER"), TIMES_BTN->ItemIndex());
+    TSettingsTable t(kSection);
+    t.Bool("MONSTER.AUTO", false, [this] { return autoMode_; }, [this](bool on) { autoMode_ = on; });
+    t.Int("MONSTER.QTY", 1, [this] { return MONQTY_SPIN->Value(); },
+          [this](int32_t v) {
+              roster_.SetQuantity(v);
+              MONQTY_SPIN->SetValue(roster_.Quantity());
+          });
+    t.Int("MONSTER.HD", 1, [this] { return MONHD_SPIN->Value(); },
+          [this](int32_t v) {
+              roster_.SetHitDice(v);
+              MONHD_SPIN->SetValue(roster_.HitDice());
+          });
+    t.Int("MONSTER.HP", 0, [this] { return MONSTER_BOX->Value(); },
+          [this](int32_t v) {
+              roster_.SetPreset(v);
+              MONSTER_BOX->SetValue(roster_.Preset());
+          });
+    // Stored as a 16-bit number: anything wider stops the activation here.
+    t.Int16("HP.MULTIPLIER", 0, [this] { return TIMES_BTN->ItemIndex(); },
+            [this](int16_t multiplier) {
+                TIMES_BTN->SetItemIndex(
+                    std::clamp<int>(multiplier, MonsterRoster::kMultiplierNone, MonsterRoster::kMultiplierMax));
+            });
+    return t;
 }
 
 void TCOMBAT_FORM::FormDestroy() { COMBAT_POS->SavePlacement(); }
 
 // ---- Handlers ----
-
-void TCOMBAT_FORM::BitBtn1Click() { accept(); }
 
 void TCOMBAT_FORM::MAClick(TMonsterSlotEdit* sender)
 {

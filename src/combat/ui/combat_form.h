@@ -6,6 +6,7 @@
 #include "combat/monster_roster.h"
 #include "platform/ui/form.h"
 #include "platform/ui/spin_edit.h"
+#include "settings/settings_table.h"
 
 #include <array>
 
@@ -55,7 +56,7 @@ public:
     QPushButton* GEN_BTN;
     QPushButton* RESETAUTO_BTN;
     QPushButton* RESETMON_BTN;
-    QPushButton* BitBtn1;
+    QPushButton* BitBtn1; // "OK": closes the window
     TPlacement* COMBAT_POS;
     QLabel* Panel1;
     QLabel* Image2;
@@ -74,7 +75,6 @@ protected:
     void FormDestroy() override;
 
 private:
-    void BitBtn1Click();
     void MAClick(TMonsterSlotEdit* sender);
     void MAEnter(TMonsterSlotEdit* sender);
     void MAExit(TMonsterSlotEdit* sender);
@@ -98,10 +98,12 @@ private:
     void BuildControls();
     void BindHandlers();
     void SetTabOrder();
+    TSettingsTable MakeSettings();
 
     TIniEditor& ini_;
     MonsterRoster roster_;
     // Equals MONAUTO_CHK's check once activation has set it; saved as "MONSTER.AUTO".
     bool autoMode_ = false;
     TMonsterSlotEdit* FocusedSlot_ = nullptr;
+    const TSettingsTable settings_;
 };

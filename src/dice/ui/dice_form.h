@@ -2,6 +2,7 @@
 // The dice roller: throws a number of identical dice, adds a weight once and shows
 // the total. Its controls live in section "DICE", its position in "DICE_FORM".
 #include "platform/ui/form.h"
+#include "settings/settings_table.h"
 
 class QCheckBox;
 class QLabel;
@@ -53,8 +54,10 @@ private:
 
     void AskUserDie();
     void ShowUserDie();
+    TSettingsTable MakeSettings();
 
     TIniEditor& ini_;
     // Set while FormActivate puts back the stored die: that is not the user picking one.
     bool restoring_ = false;
+    const TSettingsTable settings_;
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
+#include "settings/settings_table.h"
 #include "settings/ui/tplacement.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -41,6 +43,15 @@ TNpcModes& NpcModes()
 namespace {
 
 const QString kSection = QStringLiteral("NPC");
+
+// Design values that the controls start with, the settings fall back on and the
+// RESET buttons put back.
+constexpr int32_t kDesignHitPoints = 2;
+constexpr int32_t kDesignArmorClass = 10;
+constexpr int32_t kDesignLevel = 1;
+constexpr int32_t kDesignIncrement = 10;
+constexpr int16_t kDesignFrom = 1;
+constexpr int16_t kDesignTo = 20;
 
 QFont WindowFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 11, true); }
 QFont DisplayFont(bool italic = false) { return PixelFont(QStringLiteral("Arial"), 14, true, italic); }
@@ -130,7 +141,7 @@ QString Number(int value) { return QString::number(value); }
 
 } // namespace
 
-TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
+TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini), settings_(MakeSettings())
 {
     setObjectName(QStringLiteral("NPC_FORM"));
     setWindowTitle(QStringLiteral("Quorl : NPC Generator"));
@@ -326,12 +337,12 @@ void TNPC_FORM::BuildClassPage(QWidget* page)
     CLASS_BOX->setToolTip(QStringLiteral("SELECT PC/NPC CLASS"));
     CLASSAUTO_CHK = AutoBox(page, 16, 366, QStringLiteral("HAVE COMPUTER SELECT CLASS OF PC/NPC"), CLASS_BOX->title());
 
-    HITPOINT_SPIN = Spin(page, QRect(212, 86, 110, 32), -10, 1000, 2, QStringLiteral("SET HITPOINTS OF PC/NPC"));
+    HITPOINT_SPIN = Spin(page, QRect(212, 86, 110, 32), -10, 1000, kDesignHitPoints, QStringLiteral("SET HITPOINTS OF PC/NPC"));
     FieldLabel(page, 212, 66, QStringLiteral("Hit Points"), HITPOINT_SPIN);
     RESETHP_BTN = MakeButton(page, QRect(330, 86, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET HITPOINTS"));
     HPAUTO_CHK = AutoBox(page, 412, 93, QString(), QStringLiteral("Hit Points"));
 
-    ARMOR_SPIN = Spin(page, QRect(212, 160, 110, 32), -10, 10, 10, QStringLiteral("SET ARMOR CLASS OF PC/NPC"));
+    ARMOR_SPIN = Spin(page, QRect(212, 160, 110, 32), -10, 10, kDesignArmorClass, QStringLiteral("SET ARMOR CLASS OF PC/NPC"));
     FieldLabel(page, 212, 140, QStringLiteral("Armor Class"), ARMOR_SPIN);
     RESETAC_BTN = MakeButton(page, QRect(330, 160, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET AC TO 10"));
     ACAUTO_CHK = AutoBox(page, 412, 167, QStringLiteral("ALLOW COMPUTER TO SELECT AC"), QStringLiteral("Armor Class"));
@@ -366,7 +377,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     LevelControls->setGeometry(314, 58, 198, 300);
     SetTextColor(LevelControls, kRed);
     QWidget* g = LevelControls;
-    LEVEL_SPIN = Spin(g, QRect(62, 22, 62, 32), 1, 20, 1, QStringLiteral("PC/NPC LEVEL, MANUAL"));
+    LEVEL_SPIN = Spin(g, QRect(62, 22, 62, 32), 1, 20, kDesignLevel, QStringLiteral("PC/NPC LEVEL, MANUAL"));
     FieldLabel(g, 10, 30, QStringLiteral("LEVEL :"), LEVEL_SPIN);
     LEVEL_SPIN->SetMaxLength(2);
     RESET_BTN = MakeButton(g, QRect(130, 22, 60, 32), QStringLiteral("RESET"), QStringLiteral("RESET LEVEL TO 1"));
@@ -377,7 +388,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     fromLabel->setBuddy(FROM_SCROLL);
     FROM_SCROLL->setGeometry(24, 116, 20, 120);
     FROM_SCROLL->SetRange(1, 19);
-    FROM_SCROLL->SetPosition(1);
+    FROM_SCROLL->SetPosition(kDesignFrom);
     FROM_SCROLL->setToolTip(QStringLiteral("SELECT FROM VALUE"));
     FROM_BOX = new QLineEdit(g);
     FROM_BOX->setGeometry(50, 156, 44, 36);
@@ -388,7 +399,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     toLabel->setBuddy(TO_SCROLL);
     TO_SCROLL->setGeometry(110, 116, 20, 120);
     TO_SCROLL->SetRange(2, 20);
-    TO_SCROLL->SetPosition(20);
+    TO_SCROLL->SetPosition(kDesignTo);
     TO_BOX = new QLineEdit(g);
     TO_BOX->setGeometry(136, 156, 44, 36);
     TO_BOX->setToolTip(QStringLiteral("TO VALUE"));
@@ -422,7 +433,7 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
     GOLD_BOX = Spin(page, QRect(16, 84, 160, 32), 0, 999999999, 0, QStringLiteral("PC/NPC GOLD PIECES"));
     FieldLabel(page, 16, 64, QStringLiteral("Gold Piece Count"), GOLD_BOX);
     GOLD_BOX->SetMaxLength(9);
-    GOLD_BOX->SetIncrement(10);
+    GOLD_BOX->SetIncrement(kDesignIncrement);
     RESETGP_BTN = MakeButton(page, QRect(184, 84, 60, 32), QStringLiteral("Reset"), QStringLiteral("RESET GP TO ZERO"));
     GOLDAUTO_CHK = AutoBox(page, 256, 91, QStringLiteral("ALLOW COMPUTER TO SELECT GOLD"),
                            QStringLiteral("Gold Piece Count"));
@@ -484,11 +495,10 @@ void TNPC_FORM::FormActivate()
     bool fits = false;
     {
         restoring_ = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{restoring_};
-        fits = ReadSettings();
+        const auto done = qScopeGuard([this] { restoring_ = false; });
+        fits = settings_.Read(ini_);
+        // The window never lets the range's ends meet; only an edited file can.
+        FROM_SCROLL->SetPosition(StoredFrom(FROM_SCROLL->Position(), TO_SCROLL->Position()));
     }
 
     {
@@ -533,81 +543,51 @@ void TNPC_FORM::FormActivate()
         throw RangeError();
 }
 
-bool TNPC_FORM::ReadSettings()
-{
-    bool fits = true;
-    auto read16 = [&](const char* key, int32_t fallback) -> int {
-        const int32_t v = ini_.ReadInt(kSection, QString::fromLatin1(key), fallback);
-        if (std::in_range<int16_t>(v))
-            return v;
-        fits = false;
-        return std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
-    };
-    auto read32 = [&](const char* key, int32_t fallback) {
-        return ini_.ReadInt(kSection, QString::fromLatin1(key), fallback);
-    };
-    auto readBool = [&](const char* key) { return ini_.ReadBool(kSection, QString::fromLatin1(key), false); };
-
-    RACE_BOX->SetItemIndex(read16("RACE.SET", 1));
-    CLASS_BOX->SetItemIndex(read16("CLASS.SET", 1));
-    SEX_BOX->SetItemIndex(read16("SEX.SET", 0));
-    GP_BOX->SetItemIndex(read16("GP.INCREMENT.SET", 1));
-    GOLD_BOX->SetValue(read32("GOLD.SET", 10));
-    GOLD_BOX->SetIncrement(read32("INCREMENT.SET", 10));
-    LEVEL_SPIN->SetValue(read32("LEVEL.SET", 1));
-    HITPOINT_SPIN->SetValue(read32("HIT.POINTS", 2));
-    ARMOR_SPIN->SetValue(read32("ARMOR.CLASS", 10));
-    ALIGN_BOX->SetItemIndex(read16("ALIGNMENT", 0));
-    FROM_SCROLL->SetPosition(read16("FROM.SCROLL", 1));
-    TO_SCROLL->SetPosition(read16("TO.SCROLL", 20));
-    TNpcModes& m = NpcModes();
-    m.RaceAuto = readBool("RACE.AUTO.CHECKED");
-    m.ClassAuto = readBool("CLASS.AUTO.CHECKED");
-    m.HpAuto = readBool("HP.AUTO.CHECKED");
-    m.AcAuto = readBool("AC.AUTO.CHECKED");
-    m.LevelAuto = readBool("LEVEL.AUTO.CHECKED");
-    m.SexAuto = readBool("SEX.AUTO.CHECKED");
-    m.GoldAuto = readBool("GOLD.AUTO.CHECKED");
-    m.AlignAuto = readBool("ALIGN.AUTO.CHECKED");
-    m.RangeOn = readBool("RANGE.CHECKED");
-    m.NameAuto = readBool("NAME.AUTO.CHECKED");
-
-    // The window never lets the range's ends meet; only an edited file can.
-    if (FROM_SCROLL->Position() >= TO_SCROLL->Position())
-        FROM_SCROLL->SetPosition(TO_SCROLL->Position() - 1);
-    return fits;
-}
-
-void TNPC_FORM::FormClose() { WriteSettings(); }
+void TNPC_FORM::FormClose() { settings_.Write(ini_); }
 
 void TNPC_FORM::FormDestroy() { NPC_POS->SavePlacement(); }
 
-void TNPC_FORM::WriteSettings()
+TSettingsTable TNPC_FORM::MakeSettings()
 {
-    TIniEditor& ini = ini_;
-    const TNpcModes& m = NpcModes();
-    ini.WriteInt(kSection, QStringLiteral("RACE.SET"), RACE_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("CLASS.SET"), CLASS_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("SEX.SET"), SEX_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("GP.INCREMENT.SET"), GP_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("GOLD.SET"), GOLD_BOX->Value());
-    ini.WriteInt(kSection, QStringLiteral("INCREMENT.SET"), GOLD_BOX->Increment());
-    ini.WriteInt(kSection, QStringLiteral("LEVEL.SET"), LEVEL_SPIN->Value());
-    ini.WriteInt(kSection, QStringLiteral("HIT.POINTS"), HITPOINT_SPIN->Value());
-    ini.WriteInt(kSection, QStringLiteral("ARMOR.CLASS"), ARMOR_SPIN->Value());
-    ini.WriteInt(kSection, QStringLiteral("ALIGNMENT"), ALIGN_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("FROM.SCROLL"), FROM_SCROLL->Position());
-    ini.WriteInt(kSection, QStringLiteral("TO.SCROLL"), TO_SCROLL->Position());
-    ini.WriteBool(kSection, QStringLiteral("RACE.AUTO.CHECKED"), m.RaceAuto);
-    ini.WriteBool(kSection, QStringLiteral("CLASS.AUTO.CHECKED"), m.ClassAuto);
-    ini.WriteBool(kSection, QStringLiteral("HP.AUTO.CHECKED"), m.HpAuto);
-    ini.WriteBool(kSection, QStringLiteral("AC.AUTO.CHECKED"), m.AcAuto);
-    ini.WriteBool(kSection, QStringLiteral("LEVEL.AUTO.CHECKED"), m.LevelAuto);
-    ini.WriteBool(kSection, QStringLiteral("SEX.AUTO.CHECKED"), m.SexAuto);
-    ini.WriteBool(kSection, QStringLiteral("GOLD.AUTO.CHECKED"), m.GoldAuto);
-    ini.WriteBool(kSection, QStringLiteral("ALIGN.AUTO.CHECKED"), m.AlignAuto);
-    ini.WriteBool(kSection, QStringLiteral("RANGE.CHECKED"), m.RangeOn);
-    ini.WriteBool(kSection, QStringLiteral("NAME.AUTO.CHECKED"), m.NameAuto);
+    TNpcModes& m = NpcModes();
+    auto group = [](TRadioGroup* const& box) {
+        return std::pair{[&box] { return box->ItemIndex(); }, [&box](int16_t v) { box->SetItemIndex(v); }};
+    };
+    auto spin = [](TSpinEdit* const& field) {
+        return std::pair{[&field] { return field->Value(); }, [&field](int32_t v) { field->SetValue(v); }};
+    };
+    auto flag = [](bool& on) { return std::pair{[&on] { return on; }, [&on](bool v) { on = v; }}; };
+    TSettingsTable t(kSection);
+    auto add16 = [&t](const char* key, int16_t design, auto io) { t.Int16Clamped(key, design, io.first, io.second); };
+    auto add32 = [&t](const char* key, int32_t design, auto io) { t.Int(key, design, io.first, io.second); };
+    auto addBool = [&t](const char* key, auto io) { t.Bool(key, false, io.first, io.second); };
+
+    add16("RACE.SET", 1, group(RACE_BOX));
+    add16("CLASS.SET", 1, group(CLASS_BOX));
+    add16("SEX.SET", 0, group(SEX_BOX));
+    add16("GP.INCREMENT.SET", 1, group(GP_BOX));
+    add32("GOLD.SET", 10, spin(GOLD_BOX));
+    t.Int("INCREMENT.SET", kDesignIncrement, [this] { return GOLD_BOX->Increment(); },
+          [this](int32_t v) { GOLD_BOX->SetIncrement(v); });
+    add32("LEVEL.SET", kDesignLevel, spin(LEVEL_SPIN));
+    add32("HIT.POINTS", kDesignHitPoints, spin(HITPOINT_SPIN));
+    add32("ARMOR.CLASS", kDesignArmorClass, spin(ARMOR_SPIN));
+    add16("ALIGNMENT", 0, group(ALIGN_BOX));
+    t.Int16Clamped("FROM.SCROLL", kDesignFrom, [this] { return FROM_SCROLL->Position(); },
+                   [this](int16_t v) { FROM_SCROLL->SetPosition(v); });
+    t.Int16Clamped("TO.SCROLL", kDesignTo, [this] { return TO_SCROLL->Position(); },
+                   [this](int16_t v) { TO_SCROLL->SetPosition(v); });
+    addBool("RACE.AUTO.CHECKED", flag(m.RaceAuto));
+    addBool("CLASS.AUTO.CHECKED", flag(m.ClassAuto));
+    addBool("HP.AUTO.CHECKED", flag(m.HpAuto));
+    addBool("AC.AUTO.CHECKED", flag(m.AcAuto));
+    addBool("LEVEL.AUTO.CHECKED", flag(m.LevelAuto));
+    addBool("SEX.AUTO.CHECKED", flag(m.SexAuto));
+    addBool("GOLD.AUTO.CHECKED", flag(m.GoldAuto));
+    addBool("ALIGN.AUTO.CHECKED", flag(m.AlignAuto));
+    addBool("RANGE.CHECKED", flag(m.RangeOn));
+    addBool("NAME.AUTO.CHECKED", flag(m.NameAuto));
+    return t;
 }
 
 // --- the MAIN page ---------------------------------------------------------------
@@ -635,7 +615,7 @@ void TNPC_FORM::ShowCharacter()
     PET_LBL->setText(Number(npc.SavePetrification));
     BRE_LBL->setText(Number(npc.SaveBreath));
     SPL_LBL->setText(Number(npc.SaveSpell));
-    SPELL_PANEL->setVisible(npc.CharClass == ccWizard || npc.CharClass == ccCleric);
+    SPELL_PANEL->setVisible(SpellLevelsShown(npc.CharClass) > 0);
 }
 
 void TNPC_FORM::SetSpellCounts(int upTo)
@@ -653,58 +633,29 @@ void TNPC_FORM::ROLL_BTNClick()
     NPC_NOTEBOOK->setCurrentIndex(0);
 
     const TNpcModes& m = NpcModes();
-    // A manual choice needs an item; only an edited settings file leaves a group without one.
-    const struct {
-        bool automatic;
-        const TRadioGroup* box;
-        const char* what;
-    } groups[] = {
-        {m.RaceAuto, RACE_BOX, "race"},
-        {m.ClassAuto, CLASS_BOX, "class"},
-        {m.SexAuto, SEX_BOX, "sex"},
-        {m.AlignAuto, ALIGN_BOX, "alignment"},
-    };
-    for (const auto& g : groups)
-        if (!g.automatic && g.box->ItemIndex() < 0)
-            throw QuorlError(QStringLiteral("No %1 is selected. Select one, or tick its Auto Mode, before rolling.")
-                                 .arg(QString::fromLatin1(g.what)));
-
     auto value = [](const TSpinEdit* spin) { return std::clamp(spin->Value(), spin->MinValue(), spin->MaxValue()); };
-    TNpcChoices c;
-    c.RaceAuto = m.RaceAuto;
-    c.ClassAuto = m.ClassAuto;
-    c.LevelAuto = m.LevelAuto;
-    c.SexAuto = m.SexAuto;
-    c.AlignAuto = m.AlignAuto;
-    c.HpAuto = m.HpAuto;
-    c.AcAuto = m.AcAuto;
-    c.GoldAuto = m.GoldAuto;
-    c.NameAuto = m.NameAuto;
-    c.RangeOn = m.RangeOn;
-    c.ManualRace = TRace(std::max(0, RACE_BOX->ItemIndex()));
-    c.ManualClass = TCharClass(std::max(0, CLASS_BOX->ItemIndex()));
-    c.ManualSex = TSex(std::max(0, SEX_BOX->ItemIndex()));
-    c.ManualAlignment = TAlignment(std::max(0, ALIGN_BOX->ItemIndex()));
-    c.ManualLevel = value(LEVEL_SPIN);
-    c.ManualHitPoints = value(HITPOINT_SPIN);
-    c.ManualArmorClass = value(ARMOR_SPIN);
-    c.ManualGold = value(GOLD_BOX);
-    c.FromLevel = CheckedNarrow<int16_t>(FROM_SCROLL->Position());
-    c.ToLevel = CheckedNarrow<int16_t>(TO_SCROLL->Position());
-    c.ManualName = NAME_BOX->text();
+    TNpcSetup setup;
+    setup.RaceItem = RACE_BOX->ItemIndex();
+    setup.ClassItem = CLASS_BOX->ItemIndex();
+    setup.SexItem = SEX_BOX->ItemIndex();
+    setup.AlignmentItem = ALIGN_BOX->ItemIndex();
+    setup.Level = value(LEVEL_SPIN);
+    setup.HitPoints = value(HITPOINT_SPIN);
+    setup.ArmorClass = value(ARMOR_SPIN);
+    setup.Gold = value(GOLD_BOX);
+    setup.FromLevel = FROM_SCROLL->Position();
+    setup.ToLevel = TO_SCROLL->Position();
+    setup.Name = NAME_BOX->text();
 
-    RollCharacter(c);
+    RollCharacter(ChoicesFor(m, setup));
 
     const TNpcRecord& npc = CurrentCharacter();
-    if (npc.CharClass == ccWizard || npc.CharClass == ccCleric) {
-        SetSpellCounts(7);
-        const bool wizard = npc.CharClass == ccWizard;
-        if (wizard) {
-            X8_LBL->setText(Number(npc.SpellSlots[7]));
-            X9_LBL->setText(Number(npc.SpellSlots[8]));
-        }
-        for (QLabel* l : {Y8_LBL, X8_LBL, Y9_LBL, X9_LBL})
-            l->setVisible(wizard);
+    if (const int shown = SpellLevelsShown(npc.CharClass); shown > 0) {
+        SetSpellCounts(shown);
+        for (QLabel* l : {Y8_LBL, X8_LBL})
+            l->setVisible(shown >= 8);
+        for (QLabel* l : {Y9_LBL, X9_LBL})
+            l->setVisible(shown >= 9);
     }
     if (m.NameAuto)
         NAME_BOX->setText(npc.Name);
@@ -796,13 +747,13 @@ void TNPC_FORM::RANGE_CHKClick()
 void TNPC_FORM::RESETHP_BTNClick()
 {
     if (HITPOINT_SPIN->isEnabled())
-        HITPOINT_SPIN->SetValue(2);
+        HITPOINT_SPIN->SetValue(kDesignHitPoints);
 }
 
 void TNPC_FORM::RESETAC_BTNClick()
 {
     if (ARMOR_SPIN->isEnabled())
-        ARMOR_SPIN->SetValue(10);
+        ARMOR_SPIN->SetValue(kDesignArmorClass);
 }
 
 void TNPC_FORM::RESETGP_BTNClick()
@@ -811,7 +762,7 @@ void TNPC_FORM::RESETGP_BTNClick()
         GOLD_BOX->SetValue(0);
 }
 
-void TNPC_FORM::RESET_BTNClick() { LEVEL_SPIN->SetValue(1); }
+void TNPC_FORM::RESET_BTNClick() { LEVEL_SPIN->SetValue(kDesignLevel); }
 
 void TNPC_FORM::RESETNAME_BTNClick()
 {
@@ -833,8 +784,9 @@ void TNPC_FORM::FROM_SCROLLChange()
     FROM_BOX->setText(Number(FROM_SCROLL->Position()));
     if (restoring_)
         return;
-    if (FROM_SCROLL->Position() >= TO_SCROLL->Position()) {
-        FROM_SCROLL->SetPosition(FROM_SCROLL->Position() - 1);
+    if (const int from = FromAfterMove(FROM_SCROLL->Position(), TO_SCROLL->Position());
+        from != FROM_SCROLL->Position()) {
+        FROM_SCROLL->SetPosition(from);
         Dialogs::Instance().Beep();
     }
 }
@@ -844,8 +796,8 @@ void TNPC_FORM::TO_SCROLLChange()
     TO_BOX->setText(Number(TO_SCROLL->Position()));
     if (restoring_)
         return;
-    if (TO_SCROLL->Position() <= FROM_SCROLL->Position()) {
-        TO_SCROLL->SetPosition(TO_SCROLL->Position() + 1);
+    if (const int to = ToAfterMove(FROM_SCROLL->Position(), TO_SCROLL->Position()); to != TO_SCROLL->Position()) {
+        TO_SCROLL->SetPosition(to);
         Dialogs::Instance().Beep();
     }
 }

@@ -2,8 +2,10 @@
 // The NPC generator window: three pages of settings (manual values or "Auto Mode"),
 // ROLL to generate a character into the program's one record, the MAIN page showing
 // it, PRINT and SETUP for the character sheet.
+#include "npc/character.h"
 #include "platform/ui/form.h"
 #include "platform/ui/report_printer.h"
+#include "settings/settings_table.h"
 
 #include <array>
 
@@ -24,19 +26,6 @@ class TSpinEdit;
 
 // The window's mode flags: they outlive the window for the whole run, so a reopened
 // window starts from the modes it was closed with. All clear at program start.
-struct TNpcModes {
-    bool RaceAuto = false;
-    bool ClassAuto = false;
-    bool LevelAuto = false;
-    bool HpAuto = false;
-    bool AcAuto = false;
-    bool SexAuto = false;
-    bool GoldAuto = false;
-    bool AlignAuto = false;
-    bool NameAuto = false;
-    bool RangeOn = false;
-    bool operator==(const TNpcModes&) const = default;
-};
 TNpcModes& NpcModes();
 
 class TNPC_FORM : public TForm {
@@ -176,11 +165,11 @@ private:
     void FROM_SCROLLChange();
     void TO_SCROLLChange();
 
-    bool ReadSettings(); // false when a stored value did not fit its 16 bits
-    void WriteSettings();
+    TSettingsTable MakeSettings();
     void SetSpellCounts(int upTo);
 
     TIniEditor& ini_;
     std::array<QLabel*, 9> spellCounts_{};
     bool restoring_ = false; // settings going into the controls: no user reactions
+    const TSettingsTable settings_;
 };
