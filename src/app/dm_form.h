@@ -25,7 +25,7 @@ public:
     int16_t PrinterFontSize() const { return printerFontSize_; }
 
     // Icon bar.
-    QFrame* Panel2;
+    QFrame* Panel2; // the icon bar itself
     QToolButton* ABOUTSPD_BTN;
     QToolButton* INFOSPD_BTN;
     QToolButton* SpeedButton2; // "Roll Dice": opens the dice roller
@@ -33,9 +33,9 @@ public:
     QToolButton* COMBATSPD_BTN;
     QToolButton* QUITSPD_BTN;
     // Logo area.
-    QFrame* Bevel1;
-    QLabel* Image1;
-    QLabel* Panel1;
+    QFrame* Bevel1; // the frame around the logo
+    QLabel* Image1; // the logo
+    QLabel* Panel1; // "Quorl 1.2" under the logo
     // Command row.
     QFrame* CMD_BEVEL;
     QPushButton* COMBAT_BTN;

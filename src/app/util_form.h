@@ -12,9 +12,9 @@ class TUTIL_FORM : public TForm {
 public:
     explicit TUTIL_FORM(QWidget* owner);
 
-    QFrame* Bevel1;
+    QFrame* Bevel1; // the frame around the page
     QPushButton* OKBtn;
-    QPushButton* BitBtn1;
+    QPushButton* BitBtn1; // "SETUP": the printer set-up
     TPlacement* UTIL_POS;
 
 protected:

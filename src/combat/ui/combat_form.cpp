@@ -35,14 +35,10 @@ QString SansSerif() { return QStringLiteral("MS Sans Serif"); }
 // Only the digits: the arrows keep their colour, so that a faded slot does not look disabled.
 void SetValueColor(QWidget* widget, const QColor& color) { SetPaletteColor(widget, QPalette::Text, color); }
 
-TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
+TSpinEdit* CommittingSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value,
+                          const QString& hint)
 {
-    auto* s = new TSpinEdit(parent);
-    s->setGeometry(rect);
-    s->SetRange(lo, hi);
-    s->SetValue(value);
-    s->SetColor(kAqua);
-    s->setToolTip(hint);
+    TSpinEdit* s = MakeSpin(parent, rect, lo, hi, value, hint);
     // Enter after a number keeps the window, and the fight, open.
     s->SetEnterCommits(true);
     return s;
@@ -111,11 +107,11 @@ void TCOMBAT_FORM::BuildControls()
 
     // The generation group.
     Bevel2 = MakeBevel(this, QRect(8, 248, 228, 104), false);
-    MONHD_SPIN = MakeSpin(this, QRect(18, 268, 50, kSlotH), MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax,
+    MONHD_SPIN = CommittingSpin(this, QRect(18, 268, 50, kSlotH), MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax,
                           1, QStringLiteral("SET HIT DIE FOR MONSTERS GENERATED"));
     Label27 = MakeLabel(this, 72, 274, QStringLiteral("Hit Dice"));
     Label27->setBuddy(MONHD_SPIN);
-    MONQTY_SPIN = MakeSpin(this, QRect(18, 308, 50, kSlotH), MonsterRoster::kQuantityMin,
+    MONQTY_SPIN = CommittingSpin(this, QRect(18, 308, 50, kSlotH), MonsterRoster::kQuantityMin,
                            MonsterRoster::kQuantityMax, 1,
                            QStringLiteral("ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25"));
     Label28 = MakeLabel(this, 72, 314, QStringLiteral("Quanity"));
@@ -138,7 +134,7 @@ void TCOMBAT_FORM::BuildControls()
     // The "Hit Points" group.
     Bevel1 = MakeBevel(this, QRect(243, 248, 178, 104), false);
     Label26 = MakeLabel(this, 258, 256, QStringLiteral("Hit Points"));
-    MONSTER_BOX = MakeSpin(this, QRect(258, 273, 62, kSlotH), MonsterRoster::kPresetMin, MonsterRoster::kPresetMax,
+    MONSTER_BOX = CommittingSpin(this, QRect(258, 273, 62, kSlotH), MonsterRoster::kPresetMin, MonsterRoster::kPresetMax,
                            0, QStringLiteral("SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES"));
     Label26->setBuddy(MONSTER_BOX);
     RESET_BTN = MakeButton(this, QRect(250, 312, 70, 25), QStringLiteral("RESET"),
@@ -255,7 +251,7 @@ void TCOMBAT_FORM::MAClick(TMonsterSlotEdit* sender)
 void TCOMBAT_FORM::MAEnter(TMonsterSlotEdit* sender)
 {
     sender->SetColor(kWhite);
-    sender->SelectAll();
+    sender->SelectText();
     FocusedSlot_ = sender;
 }
 
@@ -270,11 +266,11 @@ void TCOMBAT_FORM::CommitSlot(TMonsterSlotEdit* sender)
 {
     roster_.CommitMonster(sender->Tag());
     // A number is shown as committed; a text that is no number stays as typed (it reads as 0).
-    if (const auto typed = TSpinEdit::ReadDecimal(sender->Text()); typed && *typed != roster_.Slot(sender->Tag()))
+    if (const auto typed = TSpinEdit::ReadDecimal(sender->TypedText()); typed && *typed != roster_.Slot(sender->Tag()))
         ShowSlot(sender->Tag());
 }
 
-void TCOMBAT_FORM::MONSTER_BOXClick() { MONSTER_BOX->SelectAll(); }
+void TCOMBAT_FORM::MONSTER_BOXClick() { MONSTER_BOX->SelectText(); }
 
 void TCOMBAT_FORM::TIMES_BTNClick()
 {
@@ -335,10 +331,10 @@ void TCOMBAT_FORM::SlotStepped(TMonsterSlotEdit* sender, int steps)
         roster_.StepMonster(sender->Tag(), steps < 0 ? -1 : 1);
     ShowSlot(sender->Tag());
     if (sender->hasFocus())
-        sender->SelectAll();
+        sender->SelectText();
 }
 
-void TCOMBAT_FORM::ShowSlot(int k) { Slots[size_t(k - 1)]->SetText(QString::number(roster_.Slot(k))); }
+void TCOMBAT_FORM::ShowSlot(int k) { Slots[size_t(k - 1)]->SetTypedText(QString::number(roster_.Slot(k))); }
 
 void TCOMBAT_FORM::ShowSlots()
 {

@@ -58,15 +58,15 @@ public:
     QPushButton* RESETMON_BTN;
     QPushButton* BitBtn1; // "OK": closes the window
     TPlacement* COMBAT_POS;
-    QLabel* Panel1;
-    QLabel* Image2;
-    QLabel* Label26;
-    QLabel* Label27;
-    QLabel* Label28;
-    QLabel* Label29;
-    QFrame* Bevel1;
-    QFrame* Bevel2;
-    QFrame* Bevel3;
+    QLabel* Panel1; // the red banner
+    QLabel* Image2; // the monster picture
+    QLabel* Label26; // "Hit Points", MONSTER_BOX's caption
+    QLabel* Label27; // "Hit Dice", MONHD_SPIN's caption
+    QLabel* Label28; // "Quanity", MONQTY_SPIN's caption
+    QLabel* Label29; // "Auto Mode", MONAUTO_CHK's caption
+    QFrame* Bevel1; // around the hit points and their multiplier
+    QFrame* Bevel2; // around hit dice, quantity and auto mode
+    QFrame* Bevel3; // around the grid of monster slots
 
 protected:
     void FormShow() override;

@@ -85,14 +85,9 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     userDie->SetCaption(Label4);
     USERDIE_LBL = userDie;
 
-    DICECOUNT_SPIN = new TSpinEdit(this);
-    DICECOUNT_SPIN->setGeometry(245, 228, 69, 35);
-    DICECOUNT_SPIN->SetRange(1, 1000);
-    DICECOUNT_SPIN->SetValue(1);
-    DICECOUNT_SPIN->SetColor(kAqua);
+    DICECOUNT_SPIN = MakeSpin(this, {245, 228, 69, 35}, 1, 1000, 1, QStringLiteral("Select number of die to roll 1 to 1000"));
     SetTextColor(DICECOUNT_SPIN, Qt::black);
     DICECOUNT_SPIN->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16, true));
-    DICECOUNT_SPIN->setToolTip(QStringLiteral("Select number of die to roll 1 to 1000"));
     Label2 = MakeLabel(this, 219, 264, QStringLiteral("Number of Die Rolled"));
     Label2->setBuddy(DICECOUNT_SPIN);
     RESETNUM_BTN = MakeButton(this, {234, 284, 89, 33}, QStringLiteral("Reset"),

@@ -115,14 +115,9 @@ QLabel* FieldLabel(QWidget* parent, int x, int y, const QString& text, QWidget* 
 
 TSpinEdit* Spin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
 {
-    auto* s = new TSpinEdit(parent);
-    s->setGeometry(rect);
-    s->SetRange(lo, hi);
-    s->SetValue(value);
-    s->setToolTip(hint);
+    TSpinEdit* s = MakeSpin(parent, rect, lo, hi, value, hint);
     s->setFont(DigitFont());
     SetTextColor(s, Qt::black);
-    s->SetColor(kAqua);
     return s;
 }
 
@@ -216,9 +211,7 @@ void TNPC_FORM::SetTabOrder()
 void TNPC_FORM::BuildButtons()
 {
     auto button = [this](const QString& caption, const QRect& rect, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setGeometry(rect);
-        b->setToolTip(hint);
+        QPushButton* b = MakeButton(this, rect, caption, hint);
         b->setAutoDefault(false);
         return b;
     };

@@ -117,7 +117,7 @@ public:
     QCheckBox* GOLDAUTO_CHK;
     TRadioGroup* SEX_BOX;
     QCheckBox* SEXAUTO_CHK;
-    TBevelNCaption* BevelNCaption1;
+    TBevelNCaption* BevelNCaption1; // the " Name Selection " frame around the name
     QLineEdit* NAME_BOX;
     QPushButton* RESETNAME_BTN;
     QCheckBox* NAMEAUTO_CHK;
