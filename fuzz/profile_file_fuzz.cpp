@@ -1,11 +1,13 @@
 // The profile-file service: any bytes as the file, one edit, then the edit must read
-// back as made while every other line and every other entry stays as it was.
+// back as made while every other line and every other entry stays as it was. Lines end
+// at CR LF, CR or LF; a UTF-16 byte-order mark makes the file UTF-16.
 //
 // Input: an operation letter ("S" set, "E" erase an entry, "X" erase a section; any
 // other byte sets), then section, key, value and the file's bytes, separated by 0x1F.
 #include "fuzz_support.h"
 #include "platform/profile_file.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 #include <optional>
 
@@ -55,32 +57,66 @@ bool SameName(const QString& a, const QString& b)
     return Trim(a).compare(Trim(b), Qt::CaseInsensitive) == 0;
 }
 
-QByteArray WithoutCr(QByteArray line)
+// The file as the format reads it: after a byte-order mark, UTF-16 code units when the
+// mark is a UTF-16 one, else the bytes one for one (as Latin-1 characters, so that every
+// byte stays itself).
+struct Text {
+    bool utf16 = false;
+    QString units;
+};
+
+Text UnitsOf(const QByteArray& bytes)
 {
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
+    Text t;
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        t.utf16 = true;
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
+            t.units += QChar(char16_t(be ? a << 8 | b : b << 8 | a));
+        }
+    } else {
+        t.units = QString::fromLatin1(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
+    }
+    return t;
 }
 
-// The file's lines without their line ends (a line end added to a last line that had
-// none changes no line); a last line end opens no line of its own.
-QList<QByteArray> Lines(const QByteArray& bytes)
+// What a line means: UTF-8 where its bytes are UTF-8, else Latin-1.
+QString Meaning(const QString& line, bool utf16)
 {
-    if (bytes.isEmpty())
-        return {};
-    QList<QByteArray> lines = bytes.split('\n');
-    if (bytes.endsWith('\n'))
-        lines.removeLast();
-    for (QByteArray& line : lines)
-        line = WithoutCr(line);
+    if (utf16)
+        return line;
+    const QByteArray bytes = line.toLatin1();
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+// The file's lines without their line ends: CR LF, a lone CR and a lone LF each end one
+// (a line end added to a last line that had none changes no line); a last line end
+// opens no line of its own.
+QList<QString> Lines(const QByteArray& bytes)
+{
+    const QString u = UnitsOf(bytes).units;
+    QList<QString> lines;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < u.size(); ++i) {
+        if (u[i] != u'\r' && u[i] != u'\n')
+            continue;
+        lines << u.mid(begin, i - begin);
+        if (u[i] == u'\r' && i + 1 < u.size() && u[i + 1] == u'\n')
+            ++i;
+        begin = i + 1;
+    }
+    if (begin < u.size())
+        lines << u.mid(begin);
     return lines;
 }
 
-bool IsSubsequence(const QList<QByteArray>& part, const QList<QByteArray>& whole,
-                   QList<QByteArray>* extra = nullptr)
+bool IsSubsequence(const QList<QString>& part, const QList<QString>& whole, QList<QString>* extra = nullptr)
 {
     qsizetype i = 0;
-    for (const QByteArray& line : whole) {
+    for (const QString& line : whole) {
         if (i < part.size() && line == part[i])
             ++i;
         else if (extra)
@@ -97,8 +133,9 @@ struct Names {
 Names NamesIn(const QByteArray& bytes)
 {
     Names n;
-    for (const QByteArray& raw : Lines(bytes)) {
-        const QString line = Trim(QString::fromUtf8(WithoutCr(raw)));
+    const bool utf16 = UnitsOf(bytes).utf16;
+    for (const QString& raw : Lines(bytes)) {
+        const QString line = Trim(Meaning(raw, utf16));
         if (line.startsWith(u'[') && line.contains(u']')) {
             if (n.sections.size() < 12)
                 n.sections << line.mid(1, line.indexOf(u']') - 1);
@@ -152,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(doc.Serialize() == original);
     const Names names = NamesIn(original);
     const Probe before = ProbeAll(doc, names);
-    const QList<QByteArray> oldLines = Lines(original);
+    const QList<QString> oldLines = Lines(original);
+    const bool utf16 = UnitsOf(original).utf16;
 
     ProfileEdit edit;
     if (op == 'E') {
@@ -181,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(doc.Value(FlipAsciiCase(section), FlipAsciiCase(key)) == expect);
             CheckOthersKept(before, ProbeAll(doc, names), names, section, key);
 
-            const QList<QByteArray> newLines = Lines(now);
+            const QList<QString> newLines = Lines(now);
             if (edit == ProfileEdit::Unchanged) {
                 FUZZ_CHECK(now == original);
             } else if (newLines.size() == oldLines.size()) {
@@ -200,11 +238,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } else {
                 // Lines were added: the entry, and for a new section its header and maybe
                 // a blank line before it.
-                QList<QByteArray> extra;
+                QList<QString> extra;
                 FUZZ_CHECK(IsSubsequence(oldLines, newLines, &extra));
                 FUZZ_CHECK(extra.size() >= 1 && extra.size() <= 3);
-                for (const QByteArray& line : extra) {
-                    const QString text = QString::fromUtf8(WithoutCr(line));
+                for (const QString& line : extra) {
+                    const QString text = Meaning(line, utf16);
                     const bool entry = text.contains(u'=') && SameName(text.left(text.indexOf(u'=')), key)
                                        && Trim(text.mid(text.indexOf(u'=') + 1)) == expect;
                     const bool header = text.startsWith(u'[') && text.endsWith(u']')

@@ -7,9 +7,10 @@ set -euo pipefail
 run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberation)
 # dpkg-dev builds the Debian package; the other three check it as a distribution does.
 # xvfb, dbus-daemon and at-spi2-core: a private X server, session bus and accessibility
-# bus on which a test reads the running program as a screen reader does.
+# bus on which a test reads the running program as a screen reader does. xvfb and
+# openbox: the placement tests run on a real X server under a real window manager.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon
-  dpkg-dev desktop-file-utils appstream lintian xvfb dbus-daemon at-spi2-core)
+  dpkg-dev desktop-file-utils appstream lintian xvfb dbus-daemon at-spi2-core openbox)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
@@ -27,7 +28,21 @@ for p in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  # Neither root nor sudo (a minimal Debian has no sudo): say what is missing and how to
+  # get it, and stop before anything is built.
+  cat >&2 <<MSG
+Quorl needs these Debian packages, which are not installed:
+    ${missing[*]}
+Install them as root (this asks for the root password), then run this command again:
+    su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'
+MSG
+  exit 1
+fi
 echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

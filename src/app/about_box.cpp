@@ -48,6 +48,8 @@ QFont LabelFont(bool bold) { return PixelFont(QStringLiteral("MS Sans Serif"), 1
 QLabel* MakeText(QWidget* parent, const QRect& rect, const QString& text, bool bold, QLabel* label = nullptr)
 {
     QLabel* l = label ? label : new QLabel(parent);
+    // The values come from the system and the program's design: text, never markup.
+    l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(LabelFont(bold));
     // From the top-left corner, cut at the bottom: a wrapped text too long for its

@@ -183,6 +183,13 @@ TSettingsTable TDM_FORM::MakeSettings()
 
 void TDM_FORM::FormDestroy() { DM_POS->SavePlacement(); }
 
+void TDM_FORM::resizeEvent(QResizeEvent* event)
+{
+    TForm::resizeEvent(event);
+    // The icon bar is aligned to the top: it spans the window, however wide.
+    Panel2->setGeometry(0, 0, width(), Panel2->height());
+}
+
 void TDM_FORM::ABOUTSPD_BTNClick() { ABOUT_DM->Execute(); }
 void TDM_FORM::INFOSPD_BTNClick() { OpenToolWindow<TINFO_FORM>(this); }
 void TDM_FORM::OpenDice() { OpenToolWindow<TDICE_FORM>(this, *QUORL_INI_); }

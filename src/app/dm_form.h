@@ -53,6 +53,7 @@ protected:
     void FormActivate() override;
     void FormClose() override;
     void FormDestroy() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ABOUTSPD_BTNClick();

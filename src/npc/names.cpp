@@ -11,9 +11,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,16 +158,35 @@ QString NameFilePath(TSex sex)
 QString ReadRandomName(TSex sex)
 {
     const QString path = NameFilePath(sex);
-    // Only a plain file counts: a folder or a pipe of that name is as good as none.
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         Dialogs::Instance().ShowMessage(QStringLiteral("Name data file ") + path
                                         + QStringLiteral(" is missing!"));
         return QStringLiteral("ERROR");
     }
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // A folder, a pipe or a device of that name is there but holds no names. It is not
+    // opened: opening a pipe waits for a writer, so it is looked at, then opened without
+    // waiting and looked at again.
+    auto notAFile = [&] {
+        Dialogs::Instance().ShowMessage(QStringLiteral("Name data file ") + path
+                                        + QStringLiteral(" is not a regular file!"));
+        return QStringLiteral("ERROR");
+    };
+    if (!QFileInfo(path).isFile())
+        return notAFile();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw QuorlError(
+            QStringLiteral("Unable to read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notAFile();
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw QuorlError(QStringLiteral("Unable to read %1: %2").arg(path, file.errorString()));
+    }
     NameFileReader reader(file, path);
 
     QByteArray countLine;

@@ -25,7 +25,8 @@ QString NameFilePath(TSex sex);
 // 1..count, cut to 25 characters (empty when the file ends before that line). Names
 // are read as UTF-8; a line that is not valid UTF-8 is read as Latin-1.
 //
-// A missing file or a first line that is not a count of at least 1 is shown in a
-// message box, and the result is "ERROR". A file that exists but cannot be opened or
+// A missing file, something of that name that is not a regular file (a folder, a pipe,
+// a device: never opened) or a first line that is not a count of at least 1 is shown in
+// a message box, and the result is "ERROR". A file that exists but cannot be opened or
 // read raises QuorlError.
 QString ReadRandomName(TSex sex);

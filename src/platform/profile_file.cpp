@@ -1,14 +1,16 @@
 #include "platform/profile_file.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/shared_file.h"
+
+#include <QStringDecoder>
 #include <cstring>
+#include <string>
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsBlankUnit(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 QStringView TrimBlanks(QStringView s)
 {
@@ -20,75 +22,321 @@ QStringView TrimBlanks(QStringView s)
     return s.sliced(b, e - b);
 }
 
-// One line of the file, as offsets into the document's bytes.
+// The document's text as units: bytes of a byte file, code units of a UTF-16 one. The
+// format's own characters are all ASCII, so both are parsed alike.
+template <class Text>
+struct Units;
+
+template <>
+struct Units<QByteArray> {
+    static char16_t At(const QByteArray& t, qsizetype i) { return static_cast<unsigned char>(t[i]); }
+    static qsizetype Find(const QByteArray& t, char16_t c, qsizetype from, qsizetype to)
+    {
+        const void* hit = std::memchr(t.constData() + from, char(c), size_t(to - from));
+        return hit ? static_cast<const char*>(hit) - t.constData() : -1;
+    }
+    // UTF-8 where the bytes are UTF-8, else Latin-1: every byte then stays one character,
+    // so that a value written back as read is recognised as unchanged.
+    static QString Decode(const QByteArray& t, qsizetype b, qsizetype e)
+    {
+        const QByteArrayView bytes(t.constData() + b, e - b);
+        // A mark at the start of a value is a character of it, as every other byte is.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString text = utf8(bytes);
+        if (utf8.hasError())
+            return QString::fromLatin1(bytes);
+        return text;
+    }
+    static QByteArray Encode(QStringView s) { return s.toUtf8(); }
+    static QByteArray Ascii(const char* s) { return QByteArray(s); }
+    // How many units the name may take at most and at least: UTF-8 takes up to three
+    // bytes per UTF-16 unit, Latin-1 one.
+    static bool MayBeName(qsizetype units, qsizetype nameSize)
+    {
+        return units <= 3 * nameSize && units >= nameSize / 2;
+    }
+};
+
+template <>
+struct Units<QString> {
+    static char16_t At(const QString& t, qsizetype i) { return t[i].unicode(); }
+    static qsizetype Find(const QString& t, char16_t c, qsizetype from, qsizetype to)
+    {
+        const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
+        const char16_t* hit = std::char_traits<char16_t>::find(d + from, size_t(to - from), c);
+        return hit ? hit - d : -1;
+    }
+    static QString Decode(const QString& t, qsizetype b, qsizetype e) { return t.mid(b, e - b); }
+    static QString Encode(QStringView s) { return s.toString(); }
+    static QString Ascii(const char* s) { return QString::fromLatin1(s); }
+    static bool MayBeName(qsizetype units, qsizetype nameSize) { return units == nameSize; }
+};
+
+// One line of the file, as offsets into the document's units.
 struct Line {
     enum Kind { Other, Header, Entry };
     qsizetype begin = 0;
-    qsizetype textEnd = 0; // before the line end (LF, CR LF, or a CR closing the file)
+    qsizetype textEnd = 0; // before the line end
     qsizetype next = 0;    // where the next line begins
     Kind kind = Other;
     qsizetype nameBegin = 0, nameEnd = 0;   // section name or key, trimmed
     qsizetype valueBegin = 0, valueEnd = 0; // value of an entry, trimmed
 };
 
-qsizetype Find(const QByteArray& b, char c, qsizetype from, qsizetype to)
-{
-    const void* hit = std::memchr(b.constData() + from, c, size_t(to - from));
-    return hit ? static_cast<const char*>(hit) - b.constData() : -1;
-}
+// The text of a document with the format's rules over it.
+template <class Text>
+class Body {
+    using U = Units<Text>;
 
-Line LineAt(const QByteArray& b, qsizetype begin)
-{
-    Line l;
-    l.begin = begin;
-    const qsizetype lf = Find(b, '\n', begin, b.size());
-    l.next = lf < 0 ? b.size() : lf + 1;
-    l.textEnd = lf < 0 ? b.size() : lf;
-    if (l.textEnd > begin && b[l.textEnd - 1] == '\r')
-        --l.textEnd;
+public:
+    explicit Body(Text& t) : t_(t) {}
 
-    qsizetype i = begin;
-    while (i < l.textEnd && IsBlank(b[i]))
-        ++i;
-    if (i >= l.textEnd || b[i] == ';')
-        return l;
-    auto trim = [&](qsizetype from, qsizetype to, qsizetype& outB, qsizetype& outE) {
-        while (from < to && IsBlank(b[from]))
-            ++from;
-        while (to > from && IsBlank(b[to - 1]))
-            --to;
-        outB = from;
-        outE = to;
-    };
-    if (b[i] == '[') {
-        // A "[" without "]" opens no section: the lines below stay where they were.
-        const qsizetype close = Find(b, ']', i + 1, l.textEnd);
-        if (close >= 0) {
-            l.kind = Line::Header;
-            trim(i + 1, close, l.nameBegin, l.nameEnd);
+    Line LineAt(qsizetype begin) const
+    {
+        Line l;
+        l.begin = begin;
+        const qsizetype n = t_.size();
+        qsizetype end = begin;
+        while (end < n && !IsBreak(U::At(t_, end)))
+            ++end;
+        l.textEnd = end;
+        l.next = end;
+        if (end < n)
+            l.next = end + (U::At(t_, end) == u'\r' && end + 1 < n && U::At(t_, end + 1) == u'\n' ? 2 : 1);
+
+        qsizetype i = begin;
+        while (i < l.textEnd && IsBlankUnit(U::At(t_, i)))
+            ++i;
+        if (i >= l.textEnd || U::At(t_, i) == u';')
+            return l;
+        auto trim = [&](qsizetype from, qsizetype to, qsizetype& outB, qsizetype& outE) {
+            while (from < to && IsBlankUnit(U::At(t_, from)))
+                ++from;
+            while (to > from && IsBlankUnit(U::At(t_, to - 1)))
+                --to;
+            outB = from;
+            outE = to;
+        };
+        if (U::At(t_, i) == u'[') {
+            // A "[" without "]" opens no section: the lines below stay where they were.
+            const qsizetype close = U::Find(t_, u']', i + 1, l.textEnd);
+            if (close >= 0) {
+                l.kind = Line::Header;
+                trim(i + 1, close, l.nameBegin, l.nameEnd);
+            }
+            return l;
         }
+        const qsizetype eq = U::Find(t_, u'=', i, l.textEnd);
+        if (eq < 0)
+            return l;
+        trim(i, eq, l.nameBegin, l.nameEnd);
+        if (l.nameEnd == l.nameBegin)
+            return l;
+        l.kind = Line::Entry;
+        trim(eq + 1, l.textEnd, l.valueBegin, l.valueEnd);
         return l;
     }
-    const qsizetype eq = Find(b, '=', i, l.textEnd);
-    if (eq < 0)
-        return l;
-    trim(i, eq, l.nameBegin, l.nameEnd);
-    if (l.nameEnd == l.nameBegin)
-        return l;
-    l.kind = Line::Entry;
-    trim(eq + 1, l.textEnd, l.valueBegin, l.valueEnd);
-    return l;
-}
 
-bool NameIs(const QByteArray& b, const Line& l, QStringView name)
-{
-    const qsizetype len = l.nameEnd - l.nameBegin;
-    // UTF-8 takes at most three bytes per UTF-16 unit; spare decoding a huge name.
-    if (len > 3 * name.size() || len < name.size() / 2)
-        return false;
-    const QString text = QString::fromUtf8(b.constData() + l.nameBegin, len);
-    return text.compare(name, Qt::CaseInsensitive) == 0;
-}
+    QString Name(const Line& l) const { return U::Decode(t_, l.nameBegin, l.nameEnd); }
+    QString ValueOf(const Line& l) const { return U::Decode(t_, l.valueBegin, l.valueEnd); }
+
+    bool NameIs(const Line& l, QStringView name) const
+    {
+        // Spare decoding a huge name.
+        if (!U::MayBeName(l.nameEnd - l.nameBegin, name.size()))
+            return false;
+        return Name(l).compare(name, Qt::CaseInsensitive) == 0;
+    }
+
+    // The header line of the first section `name`.
+    std::optional<Line> FindSection(QStringView name) const
+    {
+        for (qsizetype pos = 0; pos < t_.size();) {
+            const Line l = LineAt(pos);
+            if (l.kind == Line::Header && NameIs(l, name))
+                return l;
+            pos = l.next;
+        }
+        return std::nullopt;
+    }
+
+    // The line end of the file's first line that has one; LF for a file without.
+    Text LineEnd() const
+    {
+        const qsizetype n = t_.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = U::At(t_, i);
+            if (c == u'\n')
+                return U::Ascii("\n");
+            if (c == u'\r')
+                return U::Ascii(i + 1 < n && U::At(t_, i + 1) == u'\n' ? "\r\n" : "\r");
+        }
+        return U::Ascii("\n");
+    }
+
+    std::optional<QString> Value(QStringView section, QStringView key) const
+    {
+        const auto header = FindSection(section);
+        if (!header)
+            return std::nullopt;
+        for (qsizetype pos = header->next; pos < t_.size();) {
+            const Line l = LineAt(pos);
+            if (l.kind == Line::Header)
+                break;
+            if (l.kind == Line::Entry && NameIs(l, key))
+                return ValueOf(l);
+            pos = l.next;
+        }
+        return std::nullopt;
+    }
+
+    QList<std::pair<QString, QString>> Entries() const
+    {
+        QList<std::pair<QString, QString>> out;
+        std::optional<QString> section;
+        for (qsizetype pos = 0; pos < t_.size();) {
+            const Line l = LineAt(pos);
+            if (l.kind == Line::Header)
+                section = Name(l);
+            else if (l.kind == Line::Entry && section)
+                out.append({*section, Name(l)});
+            pos = l.next;
+        }
+        return out;
+    }
+
+    ProfileEdit SetValue(QStringView section, QStringView key, QStringView value)
+    {
+        const QStringView wanted = TrimBlanks(value);
+        const Text text = U::Encode(TrimBlanks(CutAtBreak(value)));
+        const Text eol = LineEnd();
+        const qsizetype n = t_.size();
+        auto endsLine = [&](qsizetype pos) { return pos == 0 || IsBreak(U::At(t_, pos - 1)); };
+        // A line end for a line that `pos` follows: a CR alone before an LF would take
+        // the LF into its own line end.
+        auto eolBefore = [&](qsizetype pos) {
+            if (eol == U::Ascii("\r") && pos < t_.size() && U::At(t_, pos) == u'\n')
+                return U::Ascii("\r\n");
+            return eol;
+        };
+
+        const auto header = FindSection(section);
+        if (!header) {
+            Text add;
+            if (n > 0) {
+                if (!endsLine(n))
+                    add += eol;
+                // Keep a blank line between sections, unless the file already ends with one.
+                qsizetype lastBegin = n;
+                if (add.isEmpty()) {
+                    lastBegin = n - 1; // the last line end, a unit or the LF of a CR LF
+                    if (lastBegin > 0 && U::At(t_, lastBegin) == u'\n' && U::At(t_, lastBegin - 1) == u'\r')
+                        --lastBegin;
+                }
+                const qsizetype lastEnd = lastBegin;
+                while (lastBegin > 0 && !IsBreak(U::At(t_, lastBegin - 1)))
+                    --lastBegin;
+                bool blank = true;
+                for (qsizetype i = lastBegin; i < lastEnd; ++i)
+                    if (!IsBlankUnit(U::At(t_, i)))
+                        blank = false;
+                if (!blank) {
+                    // After a CR alone an LF would join it; the blank line then ends as
+                    // the line before it does.
+                    const bool afterCr = add.isEmpty() ? U::At(t_, n - 1) == u'\r' : add.endsWith(U::Ascii("\r"));
+                    add += afterCr && eol == U::Ascii("\n") ? U::Ascii("\r") : eol;
+                }
+            }
+            add += U::Ascii("[") + U::Encode(section) + U::Ascii("]") + eol + U::Encode(key) + U::Ascii("=") + text
+                   + eol;
+            t_ += add;
+            return ProfileEdit::Changed;
+        }
+
+        qsizetype insertAt = header->next;
+        for (qsizetype pos = header->next; pos < n;) {
+            const Line l = LineAt(pos);
+            if (l.kind == Line::Header)
+                break;
+            if (l.kind == Line::Entry) {
+                if (NameIs(l, key)) {
+                    if (ValueOf(l) == wanted)
+                        return ProfileEdit::Unchanged;
+                    const qsizetype len = l.valueEnd - l.valueBegin;
+                    if (t_.sliced(l.valueBegin, len) == text)
+                        return ProfileEdit::Unchanged;
+                    t_.replace(l.valueBegin, len, text);
+                    return ProfileEdit::Changed;
+                }
+                insertAt = l.next;
+            }
+            pos = l.next;
+        }
+        Text add = endsLine(insertAt) ? Text() : eol;
+        add += U::Encode(key) + U::Ascii("=") + text + eolBefore(insertAt);
+        t_.insert(insertAt, add);
+        return ProfileEdit::Changed;
+    }
+
+    ProfileEdit RemoveEntry(QStringView section, QStringView key)
+    {
+        const auto header = FindSection(section);
+        if (!header)
+            return ProfileEdit::Unchanged;
+        Text kept = t_.first(header->next);
+        bool removed = false;
+        qsizetype pos = header->next;
+        while (pos < t_.size()) {
+            const Line l = LineAt(pos);
+            if (l.kind == Line::Header)
+                break;
+            if (l.kind == Line::Entry && NameIs(l, key))
+                removed = true;
+            else
+                kept += t_.sliced(l.begin, l.next - l.begin);
+            pos = l.next;
+        }
+        if (!removed)
+            return ProfileEdit::Unchanged;
+        kept += t_.sliced(pos);
+        t_ = std::move(kept);
+        return ProfileEdit::Changed;
+    }
+
+    ProfileEdit RemoveSection(QStringView section)
+    {
+        Text kept;
+        bool removed = false;
+        bool skipping = false;
+        for (qsizetype pos = 0; pos < t_.size();) {
+            const Line l = LineAt(pos);
+            if (l.kind == Line::Header)
+                skipping = NameIs(l, section);
+            if (skipping)
+                removed = true;
+            else
+                kept += t_.sliced(l.begin, l.next - l.begin);
+            pos = l.next;
+        }
+        if (!removed)
+            return ProfileEdit::Unchanged;
+        t_ = std::move(kept);
+        return ProfileEdit::Changed;
+    }
+
+private:
+    // A value ends at its first line break, so that it cannot add lines to the file.
+    static QStringView CutAtBreak(QStringView v)
+    {
+        for (qsizetype i = 0; i < v.size(); ++i)
+            if (v[i] == u'\r' || v[i] == u'\n' || v[i] == QChar(0))
+                return v.first(i);
+        return v;
+    }
+
+    Text& t_;
+};
 
 bool HasLineBreak(QStringView s)
 {
@@ -105,39 +353,72 @@ bool ValidKey(QStringView k)
     return !k.isEmpty() && k[0] != u';' && k[0] != u'[' && !k.contains(u'=') && !HasLineBreak(k);
 }
 
-// A value ends at its first line break, so that it cannot add lines to the file.
-QStringView CutAtBreak(QStringView v)
+constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+
+QString UnitsFrom(const char* bytes, qsizetype count, bool bigEndian)
 {
-    for (qsizetype i = 0; i < v.size(); ++i)
-        if (v[i] == u'\r' || v[i] == u'\n' || v[i] == QChar(0))
-            return v.first(i);
-    return v;
+    QString units(count, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(units.data());
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        out[i] = bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+    }
+    return units;
 }
 
-// The header line of the first section `name` at or after `from`.
-std::optional<Line> FindSection(const QByteArray& b, QStringView name, qsizetype from = 0)
+void AppendUnits(QByteArray& out, const QString& units, bool bigEndian)
 {
-    for (qsizetype pos = from; pos < b.size();) {
-        const Line l = LineAt(b, pos);
-        if (l.kind == Line::Header && NameIs(b, l, name))
-            return l;
-        pos = l.next;
+    const qsizetype at = out.size();
+    out.resize(at + 2 * units.size());
+    char* p = out.data() + at;
+    for (const QChar c : units) {
+        const char16_t u = c.unicode();
+        *p++ = char(bigEndian ? u >> 8 : u & 0xFF);
+        *p++ = char(bigEndian ? u & 0xFF : u >> 8);
     }
-    return std::nullopt;
 }
 
 } // namespace
 
-ProfileDocument::ProfileDocument(QByteArray bytes) : bytes_(std::move(bytes)) {}
-
-ProfileDocument ProfileDocument::Parse(const QByteArray& bytes) { return ProfileDocument(bytes); }
-
-QByteArray ProfileDocument::LineEnd() const
+ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
 {
-    const qsizetype lf = bytes_.indexOf('\n');
-    if (lf > 0 && bytes_[lf - 1] == '\r')
-        return QByteArrayLiteral("\r\n");
-    return QByteArrayLiteral("\n");
+    ProfileDocument doc;
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        doc.form_ = le ? Form::Utf16LE : Form::Utf16BE;
+        doc.mark_ = bytes.first(2);
+        const qsizetype count = (bytes.size() - 2) / 2;
+        doc.units_ = UnitsFrom(bytes.constData() + 2, count, be);
+        doc.odd_ = bytes.sliced(2 + 2 * count);
+    } else if (bytes.startsWith(Utf8Mark)) {
+        doc.mark_ = bytes.first(3);
+        doc.bytes_ = bytes.sliced(3);
+    } else {
+        doc.bytes_ = bytes;
+    }
+    return doc;
+}
+
+QByteArray ProfileDocument::Serialize() const
+{
+    if (form_ == Form::Bytes)
+        return mark_.isEmpty() ? bytes_ : mark_ + bytes_;
+    QByteArray out = mark_;
+    AppendUnits(out, units_, form_ == Form::Utf16BE);
+    return out + odd_;
+}
+
+template <class F>
+auto ProfileDocument::OnBody(F f) const
+{
+    // The bodies are changed only by the edits, which are not const.
+    auto* self = const_cast<ProfileDocument*>(this);
+    if (form_ == Form::Bytes) {
+        Body<QByteArray> body(self->bytes_);
+        return f(body);
+    }
+    Body<QString> body(self->units_);
+    return f(body);
 }
 
 std::optional<QString> ProfileDocument::Value(QStringView section, QStringView key) const
@@ -146,18 +427,12 @@ std::optional<QString> ProfileDocument::Value(QStringView section, QStringView k
     key = TrimBlanks(key);
     if (section.isEmpty() || key.isEmpty())
         return std::nullopt;
-    const auto header = FindSection(bytes_, section);
-    if (!header)
-        return std::nullopt;
-    for (qsizetype pos = header->next; pos < bytes_.size();) {
-        const Line l = LineAt(bytes_, pos);
-        if (l.kind == Line::Header)
-            break;
-        if (l.kind == Line::Entry && NameIs(bytes_, l, key))
-            return QString::fromUtf8(bytes_.constData() + l.valueBegin, l.valueEnd - l.valueBegin);
-        pos = l.next;
-    }
-    return std::nullopt;
+    return OnBody([&](auto& body) { return body.Value(section, key); });
+}
+
+QList<std::pair<QString, QString>> ProfileDocument::Entries() const
+{
+    return OnBody([&](auto& body) { return body.Entries(); });
 }
 
 ProfileEdit ProfileDocument::SetValue(QStringView section, QStringView key, QStringView value)
@@ -166,58 +441,7 @@ ProfileEdit ProfileDocument::SetValue(QStringView section, QStringView key, QStr
     key = TrimBlanks(key);
     if (!ValidSection(section) || !ValidKey(key))
         return ProfileEdit::Refused;
-    // Stored as it reads back: blanks around a value would be trimmed by every read and
-    // make each write of the same value a change.
-    const QByteArray text = TrimBlanks(CutAtBreak(value)).toUtf8();
-    const QByteArray eol = LineEnd();
-    // What must precede a line added at `pos`: a line end, when the last line has none.
-    auto closeLastLine = [&](qsizetype pos) -> QByteArray {
-        if (pos == 0 || bytes_[pos - 1] == '\n')
-            return {};
-        return bytes_[pos - 1] == '\r' ? QByteArrayLiteral("\n") : eol;
-    };
-
-    const auto header = FindSection(bytes_, section);
-    if (!header) {
-        QByteArray add = closeLastLine(bytes_.size());
-        if (!bytes_.isEmpty()) {
-            // Keep a blank line between sections, unless the file already ends with one.
-            const QByteArray closed = bytes_ + add;
-            qsizetype lastBegin = closed.size() - 1;
-            while (lastBegin > 0 && closed[lastBegin - 1] != '\n')
-                --lastBegin;
-            bool blank = true;
-            for (qsizetype i = lastBegin; i < closed.size(); ++i)
-                if (!IsBlank(closed[i]) && closed[i] != '\r' && closed[i] != '\n')
-                    blank = false;
-            if (!blank)
-                add += eol;
-        }
-        add += '[' + section.toUtf8() + ']' + eol + key.toUtf8() + '=' + text + eol;
-        bytes_ += add;
-        return ProfileEdit::Changed;
-    }
-
-    qsizetype insertAt = header->next;
-    for (qsizetype pos = header->next; pos < bytes_.size();) {
-        const Line l = LineAt(bytes_, pos);
-        if (l.kind == Line::Header)
-            break;
-        if (l.kind == Line::Entry) {
-            if (NameIs(bytes_, l, key)) {
-                const qsizetype len = l.valueEnd - l.valueBegin;
-                if (len == text.size()
-                    && std::memcmp(bytes_.constData() + l.valueBegin, text.constData(), size_t(len)) == 0)
-                    return ProfileEdit::Unchanged;
-                bytes_.replace(l.valueBegin, len, text);
-                return ProfileEdit::Changed;
-            }
-            insertAt = l.next;
-        }
-        pos = l.next;
-    }
-    bytes_.insert(insertAt, closeLastLine(insertAt) + key.toUtf8() + '=' + text + eol);
-    return ProfileEdit::Changed;
+    return OnBody([&](auto& body) { return body.SetValue(section, key, value); });
 }
 
 ProfileEdit ProfileDocument::RemoveEntry(QStringView section, QStringView key)
@@ -226,27 +450,7 @@ ProfileEdit ProfileDocument::RemoveEntry(QStringView section, QStringView key)
     key = TrimBlanks(key);
     if (section.isEmpty() || key.isEmpty())
         return ProfileEdit::Unchanged;
-    const auto header = FindSection(bytes_, section);
-    if (!header)
-        return ProfileEdit::Unchanged;
-    QByteArray kept = bytes_.first(header->next);
-    bool removed = false;
-    qsizetype pos = header->next;
-    while (pos < bytes_.size()) {
-        const Line l = LineAt(bytes_, pos);
-        if (l.kind == Line::Header)
-            break;
-        if (l.kind == Line::Entry && NameIs(bytes_, l, key))
-            removed = true;
-        else
-            kept.append(bytes_.constData() + l.begin, l.next - l.begin);
-        pos = l.next;
-    }
-    if (!removed)
-        return ProfileEdit::Unchanged;
-    kept.append(bytes_.constData() + pos, bytes_.size() - pos);
-    bytes_ = std::move(kept);
-    return ProfileEdit::Changed;
+    return OnBody([&](auto& body) { return body.RemoveEntry(section, key); });
 }
 
 ProfileEdit ProfileDocument::RemoveSection(QStringView section)
@@ -254,92 +458,27 @@ ProfileEdit ProfileDocument::RemoveSection(QStringView section)
     section = TrimBlanks(section);
     if (section.isEmpty())
         return ProfileEdit::Unchanged;
-    QByteArray kept;
-    bool removed = false;
-    bool skipping = false;
-    for (qsizetype pos = 0; pos < bytes_.size();) {
-        const Line l = LineAt(bytes_, pos);
-        if (l.kind == Line::Header)
-            skipping = NameIs(bytes_, l, section);
-        if (skipping)
-            removed = true;
-        else
-            kept.append(bytes_.constData() + l.begin, l.next - l.begin);
-        pos = l.next;
-    }
-    if (!removed)
-        return ProfileEdit::Unchanged;
-    bytes_ = std::move(kept);
-    return ProfileEdit::Changed;
+    return OnBody([&](auto& body) { return body.RemoveSection(section); });
 }
 
 namespace {
 
-// The file's bytes: empty for a missing file, nothing when it exists but cannot be read
-// (then it must not be replaced either, or its content would be lost).
-std::optional<QByteArray> Load(const QString& file)
-{
-    if (file.isEmpty())
-        return std::nullopt;
-    const QFileInfo info(file);
-    if (!info.exists())
-        return QByteArray();
-    if (!info.isFile())
-        return std::nullopt;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
-// Renaming over a read-only file succeeds on this platform, so the mark is honoured
-// here. A file that nobody may write counts as read-only also for root, as the
-// read-only attribute does on the system the format comes from.
-bool MayReplace(const QString& file)
-{
-    const QFileInfo info(file);
-    if (!info.exists())
-        return true;
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.isWritable() && (info.permissions() & anyWrite);
-}
-
-bool Store(const QString& file, const QByteArray& bytes)
-{
-    if (!MayReplace(file))
-        return false;
-    QSaveFile out(file);
-    // Unbuffered, so that a write that fails (a full disk) fails here. Buffered, the
-    // bytes would reach the file only inside commit(), whose flush error QSaveFile does
-    // not look at: it would put the short file in place of the good one.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (out.write(bytes) != bytes.size() || out.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
-
 template <class Edit>
 bool Modify(const QString& file, Edit edit)
 {
-    const auto bytes = Load(file);
-    if (!bytes)
-        return false;
-    ProfileDocument doc = ProfileDocument::Parse(*bytes);
-    switch (edit(doc)) {
-    case ProfileEdit::Unchanged:
-        return true;
-    case ProfileEdit::Refused:
-        return false;
-    case ProfileEdit::Changed:
-        break;
-    }
-    return Store(file, doc.Serialize());
+    return EditSharedFile(file, [&](QByteArray& bytes) {
+        ProfileDocument doc = ProfileDocument::Parse(bytes);
+        switch (edit(doc)) {
+        case ProfileEdit::Unchanged:
+            return SharedEdit::Keep;
+        case ProfileEdit::Refused:
+            return SharedEdit::Refuse;
+        case ProfileEdit::Changed:
+            break;
+        }
+        bytes = doc.Serialize();
+        return SharedEdit::Write;
+    });
 }
 
 QString Cut(QString text)
@@ -359,7 +498,7 @@ QString Cut(QString text)
 QString ProfileFile::ReadEntry(const QString& file, const QString& section, const QString& key,
                                const QString& defaultText)
 {
-    const auto bytes = Load(file);
+    const auto bytes = ReadSharedFile(file);
     if (!bytes)
         return Cut(defaultText);
     const auto value = ProfileDocument::Parse(*bytes).Value(section, key);

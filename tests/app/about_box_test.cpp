@@ -112,6 +112,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, AboutBoxFormatting, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
+// The machine's report comes from the system and the product texts from the design: all
+// shown as text, so that a user name in markup is the characters it is made of.
+TEST(AboutBox, TheReportIsShownAsTextNeverAsMarkup)
+{
+    ScopedSystemFigures figures;
+    figures.userName = QStringLiteral("<img src=/dev/zero>");
+    figures.companyName = QStringLiteral("<h1><u>Big</u></h1>");
+    TAboutBoxDlg dlg(nullptr);
+    dlg.ProductName = QStringLiteral("<b>Quorl</b>");
+    dlg.Version = QStringLiteral("<i>1.1</i>");
+    TAboutBox box;
+    dlg.Fill(box);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (label->pixmap().isNull()) { // the pictures have no text
+            ASSERT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    EXPECT_EQ(box.UserName->text(), QStringLiteral("<img src=/dev/zero>"));
+    EXPECT_EQ(box.CompanyName->text(), QStringLiteral("<h1><u>Big</u></h1>"));
+    EXPECT_EQ(box.ProductName->text(), QStringLiteral("<b>Quorl</b>"));
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("About <b>Quorl</b>"));
+    box.grab();
+    const QFontMetrics metrics(box.CompanyName->font());
+    EXPECT_LT(box.CompanyName->sizeHint().height(), 2 * metrics.height()) << "shown as a heading";
+}
+
 TEST(AboutBox, TextsCaptionAndLayout)
 {
     ScopedSystemFigures figures;

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -199,6 +201,23 @@ TEST_F(MainWindow, QuitButtonClosesLikeTheCloseButton)
     EXPECT_FALSE(form->isVisible());
     form->Destroy();
     EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[DM_FORM]"));
+}
+
+TEST_F(MainWindow, IconBarSpansTheWindowAtAnySize)
+{
+    TDM_FORM* form = Open();
+    EXPECT_EQ(form->Panel2->geometry(), QRect(0, 0, 640, 49));
+    for (const QSize size : {QSize(1100, 600), QSize(400, 457), QSize(640, 457)}) {
+        form->resize(size);
+        ProcessEvents();
+        EXPECT_EQ(form->Panel2->geometry(), QRect(0, 0, size.width(), 49)) << size.width();
+        EXPECT_EQ(form->QUITSPD_BTN->pos().x(), 591) << "the door keeps its place";
+    }
+    form->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }));
+    ProcessEvents();
+    EXPECT_EQ(form->Panel2->width(), form->width());
+    CloseAndDestroy(form);
 }
 
 } // namespace

@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -313,11 +316,33 @@ TEST_F(NameFile, FemaleNamesComeFromTheirOwnFile)
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
-TEST_F(NameFile, AFolderOfThatNameIsNoFile)
+// Something is there, but not a file of names: said so, with its full path. A pipe is
+// never opened (that would wait for a writer for ever), and a device neither.
+TEST_F(NameFile, AFolderAPipeOrADeviceOfThatNameIsNoFile)
 {
-    ASSERT_TRUE(QDir(folder.Folder()).mkdir("MNAMES.DTA"));
+    const QString path = folder.File("MNAMES.DTA");
+    const std::vector<std::pair<const char*, std::function<bool()>>> makers = {
+        {"folder", [&] { return QDir(folder.Folder()).mkdir("MNAMES.DTA"); }},
+        {"pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0; }},
+        {"device", [&] { return QFile::link("/dev/zero", path); }},
+    };
+    for (const auto& [what, make] : makers) {
+        SCOPED_TRACE(what);
+        QFile::remove(path);
+        QDir(folder.Folder()).rmdir("MNAMES.DTA");
+        ASSERT_TRUE(make());
+        dialogs.messages.clear();
+        const uint32_t before = Seed();
+        EXPECT_EQ(ReadRandomName(sxMale), "ERROR");
+        EXPECT_EQ(dialogs.messages, QStringList{"Name data file " + path + " is not a regular file!"});
+        EXPECT_EQ(Seed(), before);
+    }
+    // A link to nothing names no file at all.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(folder.File("NOWHERE"), path));
+    dialogs.messages.clear();
     EXPECT_EQ(ReadRandomName(sxMale), "ERROR");
-    EXPECT_EQ(dialogs.messages, QStringList{"Name data file " + folder.File("MNAMES.DTA") + " is missing!"});
+    EXPECT_EQ(dialogs.messages, QStringList{"Name data file " + path + " is missing!"});
 }
 
 TEST_F(NameFile, CorruptCountDrawsNothing)

@@ -156,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"...also for a new section", "[A]\r\nK=1\r\n", Write("B", "J", "2"),
                  "[A]\r\nK=1\r\n\r\n[B]\r\nJ=2\r\n"},
         EditCase{"a last line without its end gets one", "[A]\nK=1", Write("A", "N", "2"), "[A]\nK=1\nN=2\n"},
-        EditCase{"a last line closed by CR alone", "[A]\nK=1\r", Write("A", "N", "2"), "[A]\nK=1\r\nN=2\n"},
+        EditCase{"a last line closed by CR alone keeps its line end", "[A]\nK=1\r", Write("A", "N", "2"),
+                 "[A]\nK=1\rN=2\n"},
         EditCase{"an empty section gets its first entry", "[A]\n[B]\n", Write("A", "K", "1"), "[A]\nK=1\n[B]\n"},
         EditCase{"the first of duplicate keys is written", "[A]\nK=1\nK=2\n", Write("A", "k", "9"),
                  "[A]\nK=9\nK=2\n"},
@@ -292,13 +293,34 @@ TEST_F(ProfileRefusedWrite, ReadOnlyFileThatAlreadyHoldsTheValueIsNoError)
     EXPECT_EQ(Get(), original);
 }
 
-TEST_F(ProfileRefusedWrite, ReadOnlyFolderRefusesTheWrite)
+// A folder that may not be written holds no temporary, but a file that may be written
+// is still written: in place, keeping its inode, and nothing is left beside it.
+TEST_F(ProfileRefusedWrite, ReadOnlyFolderWritesAWritableFileInPlace)
 {
     Put(original);
+    const ino_t before = Inode();
     ScopedPermissions ini(file, WritableForAll());
     ScopedPermissions folder(dir.path(), ReadOnlyFolder());
+    const Unprivileged written = RunUnprivileged([&] {
+        return ProfileFile::WriteEntry(file, "A", "K", "2") && ProfileFile::WriteEntry(file, "B", "J", "3")
+               && ProfileFile::DeleteEntry(file, "B", "J") && ProfileFile::ReadEntry(file, "A", "K", "") == "2";
+    });
+    if (written == Unprivileged::Unavailable)
+        GTEST_SKIP() << "cannot give up root to test permissions";
+    EXPECT_EQ(written, Unprivileged::Passed);
+    EXPECT_EQ(Get(), "; mine\n[A]\nK=2\n\n[B]\n");
+    EXPECT_EQ(Inode(), before);
+    EXPECT_EQ(Folder(), QStringList{"QUORL.INI"});
+}
+
+TEST_F(ProfileRefusedWrite, ReadOnlyFolderRefusesANewFileAndAReadOnlyOne)
+{
+    Put(original);
+    ScopedPermissions ini(file, ReadOnlyForAll());
+    ScopedPermissions folder(dir.path(), ReadOnlyFolder());
     ExpectRefused([&] {
-        return !ProfileFile::WriteEntry(file, "A", "K", "2") && !ProfileFile::DeleteSection(file, "A");
+        return !ProfileFile::WriteEntry(file, "A", "K", "2") && !ProfileFile::DeleteSection(file, "A")
+               && !ProfileFile::WriteEntry(dir.filePath("NEW.INI"), "A", "K", "2");
     });
 }
 

@@ -3,6 +3,7 @@
 // torn, empty or short of an entry it held; a refused write is lost silently.
 #include "platform/profile_file.h"
 #include "settings/ini_editor.h"
+#include "settings/placement.h"
 #include "support/fixtures.h"
 #include "support/permissions.h"
 #include "tools/churn_value.h"
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <map>
 #include <poll.h>
@@ -155,6 +157,14 @@ ChurnFile ParseChurnFile(const QByteArray& bytes)
     return f;
 }
 
+// The files of a folder besides the settings file: what a failed write left behind.
+QStringList Leftovers(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.removeAll(QStringLiteral("QUORL.INI"));
+    return names;
+}
+
 TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
 {
     TempProgramFolder folder;
@@ -165,6 +175,8 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
     std::uniform_int_distribution<int> pause(0, 4000); // microseconds after "ready"
 
     std::map<int, long> seen;
+    int lockFilesLeft = 0, temporariesLeft = 0;
+    static const QRegularExpression temporary(QStringLiteral("^QUORL\\.INI\\.writing\\.[A-Za-z0-9]{6}$"));
     for (int round = 0; round < 200; ++round) {
         Child writer = Spawn({"churn", S(ini), std::to_string(round)});
         ASSERT_GT(writer.pid, 0);
@@ -193,7 +205,22 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
         // Each writer finished one write before it was killed.
         ASSERT_NE(now.counters, seen) << "round " << round;
         seen = now.counters;
+
+        // At most what this writer left: each removed what the one before had left.
+        QStringList left = Leftovers(folder.Folder());
+        if (left.removeAll(QStringLiteral("QUORL.INI.lock")))
+            ++lockFilesLeft;
+        if (!left.isEmpty()) {
+            ++temporariesLeft;
+            ASSERT_EQ(left.size(), 1) << "round " << round << ": " << S(left.join(u' '));
+            ASSERT_TRUE(temporary.match(left[0]).hasMatch()) << S(left[0]);
+        }
     }
+    std::printf("killed writers left a lock file %d times and a temporary %d times in 200 kills\n",
+                lockFilesLeft, temporariesLeft);
+    // The next write cleans up.
+    ASSERT_EQ(RunWriter({"write", S(ini), "MAIN", "AFTER", "1"}), 0);
+    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
     // The store reads what the strict reading found.
     TIniEditor store;
     store.SetFileName(QStringLiteral("QUORL.INI"));
@@ -203,12 +230,66 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
                   S(ChurnValue(counter, entry)));
 }
 
-// The files of a folder besides the settings file: what a failed write left behind.
-QStringList Leftovers(const QString& folder)
+// Two copies of the program writing at the same time into one section: of a file large
+// enough that each write takes a while, and of a file that neither finds at first.
+TEST(SettingsFaults, TwoWritersAtOnceLoseNoKey)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    names.removeAll(QStringLiteral("QUORL.INI"));
-    return names;
+    QByteArray big = "[PAD]\n";
+    for (int i = 0; i < 2000; ++i)
+        big += "P." + QByteArray::number(i) + "=" + QByteArray(100, 'p') + "\n";
+    for (const QByteArray& before : {big, QByteArray()}) {
+        SCOPED_TRACE(before.isEmpty() ? "no file at first" : "a file of 200 kB");
+        TempProgramFolder folder;
+        const QString ini = folder.IniPath();
+        if (!before.isEmpty())
+            folder.Write(QStringLiteral("QUORL.INI"), before);
+
+        constexpr int Keys = 200;
+        Child one = Spawn({"keys", S(ini), "NPC", "ONE", std::to_string(Keys)});
+        Child two = Spawn({"keys", S(ini), "npc", "TWO", std::to_string(Keys)});
+        ASSERT_GT(one.pid, 0);
+        ASSERT_GT(two.pid, 0);
+        EXPECT_EQ(Wait(one), 0);
+        EXPECT_EQ(Wait(two), 0);
+
+        TIniEditor store;
+        store.SetFileName(QStringLiteral("QUORL.INI"));
+        store.SetFileLocation(TFileLocation::ApplicationPath);
+        int lost = 0;
+        for (const char* prefix : {"ONE", "TWO"})
+            for (int n = 0; n < Keys; ++n)
+                if (store.ReadStr(QStringLiteral("NPC"), QStringLiteral("%1.%2").arg(prefix).arg(n), QString())
+                    != u'v' + QString::number(n))
+                    ++lost;
+        EXPECT_EQ(lost, 0) << "of " << 2 * Keys << " keys";
+        EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).startsWith(before));
+        EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+    }
+}
+
+// Window placements saved by two copies at once: every section of both is whole.
+TEST(SettingsFaults, TwoCopiesSavingPlacementsAtOnceLoseNone)
+{
+    TempProgramFolder folder;
+    const QString ini = folder.IniPath();
+    constexpr int Windows = 20;
+    Child one = Spawn({"placements", S(ini), "ONE_FORM", std::to_string(Windows)});
+    Child two = Spawn({"placements", S(ini), "TWO_FORM", std::to_string(Windows)});
+    ASSERT_GT(one.pid, 0);
+    ASSERT_GT(two.pid, 0);
+    EXPECT_EQ(Wait(one), 0);
+    EXPECT_EQ(Wait(two), 0);
+    int lost = 0;
+    for (const char* prefix : {"ONE_FORM", "TWO_FORM"})
+        for (int n = 0; n < Windows; ++n) {
+            TWindowPlacement expected;
+            expected.NormPosL = int16_t(n);
+            expected.NormPosR = int16_t(n + 300);
+            if (ReadPlacement(ini, QStringLiteral("%1.%2").arg(prefix).arg(n)) != expected)
+                ++lost;
+        }
+    EXPECT_EQ(lost, 0) << "of " << 2 * Windows << " placements";
+    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
 }
 
 class SettingsFaultsFile : public ::testing::Test {
@@ -269,29 +350,64 @@ TEST_F(SettingsFaultsFile, AFullDiskStopsAPlacementSaveWithItsErrorAndKeepsTheOl
     EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
 }
 
-// A folder without write permission: the replacement file cannot be made beside the
-// settings file, although the file itself may be written. Root writes regardless, so
-// the store runs as a user without privileges.
-TEST_F(SettingsFaultsFile, AReadOnlyFolderLosesTheNewValueSilentlyAndKeepsTheOldFile)
+// A folder without write permission: no temporary can be made beside the settings file,
+// but the file itself may be written, so it is, in place. Root writes regardless, so the
+// store runs as a user without privileges.
+TEST_F(SettingsFaultsFile, AReadOnlyFolderStillWritesAWritableFileInPlace)
 {
     ScopedPermissions ini(folder.IniPath(), WritableForAll());
-    auto writeAndRead = [&] {
+    ScopedPermissions dir(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
+    const Unprivileged written = RunUnprivileged([&] {
         store.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 12345);
-        return store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1);
-    };
+        return store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1) == 12345;
+    });
+    if (written == Unprivileged::Unavailable)
+        GTEST_SKIP() << "running as root, and root cannot be given up here: a read-only folder "
+                        "would not stop a replace";
+    EXPECT_EQ(written, Unprivileged::Passed);
+    EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), QByteArray(old).replace("USER.DIE=20", "USER.DIE=12345"));
+    EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+}
+
+// The soft limit on file size for the life of the object: writes beyond it fail with
+// EFBIG, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
     {
-        ScopedPermissions dir(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
-        const Unprivileged lost = RunUnprivileged([&] { return writeAndRead() == 20; });
-        if (lost == Unprivileged::Unavailable)
-            GTEST_SKIP() << "running as root, and root cannot be given up here: a read-only folder "
-                            "would not stop the write";
-        EXPECT_EQ(lost, Unprivileged::Passed) << "the value was not lost, or the store failed loudly";
-        EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
-        EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &rl);
     }
-    // The same user in a folder it may write does write: the folder was what stopped it.
-    ScopedPermissions dir(QDir::cleanPath(folder.Folder()), WritableFolder());
-    EXPECT_EQ(RunUnprivileged([&] { return writeAndRead() == 12345; }), Unprivileged::Passed);
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+// Written in place, a full disk must be found before the file is touched.
+TEST_F(SettingsFaultsFile, AFullDiskInAReadOnlyFolderKeepsTheOldFile)
+{
+    ScopedPermissions ini(folder.IniPath(), WritableForAll());
+    ScopedPermissions dir(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
+    for (const rlim_t limit : {rlim_t(0), rlim_t(1), rlim_t(old.size() / 2), rlim_t(old.size())}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        const Unprivileged lost = RunUnprivileged([&] {
+            const FileSizeLimit full(limit);
+            store.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 12345);
+            return store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1) == 20;
+        });
+        if (lost == Unprivileged::Unavailable)
+            GTEST_SKIP() << "running as root, and root cannot be given up here";
+        EXPECT_EQ(lost, Unprivileged::Passed);
+        EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
+    }
 }
 
 } // namespace

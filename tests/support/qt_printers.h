@@ -52,3 +52,13 @@ inline std::ostream& operator<<(std::ostream& os, const QPoint& p)
     PrintTo(p, &os);
     return os;
 }
+inline std::ostream& operator<<(std::ostream& os, const QRect& r)
+{
+    PrintTo(r, &os);
+    return os;
+}
+inline std::ostream& operator<<(std::ostream& os, const QSize& s)
+{
+    PrintTo(s, &os);
+    return os;
+}

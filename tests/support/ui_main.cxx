@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/application.h"
+#include "support/no_printers.h"
 
 int main(int argc, char** argv)
 {
+    // No test reaches the machine's own printers, whatever the machine has.
+    CutOffFromSystemPrinters();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);

@@ -8,6 +8,12 @@
 //       value. The set of entries grows with the round and within it.
 //   settings_writer write <file> <section> <key> <value>
 //       one WriteStr; exit 0 (the store reports nothing).
+//   settings_writer keys <file> <section> <prefix> <count>
+//       writes <prefix>.0 ... <prefix>.<count - 1> into the section through the settings
+//       store, each with the value "v<n>", one write each; exit 0.
+//   settings_writer placements <file> <prefix> <count>
+//       one WritePlacement into each of the sections <prefix>.0 ... <prefix>.<count - 1>,
+//       left edge n; exit 0, or 3 with the error's text on standard output.
 //   settings_writer placement <file> <section>
 //       one WritePlacement; exit 0, or 3 with the error's text on standard output.
 #include "platform/errors.h"
@@ -55,6 +61,30 @@ int main(int argc, char** argv)
     if (argc == 6 && std::strcmp(argv[1], "write") == 0) {
         Store(argv[2]).WriteStr(QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]),
                                 QString::fromUtf8(argv[5]));
+        return 0;
+    }
+    if (argc == 6 && std::strcmp(argv[1], "keys") == 0) {
+        TIniEditor& ini = Store(argv[2]);
+        const QString section = QString::fromUtf8(argv[3]), prefix = QString::fromUtf8(argv[4]);
+        const int count = std::atoi(argv[5]);
+        for (int n = 0; n < count; ++n)
+            ini.WriteStr(section, prefix + u'.' + QString::number(n), u'v' + QString::number(n));
+        return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "placements") == 0) {
+        const int count = std::atoi(argv[4]);
+        try {
+            for (int n = 0; n < count; ++n) {
+                TWindowPlacement p;
+                p.NormPosL = int16_t(n);
+                p.NormPosR = int16_t(n + 300);
+                WritePlacement(QString::fromLocal8Bit(argv[2]),
+                               QString::fromUtf8(argv[3]) + u'.' + QString::number(n), p);
+            }
+        } catch (const QuorlError& e) {
+            std::printf("%s\n", e.what());
+            return 3;
+        }
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "placement") == 0) {

@@ -95,7 +95,9 @@ void TCOMBAT_FORM::BuildControls()
         edit->setToolTip(slotHint);
         Slots[size_t(k - 1)] = edit;
 
-        auto* letter = new QLabel(MonsterRoster::SlotLetter(k), this);
+        auto* letter = new QLabel(this);
+        letter->setTextFormat(Qt::PlainText);
+        letter->setText(MonsterRoster::SlotLetter(k));
         letter->setObjectName(QStringLiteral("Label%1").arg(k));
         letter->setFont(PixelFont(QStringLiteral("Times New Roman"), 13, true));
         SetTextColor(letter, kRed);

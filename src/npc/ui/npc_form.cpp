@@ -83,6 +83,8 @@ TValueLabel* Value(QWidget* parent, const QRect& rect, const QColor& color, cons
 {
     auto* l = new TValueLabel(parent);
     l->SetCaption(caption);
+    // A name comes from a file or from typing: shown as text, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setGeometry(rect);
     l->setFont(font);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

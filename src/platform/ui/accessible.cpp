@@ -97,7 +97,12 @@ void AttachSpinAccessibility(TSpinEdit* spin)
     });
 }
 
-TValueLabel::TValueLabel(QWidget* parent) : QLabel(parent) { InstallFactory(); }
+TValueLabel::TValueLabel(QWidget* parent) : QLabel(parent)
+{
+    // Values are text from the program, files and typing: never markup.
+    setTextFormat(Qt::PlainText);
+    InstallFactory();
+}
 
 void TValueLabel::SetCaption(QLabel* caption)
 {

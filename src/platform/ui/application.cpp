@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/ui/handler.h"
+#include "platform/ui/look.h"
 
 namespace {
 QString applicationTitle;
@@ -15,7 +16,16 @@ void SetApplicationTitle(const QString& title)
     QCoreApplication::setApplicationName(title);
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+// Runs before the base class is built, so that its default font finds the stand-ins.
+int& BeforeApplication(int& argc)
+{
+    InstallFaceSubstitutes();
+    return argc;
+}
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

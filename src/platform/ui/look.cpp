@@ -13,6 +13,41 @@
 #include <QPushButton>
 #include <initializer_list>
 
+namespace {
+
+const QStringList& SansStandIns()
+{
+    static const QStringList faces = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    return faces;
+}
+
+const QStringList& SerifStandIns()
+{
+    static const QStringList faces = {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")};
+    return faces;
+}
+
+// The design's faces (and the sheet's default title face, spelt as it is), and the
+// generic names Qt and the platform theme ask for when a widget names none.
+struct FaceStandIns {
+    const char* face;
+    const QStringList& (*standIns)();
+};
+const FaceStandIns kFaces[] = {
+    {"MS Sans Serif", SansStandIns}, {"Arial", SansStandIns},       {"ARIEL", SansStandIns},
+    {"System", SansStandIns},        {"Helvetica", SansStandIns},   {"Sans Serif", SansStandIns},
+    {"sans-serif", SansStandIns},    {"Sans", SansStandIns},        {"Times New Roman", SerifStandIns},
+    {"Times", SerifStandIns},        {"Serif", SerifStandIns},      {"serif", SerifStandIns},
+};
+
+} // namespace
+
+void InstallFaceSubstitutes()
+{
+    for (const FaceStandIns& f : kFaces)
+        QFont::insertSubstitutions(QString::fromLatin1(f.face), f.standIns());
+}
+
 QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
 {
     QFont f(family);
@@ -73,7 +108,9 @@ QFrame* MakeBevel(QWidget* parent, const QRect& rect, bool raised)
 
 QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, const QColor& color)
 {
-    auto* l = new QLabel(caption, parent);
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(caption);
     l->setGeometry(rect);
     l->setAlignment(Qt::AlignCenter);
     l->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -92,7 +129,9 @@ QLabel* MakeBanner(QWidget* parent, const QRect& rect)
 
 QLabel* MakeLabel(QWidget* parent, int x, int y, const QString& text)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->move(x, y);
     l->adjustSize();
     return l;

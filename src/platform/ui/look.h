@@ -29,6 +29,13 @@ inline const QColor kBlue(0, 0, 255);
 // A font by face and height in pixels.
 QFont PixelFont(const QString& family, int pixels, bool bold = false, bool italic = false);
 
+// The faces the windows and the sheet name are Windows faces that a Linux machine rarely
+// has. Left to fontconfig they become whatever its aliases give on that machine (on a bare
+// Debian with only Liberation: Liberation Mono), so the program names their stand-ins
+// itself: the faces of fonts-liberation, then DejaVu. A face that is installed is used as
+// it is. Installed before the application object, so that its default font resolves too.
+void InstallFaceSubstitutes();
+
 // One colour role of the enabled widget: a disabled one keeps the platform's disabled
 // colour, so that it looks disabled.
 void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);

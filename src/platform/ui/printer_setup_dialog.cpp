@@ -55,6 +55,8 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
         PrinterBox->addItem(name == defaultName ? name + QStringLiteral(" (default)") : name, name);
     PrinterBox->addItem(PdfEntry(), QString());
     StatusLabel = new QLabel(printerGroup);
+    // The print service's description and location of a queue are anyone's text.
+    StatusLabel->setTextFormat(Qt::PlainText);
     StatusLabel->setWordWrap(true);
     FileBox = new QLineEdit(printerGroup);
     FileBox->setAccessibleName(QStringLiteral("PDF file"));

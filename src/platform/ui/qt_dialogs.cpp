@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -14,25 +15,32 @@ QWidget* DialogParent()
         return w;
     return QApplication::activeWindow();
 }
+
+// Messages carry paths, names and printer names from files, typing and the system: they
+// are shown as the characters they are, never as markup.
+void ShowBox(QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, ApplicationTitle(), QString(), QMessageBox::Ok, DialogParent());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.exec();
+}
 } // namespace
 
-void QtDialogs::ShowMessage(const QString& text)
-{
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, DialogParent());
-    box.exec();
-}
+void QtDialogs::ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
 
-void QtDialogs::ShowError(const QString& text)
-{
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, DialogParent());
-    box.exec();
-}
+void QtDialogs::ShowError(const QString& text) { ShowBox(QMessageBox::Critical, text); }
 
 QString QtDialogs::InputBox(const QString& caption, const QString& prompt, const QString& text)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(DialogParent(), caption, prompt, QLineEdit::Normal, text, &ok);
-    return ok ? answer : text;
+    QInputDialog dialog(DialogParent());
+    dialog.setWindowTitle(caption);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : text;
 }
 
 void QtDialogs::Beep() { QApplication::beep(); }

@@ -3,20 +3,30 @@
 // restored when the window is shown, saved when it is destroyed.
 //
 // How the stored record maps onto Qt:
-// - the normal rectangle is the window's frame position (pos(), what move() takes) with
-//   its client size (size(), what resize() takes), right = left + width and bottom =
-//   top + height, so that a save followed by a restore moves and resizes nothing. For a
-//   maximized or minimized window it is the rectangle the window returns to
-//   (normalGeometry(), taken back to the frame position by the current frame margins);
+// - the normal rectangle is the window's frame on the screen: the outer corner of the
+//   window manager's frame and the frame's size, right = left + width and bottom = top +
+//   height, so that a save followed by a restore moves and resizes nothing, with any
+//   window manager. For a maximized or minimized window it is the frame of the place the
+//   window returns to (normalGeometry() with the frame around it);
+// - a window manager frames a window only once it is mapped, after the restore: the
+//   restore takes the frame the window manager gave the windows before (or none), and
+//   once the real frame is known corrects the window by the difference, once;
+// - a stored rectangle that cannot be reached or used (its title bar off every screen,
+//   smaller than the window's minimum, larger than the screen) is brought back: the size
+//   into bounds, then the position onto the nearest screen;
 // - PlaceShowCmd is 1 normal, 2 minimized, 3 maximized (also for full screen), from
-//   windowState(); PlaceFlags bit 2 says a minimized window returns to maximized;
+//   windowState(); PlaceFlags bit 2 says a minimized window returns to maximized. A
+//   window owned by another, or modal (a tool window), never opens minimized: the window
+//   manager would hide its owner with it. It opens in the state it was minimized from;
 // - Qt neither tells nor takes the icon and maximized positions: they are stored as 0
 //   and ignored when read (the window system chooses them).
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QString>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 class TPlacement : public QObject {
@@ -44,8 +54,20 @@ public:
     // file refuses a write. Does nothing while IniFileName is empty.
     virtual void SavePlacement();
 
+    // The rectangle a stored frame `frame` is applied as, for a window whose frame (with
+    // its client area at least `minimum`) is `margins`, on screens whose available areas
+    // are `screens`: `frame` itself when it is reachable and of a usable size.
+    static QRect UsablePlace(const QRect& frame, QSize minimum, const QMargins& margins, const QList<QRect>& screens);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* Owner() const;
+    // The owner's frame margins as the window system knows them now (none before a
+    // window manager has framed the window).
+    QMargins CurrentMargins() const;
+    void NoteMargins();
 
     QString iniFileName_;
     QString section_;
@@ -56,4 +78,9 @@ private:
         QRect normalGeometry;
     };
     std::optional<Applied> restored_;
+    // The frame a restore applied before the window manager had framed the window: to be
+    // checked, and corrected, once it has.
+    std::optional<QRect> pending_;
+    // The frame the window had while shown: a hidden window has none any more.
+    std::optional<QMargins> margins_;
 };

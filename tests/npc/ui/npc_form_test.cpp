@@ -10,6 +10,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/no_printers.h"
 #include "support/ui/npc_window.h"
 #include "support/ui/widgets.h"
 
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -32,6 +34,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -473,6 +476,55 @@ TEST_F(NpcWindow, ManualRollShowsTheCharacterFromTheControls)
     Close(f);
 }
 
+// Resident memory of this process in bytes.
+long long ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// A name is text, whether it comes from a name file or from typing: markup in it shows
+// as the characters it is made of, and an image it names is never loaded.
+TEST_F(NpcWindow, ANameIsShownAsTextNeverAsMarkup)
+{
+    const QString image = QStringLiteral("<img src=/dev/zero>");
+    folder.Write(QStringLiteral("MNAMES.DTA"), "1\r" + image.toUtf8() + "\r");
+    folder.Write(QStringLiteral("FNAMES.DTA"), "1\r" + image.toUtf8() + "\r");
+    TNPC_FORM* f = Open();
+    // Every label of the window but the pictures, the name's among them, shows plain text.
+    for (QLabel* label : f->findChildren<QLabel*>())
+        if (label->pixmap().isNull()) {
+            ASSERT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString() << " "
+                                                      << label->text().toStdString();
+        }
+    ShowPage(f, pgClass);
+    Choose(f->CLASS_BOX, 1);
+    ShowPage(f, pgGold);
+    Click(f->NAMEAUTO_CHK);
+    Click(f->ROLL_BTN);
+    ASSERT_EQ(f->NAME_LBL->text(), image);
+
+    const long long before = ResidentBytes();
+    f->NAME_LBL->grab();
+    f->grab();
+    EXPECT_LT(ResidentBytes() - before, 64LL << 20) << "drawing the name took memory";
+    const QFontMetrics metrics(f->NAME_LBL->font());
+    EXPECT_GE(f->NAME_LBL->sizeHint().width(), metrics.horizontalAdvance(image));
+
+    // Typed, the same.
+    const QString heading = QStringLiteral("<h1><u>Big</u></h1>");
+    Click(f->NAMEAUTO_CHK);
+    Type(f->NAME_BOX, heading);
+    Click(f->ROLL_BTN);
+    EXPECT_EQ(f->NAME_LBL->text(), heading);
+    EXPECT_GE(f->NAME_LBL->sizeHint().width(), metrics.horizontalAdvance(heading)) << "shown as a heading";
+    EXPECT_LT(f->NAME_LBL->sizeHint().height(), 2 * metrics.height()) << "shown as a heading";
+    Close(f);
+}
+
 TEST_F(NpcWindow, AutomaticRollUnderAFixedClockShowsTheCharacterTheCoreRolls)
 {
     folder.Write(QStringLiteral("MNAMES.DTA"), "1\rBorin Oakenshield\r");
@@ -697,6 +749,11 @@ private:
 
 TEST_F(NpcWindow, WithoutAPrinterPrintShowsAClearErrorAndNothingChanges)
 {
+    // No printer: no print server reachable, also on a machine that has a default printer.
+    CutOffFromSystemPrinters();
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty())
+        << "this process still sees the printer \"" << QPrinterInfo::availablePrinters().first().printerName().toStdString()
+        << "\": Qt's print support was loaded earlier in it; run this test alone (ctest does)";
     QPrinter none(QPrinter::HighResolution);
     none.setOutputFormat(QPrinter::PdfFormat);
     none.setOutputFileName(QString()); // what Qt offers when no printer is installed

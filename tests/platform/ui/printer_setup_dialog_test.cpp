@@ -88,6 +88,13 @@ TEST_F(SetupDialog, IsASetUpOfPrinterAndPaperWithoutCopiesOrPagesAndNoPrintButto
     }
 }
 
+// The queue's description and location come from the print service: text, not markup.
+TEST_F(SetupDialog, TheQueueStatusIsShownAsText)
+{
+    EXPECT_EQ(dialog->StatusLabel->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(dialog->StatusLabel->text().isEmpty());
+}
+
 TEST_F(SetupDialog, OkMakesTheChoiceOfQueuePaperAndOrientationAndPrintsNothing)
 {
     dialog->PrinterBox->setFocus();

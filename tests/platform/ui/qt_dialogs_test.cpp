@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,6 +54,43 @@ TEST_F(RealDialogs, TheErrorBoxShowsTheTextUnderTheApplicationTitle)
     EXPECT_EQ(title, QStringLiteral("Quorl 1.2 for Windows"));
     EXPECT_EQ(text, QStringLiteral("Range check error"));
     EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+// Messages carry paths, names and printer names: shown as the characters they are.
+TEST_F(RealDialogs, MessagesAndPromptsAreShownAsTextNeverAsMarkup)
+{
+    const QString path = QStringLiteral("Name data file /home/<img src=/dev/zero>/MNAMES.DTA is missing!");
+    const QString printer = QStringLiteral("The printer \"<h1><u>Big</u></h1>\" is not available.");
+    for (const bool error : {false, true}) {
+        const QString text = error ? printer : path;
+        Qt::TextFormat format = Qt::AutoText;
+        QStringList labels;
+        WhenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            format = box->textFormat();
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == text && label->textFormat() == Qt::PlainText)
+                    labels << label->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        if (error)
+            dialogs.ShowError(text);
+        else
+            dialogs.ShowMessage(text);
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(labels, QStringList{text}) << "no plain label shows the text";
+    }
+
+    QStringList plainPrompts;
+    WhenModal([&](QWidget* w) {
+        for (QLabel* label : w->findChildren<QLabel*>())
+            if (label->textFormat() == Qt::PlainText)
+                plainPrompts << label->text();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    dialogs.InputBox(QStringLiteral("c"), QStringLiteral("<b>Sides</b>"), QStringLiteral("20"));
+    EXPECT_EQ(plainPrompts, QStringList{QStringLiteral("<b>Sides</b>")});
 }
 
 TEST_F(RealDialogs, TheInputBoxGivesTheTypedTextOrTheOldOneOnCancel)

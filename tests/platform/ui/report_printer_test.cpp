@@ -1,9 +1,11 @@
 #include "platform/errors.h"
 #include "platform/ui/report_printer.h"
 #include "support/fixtures.h"
+#include "support/no_printers.h"
 #include "support/pdf_text.h"
 
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -259,6 +261,11 @@ TEST(ReportPrinter, EndingALineStartsAgainAtTheFirstTabStop)
 
 TEST(ReportPrinter, PrinterWithoutADestinationIsRefusedWithAClearError)
 {
+    // No printer: no print server reachable, also on a machine that has a default printer.
+    CutOffFromSystemPrinters();
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty())
+        << "this process still sees the printer \"" << QPrinterInfo::availablePrinters().first().printerName().toStdString()
+        << "\": Qt's print support was loaded earlier in it; run this test alone (ctest does)";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString());

@@ -8,7 +8,9 @@
 #include "support/qt_printers.h"
 
 #include <QDialog>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -53,6 +55,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     }
     QByteArray Saved() const { return program.Read(QStringLiteral("QUORL.INI")); }
+    // Puts a shown window's frame (not its client area) at `frame`, as a user does.
+    static void PlaceFrame(QWidget* w, const QRect& frame)
+    {
+        const QMargins m = w->windowHandle()->frameMargins();
+        ASSERT_FALSE(m.isNull()) << "the test needs a frame to tell frame and client apart";
+        w->setGeometry(frame.marginsRemoved(m));
+        ASSERT_EQ(w->frameGeometry(), frame);
+    }
 };
 
 QByteArray Section(int flags, int show, int l, int t, int r, int b)
@@ -80,10 +90,12 @@ TEST_F(TPlacementTest, SectionIsTheWindowsNameUnlessGiven)
 TEST_F(TPlacementTest, NormalWindowStoresItsFramePositionAndSize)
 {
     Window w = Make();
-    w.form->move(100, 50);
-    w.form->resize(300, 200);
     Show(w.form.get());
-    ASSERT_NE(w.form->geometry(), w.form->frameGeometry()) << "the test needs a frame to tell them apart";
+    PlaceFrame(w.form.get(), QRect(100, 50, 300, 200));
+    w.pos->SavePlacement();
+    EXPECT_EQ(Saved(), Section(0, 1, 100, 50, 400, 250));
+    // Hidden, as when its window is destroyed: the frame it had still counts.
+    w.form->hide();
     w.pos->SavePlacement();
     EXPECT_EQ(Saved(), Section(0, 1, 100, 50, 400, 250));
 }
@@ -111,18 +123,22 @@ TEST_F(TPlacementTest, NewWindowReopensWhereTheLastOneClosed)
     Window w = Make();
     w.pos->RestorePlacement();
     Show(w.form.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->frameGeometry() == QRect(100, 50, 300, 200); }))
+        << w.form->frameGeometry();
     EXPECT_EQ(w.form->pos(), QPoint(100, 50));
-    EXPECT_EQ(w.form->size(), QSize(300, 200));
     EXPECT_EQ(w.form->windowState(), Qt::WindowNoState);
+
+    // Reopened and closed again, it stays exactly there.
+    w.pos->SavePlacement();
+    EXPECT_EQ(Saved(), Section(0, 1, 100, 50, 400, 250));
 }
 
 TEST_F(TPlacementTest, MaximizedWindowKeepsItsNormalPlaceAcrossOpenings)
 {
     {
         Window w = Make();
-        w.form->move(100, 50);
-        w.form->resize(300, 200);
         Show(w.form.get());
+        PlaceFrame(w.form.get(), QRect(100, 50, 300, 200));
         w.form->showMaximized();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->isMaximized(); }));
         w.pos->SavePlacement();
@@ -143,17 +159,16 @@ TEST_F(TPlacementTest, MaximizedWindowKeepsItsNormalPlaceAcrossOpenings)
     w.pos->RestorePlacement();
     Show(w.form.get());
     w.form->showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->pos() == QPoint(100, 50); })) << w.form->pos();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->frameGeometry() == QRect(100, 50, 300, 200); }))
+        << w.form->frameGeometry();
     EXPECT_FALSE(w.form->isMaximized());
-    EXPECT_EQ(w.form->size(), QSize(300, 200));
 }
 
 TEST_F(TPlacementTest, MinimizedWindowRemembersWhetherItWasMaximized)
 {
     Window w = Make();
-    w.form->move(100, 50);
-    w.form->resize(300, 200);
     Show(w.form.get());
+    PlaceFrame(w.form.get(), QRect(100, 50, 300, 200));
     w.form->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
     w.pos->SavePlacement();
     EXPECT_EQ(Saved(), Section(2, 2, 100, 50, 400, 250));
@@ -243,6 +258,95 @@ TEST_F(TPlacementTest, EmptyFileNameMakesBothDoNothing)
     w.pos->RestorePlacement();
     EXPECT_EQ(w.form->pos(), QPoint(10, 20));
     EXPECT_EQ(Saved(), Section(0, 1, 100, 50, 400, 250));
+}
+
+} // namespace
+
+namespace {
+
+// Where a stored frame is applied, on a desk of two screens side by side whose
+// available areas leave a panel at the bottom of the first.
+struct PlaceCase {
+    const char* name;
+    QRect stored;
+    QRect applied;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+const QList<QRect> kDesk = {QRect(0, 0, 1280, 994), QRect(1280, 0, 1024, 768)};
+const QMargins kFrame(1, 24, 1, 1);
+const QSize kMinimum(100, 30);
+
+const PlaceCase kPlaces[] = {
+    {"ReachableAndSensibleIsExact", QRect(364, 262, 646, 518), QRect(364, 262, 646, 518)},
+    {"PartlyOffTheLeftEdgeIsExact", QRect(-300, 100, 646, 518), QRect(-300, 100, 646, 518)},
+    {"OnTheSecondScreenIsExact", QRect(1500, 100, 500, 400), QRect(1500, 100, 500, 400)},
+    {"FarOffTheScreensComesOntoTheNearest", QRect(3000, 2000, 560, 450), QRect(1744, 318, 560, 450)},
+    {"FarAboveAndLeftComesToTheCorner", QRect(-30000, -30000, 600, 400), QRect(0, 0, 600, 400)},
+    {"OnlyACornerShowingComesOn", QRect(-580, -422, 640, 450), QRect(0, 0, 640, 450)},
+    {"TitleAboveTheScreenComesDown", QRect(200, -10, 640, 450), QRect(200, 0, 640, 450)},
+    {"TitleBelowTheAvailableAreaComesUp", QRect(200, 980, 640, 450), QRect(200, 544, 640, 450)},
+    {"NoHeightGetsTheMinimum", QRect(100, 100, 560, 0), QRect(100, 100, 560, 55)},
+    {"TooNarrowGetsTheMinimum", QRect(100, 100, 20, 300), QRect(100, 100, 102, 300)},
+    {"LargerThanTheScreenIsCutToIt", QRect(0, 0, 32767, 32767), QRect(0, 0, 1280, 994)},
+    {"TallerThanItsScreenIsCutAndMovedOn", QRect(10, 300, 500, 2000), QRect(10, 0, 500, 994)},
+};
+
+class UsablePlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(UsablePlace, StoredFrameIsAppliedOrBroughtBack)
+{
+    EXPECT_EQ(TPlacement::UsablePlace(GetParam().stored, kMinimum, kFrame, kDesk), GetParam().applied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, UsablePlace, ::testing::ValuesIn(kPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TPlacementTest, UnreachablePlaceOpensOnTheScreenAndIsWrittenOnlyAtClosing)
+{
+    const QByteArray stored = Section(0, 1, 30000, 30000, 30560, 30450);
+    program.Write("QUORL.INI", stored);
+    Window w = Make();
+    w.pos->RestorePlacement();
+    Show(w.form.get());
+    const QRect screen = w.form->screen()->availableGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.contains(w.form->frameGeometry()); })) << w.form->frameGeometry();
+    EXPECT_EQ(w.form->frameGeometry().size(), QSize(560, 450));
+    EXPECT_EQ(Saved(), stored) << "nothing is written before the window closes";
+    w.pos->SavePlacement();
+    const QRect f = w.form->frameGeometry();
+    EXPECT_EQ(Saved(), Section(0, 1, f.left(), f.top(), f.left() + f.width(), f.top() + f.height()));
+}
+
+TEST_F(TPlacementTest, ToolWindowNeverOpensMinimized)
+{
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("MAIN"));
+    Show(&owner);
+    struct Case {
+        int flags;
+        Qt::WindowStates opens;
+    };
+    for (const Case c : {Case{0, Qt::WindowNoState}, Case{PlaceRestoreToMaximized, Qt::WindowMaximized}}) {
+        program.Write("QUORL.INI", Section(c.flags, 2, 100, 50, 400, 250));
+        // Owned by the main window, as every tool is; and a modal one without an owner.
+        QDialog owned(&owner);
+        owned.setObjectName(QStringLiteral("TEST_FORM"));
+        QDialog modal;
+        modal.setObjectName(QStringLiteral("TEST_FORM"));
+        modal.setWindowModality(Qt::ApplicationModal);
+        for (QDialog* tool : {&owned, &modal}) {
+            TPlacement pos(tool);
+            pos.SetIniFileName(program.IniPath());
+            pos.RestorePlacement();
+            EXPECT_EQ(tool->windowState(), c.opens) << "flags " << c.flags;
+            Show(tool);
+            EXPECT_FALSE(tool->isMinimized());
+            EXPECT_FALSE(owner.isMinimized());
+            tool->hide();
+        }
+    }
 }
 
 } // namespace

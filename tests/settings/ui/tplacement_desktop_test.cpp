@@ -1,0 +1,265 @@
+// Window places on a real X server under a real reparenting window manager (openbox),
+// which frames each window only when it maps it: every window reopens exactly where it
+// was, frame included, however often it is opened and closed, also after a user moved
+// it through the window manager.
+#include "app/dm_form.h"
+#include "app/info_form.h"
+#include "app/util_form.h"
+#include "combat/ui/combat_form.h"
+#include "dice/ui/dice_form.h"
+#include "npc/ui/npc_form.h"
+#include "settings/ini_editor.h"
+#include "settings/placement.h"
+#include "support/desktop/x_desktop.h"
+#include "support/fixtures.h"
+#include "support/qt_printers.h"
+#include "support/ui/widgets.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+constexpr int kSettleMs = 10000; // the window manager answers in milliseconds
+
+QRect Stored(const QString& ini, const QString& section)
+{
+    const TWindowPlacement p = ReadPlacement(ini, section);
+    return QRect(QPoint(p.NormPosL, p.NormPosT), QPoint(p.NormPosR - 1, p.NormPosB - 1));
+}
+
+// The frame as Qt knows it: the client area and the frame margins of the native window.
+// (QWidget::frameGeometry() learns a new frame only at the widget's next move or resize.)
+QRect QtFrame(const QWidget* w) { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); }
+
+// Waits until the window manager has framed and placed `w` and Qt knows it: the frame
+// the X server has, and Qt's idea of it, agree. Returns that frame (empty: it never did).
+QRect Settled(QWidget* w)
+{
+    QRect frame;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            frame = FrameOnScreen(w->winId());
+            return !frame.isEmpty() && !w->windowHandle()->frameMargins().isNull() && QtFrame(w) == frame;
+        },
+        kSettleMs);
+    if (!settled)
+        ADD_FAILURE() << "never settled: the X server has " << FrameOnScreen(w->winId()) << ", Qt " << QtFrame(w);
+    return settled ? frame : QRect();
+}
+
+struct Tool {
+    const char* section;
+    std::function<TForm*(QWidget* owner, TIniEditor& ini)> make;
+};
+
+void PrintTo(const Tool& t, std::ostream* os) { *os << t.section; }
+
+const Tool kTools[] = {
+    {"INFO_FORM", [](QWidget* o, TIniEditor&) -> TForm* { return new TINFO_FORM(o); }},
+    {"UTIL_FORM", [](QWidget* o, TIniEditor&) -> TForm* { return new TUTIL_FORM(o); }},
+    {"DICE_FORM", [](QWidget* o, TIniEditor& ini) -> TForm* { return new TDICE_FORM(o, ini); }},
+    {"NPC_FORM", [](QWidget* o, TIniEditor& ini) -> TForm* { return new TNPC_FORM(o, ini); }},
+    {"COMBAT_FORM", [](QWidget* o, TIniEditor& ini) -> TForm* { return new TCOMBAT_FORM(o, ini); }},
+};
+
+class DesktopPlacement : public ::testing::Test {
+protected:
+    void SetUp() override { SKIP_WITHOUT_DESKTOP(); }
+    void TearDown() override
+    {
+        if (main_) {
+            main_->hide();
+            main_->Destroy();
+        }
+    }
+
+    QString Ini() const { return program.IniPath(); }
+
+    TDM_FORM* Main()
+    {
+        if (!main_) {
+            main_ = new TDM_FORM();
+            ShowActive(main_);
+        }
+        return main_;
+    }
+
+    // Opens a tool as the main window does (owned by it, modal), and waits until the
+    // window manager has placed it.
+    TForm* Open(const Tool& tool)
+    {
+        TForm* f = tool.make(Main(), ini);
+        f->setWindowModality(Qt::ApplicationModal);
+        ShowActive(f);
+        return f;
+    }
+    static void Close(TForm* f)
+    {
+        f->close();
+        f->Destroy();
+    }
+
+    TempProgramFolder program;
+    ScriptedDialogs dialogs;
+    ScopedClock clock{13, 45, 30, 25};
+    TIniEditor ini;
+    TDM_FORM* main_ = nullptr;
+};
+
+class EveryTool : public DesktopPlacement, public ::testing::WithParamInterface<Tool> {};
+
+TEST_P(EveryTool, OpeningAndClosingMovesItByNothing)
+{
+    const QString section = QString::fromLatin1(GetParam().section);
+    TForm* f = Open(GetParam());
+    const QRect first = Settled(f);
+    ASSERT_FALSE(first.isEmpty()) << "the window manager never placed the window";
+    Close(f);
+    ASSERT_EQ(Stored(Ini(), section), first) << "the stored place is the frame on the screen";
+
+    std::ostringstream drift;
+    for (int opening = 2; opening <= 4; ++opening) {
+        f = Open(GetParam());
+        const QRect frame = Settled(f);
+        Close(f);
+        const QRect stored = Stored(Ini(), section);
+        drift << " (" << frame.x() - first.x() << "," << frame.y() - first.y() << ")";
+        EXPECT_EQ(frame, first) << "opening " << opening;
+        EXPECT_EQ(stored, first) << "closing " << opening;
+    }
+    std::cout << GetParam().section << " moved per opening by:" << drift.str() << '\n';
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, EveryTool, ::testing::ValuesIn(kTools),
+                         [](const auto& info) { return std::string(info.param.section); });
+
+TEST_F(DesktopPlacement, AWindowTheUserMovedAndResizedReopensExactlyThere)
+{
+    TForm* f = Open(kTools[2]);
+    ASSERT_FALSE(Settled(f).isEmpty());
+    const QMargins m = f->windowHandle()->frameMargins();
+    const QRect wanted(QPoint(150, 120), QSize(500, 350).grownBy(m));
+    AskWindowManagerToMove(f->winId(), wanted.topLeft(), QSize(500, 350));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted && QtFrame(f) == wanted; }, kSettleMs))
+        << "the window manager put it at " << FrameOnScreen(f->winId()) << ", Qt says " << QtFrame(f);
+    Close(f);
+    EXPECT_EQ(Stored(Ini(), QStringLiteral("DICE_FORM")), wanted);
+
+    for (int opening = 0; opening < 2; ++opening) {
+        f = Open(kTools[2]);
+        EXPECT_EQ(Settled(f), wanted);
+        EXPECT_EQ(f->size(), QSize(500, 350));
+        Close(f);
+        EXPECT_EQ(Stored(Ini(), QStringLiteral("DICE_FORM")), wanted);
+    }
+}
+
+TEST_F(DesktopPlacement, TheMainWindowKeepsItsPlaceAcrossStarts)
+{
+    TDM_FORM* f = Main();
+    ASSERT_FALSE(Settled(f).isEmpty());
+    const QMargins m = f->windowHandle()->frameMargins();
+    const QRect wanted(QPoint(333, 222), QSize(700, 480).grownBy(m));
+    AskWindowManagerToMove(f->winId(), wanted.topLeft(), QSize(700, 480));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted && QtFrame(f) == wanted; }, kSettleMs))
+        << QtFrame(f);
+
+    for (int start = 0; start < 3; ++start) {
+        Click(f->CLOSE_BTN);
+        f->Destroy();
+        main_ = nullptr;
+        EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), wanted) << "start " << start;
+        f = Main();
+        EXPECT_EQ(Settled(f), wanted) << "start " << start;
+        EXPECT_EQ(f->Panel2->width(), 700) << "the icon bar spans the window";
+    }
+}
+
+TEST_F(DesktopPlacement, TheMainWindowOpensWhereItsStoredFrameSays)
+{
+    // In a process of its own (as ctest runs it) no window has been framed before: the
+    // frame is learnt when the window manager maps the window, and the place mended then.
+    program.Write(QStringLiteral("QUORL.INI"), "[DM_FORM]\nPlaceShowCmd=1\nPlaceNormPosL=40\nPlaceNormPosT=30\n"
+                                               "PlaceNormPosR=700\nPlaceNormPosB=530\n");
+    EXPECT_EQ(Settled(Main()), QRect(40, 30, 660, 500));
+    Click(Main()->CLOSE_BTN);
+    Main()->Destroy();
+    main_ = nullptr;
+    EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), QRect(40, 30, 660, 500));
+}
+
+TEST_F(DesktopPlacement, AMaximizedWindowReopensMaximizedAndReturnsToItsPlace)
+{
+    TForm* f = Open(kTools[3]);
+    const QRect normal = Settled(f);
+    ASSERT_FALSE(normal.isEmpty());
+    f->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() && FrameOnScreen(f->winId()) != normal; }, kSettleMs));
+    Close(f);
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("NPC_FORM")).ShowCmd, ShowMaximized);
+    EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal);
+
+    f = Open(kTools[3]);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->isMaximized(); }, kSettleMs));
+    Close(f);
+    EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal) << "the normal place does not creep";
+
+    f = Open(kTools[3]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized(); }, kSettleMs));
+    f->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !f->isMaximized() && FrameOnScreen(f->winId()) == normal && QtFrame(f) == normal; }, kSettleMs))
+        << FrameOnScreen(f->winId()) << " instead of " << normal;
+    Close(f);
+    EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal);
+}
+
+TEST_F(DesktopPlacement, AToolClosedMinimizedOpensOnTheScreen)
+{
+    struct Case {
+        int flags;
+        bool maximized;
+    };
+    for (const Case c : {Case{0, false}, Case{PlaceRestoreToMaximized, true}}) {
+        program.Write(QStringLiteral("QUORL.INI"),
+                      QStringLiteral("[COMBAT_FORM]\nPlaceFlags=%1\nPlaceShowCmd=2\nPlaceNormPosL=200\n"
+                                     "PlaceNormPosT=150\nPlaceNormPosR=760\nPlaceNormPosB=600\n")
+                          .arg(c.flags)
+                          .toUtf8());
+        TForm* f = Open(kTools[4]);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() == c.maximized && f->windowHandle()->isExposed(); },
+                                    kSettleMs));
+        EXPECT_FALSE(f->isMinimized());
+        EXPECT_FALSE(Main()->isMinimized()) << "the main window stays on the screen";
+        if (!c.maximized) {
+            EXPECT_EQ(Settled(f), QRect(200, 150, 560, 450));
+        }
+        Close(f);
+    }
+}
+
+TEST_F(DesktopPlacement, APlaceOffEveryScreenIsBroughtBack)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char* stored : {"3000,2000,3560,2450", "-30000,-30000,-29400,-29600", "100,100,660,100", "-540,-20,20,430"}) {
+        const QStringList v = QString::fromLatin1(stored).split(u',');
+        program.Write(QStringLiteral("QUORL.INI"), QStringLiteral("[COMBAT_FORM]\nPlaceShowCmd=1\nPlaceNormPosL=%1\n"
+                                                                  "PlaceNormPosT=%2\nPlaceNormPosR=%3\nPlaceNormPosB=%4\n")
+                                                       .arg(v[0], v[1], v[2], v[3])
+                                                       .toUtf8());
+        TForm* f = Open(kTools[4]);
+        const QRect frame = Settled(f);
+        EXPECT_TRUE(screen.contains(frame)) << stored << " opened at " << frame;
+        Close(f);
+        EXPECT_EQ(Stored(Ini(), QStringLiteral("COMBAT_FORM")), frame) << stored;
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// A private X desktop for tests that need a real window manager (frames, placement): an
+// Xvfb server on a display it picks itself (-displayfd, so tests running side by side
+// never collide) with openbox, a small reparenting window manager from Debian, on it.
+// Both are children of the test process and end with it.
+#include <QRect>
+#include <QString>
+#include <sys/types.h>
+
+class PrivateXDesktop {
+public:
+    // Starts Xvfb and openbox and waits (bounded) until the window manager has taken the
+    // screen. Check Running(); WhyNotRunning() says why not.
+    PrivateXDesktop();
+    ~PrivateXDesktop();
+    PrivateXDesktop(const PrivateXDesktop&) = delete;
+    PrivateXDesktop& operator=(const PrivateXDesktop&) = delete;
+
+    bool Running() const { return why_.isEmpty(); }
+    const QString& WhyNotRunning() const { return why_; }
+    // ":N", for DISPLAY.
+    const QString& Display() const { return display_; }
+
+private:
+    bool Start();
+    void Stop();
+
+    QString why_;
+    QString display_;
+    pid_t xvfb_ = -1;
+    pid_t wm_ = -1;
+};
+
+// The process-wide desktop the desktop tests run on (made by their main), or null.
+PrivateXDesktop* TestDesktop();
+void SetTestDesktop(PrivateXDesktop* desktop);
+
+// In a desktop test: skips, saying why, where the private desktop could not start.
+#define SKIP_WITHOUT_DESKTOP()                                                                  \
+    do {                                                                                        \
+        if (!TestDesktop() || !TestDesktop()->Running())                                        \
+            GTEST_SKIP() << "no X server with a window manager: "                               \
+                         << (TestDesktop() ? TestDesktop()->WhyNotRunning().toStdString()       \
+                                           : std::string("the desktop was not started"));       \
+    } while (false)
+
+// What the X server itself says about a top-level window `window` (a native window id)
+// on this process's display: where the window manager's frame around it is, or where
+// the window is when nothing frames it. Empty when it is not mapped.
+QRect FrameOnScreen(unsigned long window);
+
+// Moves and resizes a window as a user (or a pager) does, through the window manager:
+// the frame's outer top-left corner to `framePos`, the window's own client area to
+// `clientSize`. Returns at once; the window manager does it a little later.
+void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize);
