@@ -17,7 +17,6 @@
 #include "platform/ui/look.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
-#include "settings/ui/tplacement.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -75,7 +74,7 @@ TDM_FORM::TDM_FORM() : TForm(nullptr), settings_(MakeSettings())
     // own where the program's folder is closed to the user.
     QUORL_INI_->SetFileName(SettingsFilePath());
     QUORL_INI_->SetFileLocation(TFileLocation::PathInFileName);
-    DM_POS = new TPlacement(this, QStringLiteral("DM_FORM"));
+    DM_POS = KeepPlacement(QStringLiteral("DM_FORM"));
     ABOUT_DM = new TAboutBoxDlg(this);
     ABOUT_DM->ProductName = QStringLiteral("Quorl");
     ABOUT_DM->Version = QStringLiteral("1.1");
@@ -158,8 +157,6 @@ void TDM_FORM::FormShow()
             move(r.topLeft());
         }
     }
-    DM_POS->SetIniFileName(SettingsFilePath());
-    DM_POS->RestorePlacement();
 }
 
 void TDM_FORM::FormActivate()
@@ -180,8 +177,6 @@ TSettingsTable TDM_FORM::MakeSettings()
     t.Int16("FONT.SIZE", 10, [this] { return printerFontSize_; }, [this](int16_t size) { printerFontSize_ = size; });
     return t;
 }
-
-void TDM_FORM::FormDestroy() { DM_POS->SavePlacement(); }
 
 void TDM_FORM::resizeEvent(QResizeEvent* event)
 {

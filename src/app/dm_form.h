@@ -52,7 +52,6 @@ protected:
     void FormShow() override;
     void FormActivate() override;
     void FormClose() override;
-    void FormDestroy() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -17,10 +17,6 @@ public:
     QPushButton* BitBtn1; // "SETUP": the printer set-up
     TPlacement* UTIL_POS;
 
-protected:
-    void FormShow() override;
-    void FormDestroy() override;
-
 private:
     void BitBtn1Click();
 };

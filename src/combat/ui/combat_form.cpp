@@ -2,13 +2,11 @@
 
 #include "combat/ui/combat_art.h"
 #include "platform/errors.h"
-#include "platform/program_path.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/radio_group.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
-#include "settings/ui/tplacement.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -66,7 +64,7 @@ TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_
 
 void TCOMBAT_FORM::BuildControls()
 {
-    COMBAT_POS = new TPlacement(this, QStringLiteral("COMBAT_FORM"));
+    COMBAT_POS = KeepPlacement(QStringLiteral("COMBAT_FORM"));
 
     Image2 = new QLabel(this);
     Image2->setGeometry(8, 8, 84, 65);
@@ -194,12 +192,6 @@ TMonsterSlotEdit* TCOMBAT_FORM::M(QChar letter) const
 
 // ---- Life cycle ----
 
-void TCOMBAT_FORM::FormShow()
-{
-    COMBAT_POS->SetIniFileName(SettingsFilePath());
-    COMBAT_POS->RestorePlacement();
-}
-
 void TCOMBAT_FORM::FormActivate()
 {
     roster_.ResetMonsters();
@@ -239,8 +231,6 @@ TSettingsTable TCOMBAT_FORM::MakeSettings()
             });
     return t;
 }
-
-void TCOMBAT_FORM::FormDestroy() { COMBAT_POS->SavePlacement(); }
 
 // ---- Handlers ----
 

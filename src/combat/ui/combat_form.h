@@ -69,10 +69,8 @@ public:
     QFrame* Bevel3; // around the grid of monster slots
 
 protected:
-    void FormShow() override;
     void FormActivate() override;
     void FormClose() override;
-    void FormDestroy() override;
 
 private:
     void MAClick(TMonsterSlotEdit* sender);

@@ -6,7 +6,6 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/ui/accessible.h"
-#include "platform/program_path.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/radio_group.h"
@@ -14,7 +13,6 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
-#include "settings/ui/tplacement.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -126,7 +124,7 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     MakeBevel(this, {200, 198, 177, 157}, false);
     MakeBevel(this, {192, 149, 169, 25}, false);
 
-    DICE_POS = new TPlacement(this, QStringLiteral("DICE_FORM"));
+    DICE_POS = KeepPlacement(QStringLiteral("DICE_FORM"));
 
     Bind(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     Bind(ROLL_BTN, &QPushButton::clicked, this, &TDICE_FORM::ROLL_BTNClick);
@@ -134,12 +132,6 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     Bind(WEIGHT_BAR, &TScrollBar::Changed, this, &TDICE_FORM::WEIGHT_BARChange);
     Bind(RESETWT_BTN, &QPushButton::clicked, this, &TDICE_FORM::RESETWT_BTNClick);
     Bind(RESETNUM_BTN, &QPushButton::clicked, this, &TDICE_FORM::RESETNUM_BTNClick);
-}
-
-void TDICE_FORM::FormShow()
-{
-    DICE_POS->SetIniFileName(SettingsFilePath());
-    DICE_POS->RestorePlacement();
 }
 
 void TDICE_FORM::FormActivate()
@@ -182,8 +174,6 @@ TSettingsTable TDICE_FORM::MakeSettings()
     t.Int16("USER.DIE", 20, [this] { return UserDie(); }, [](int16_t v) { SetUserDie(v); }).ReadAt(6);
     return t;
 }
-
-void TDICE_FORM::FormDestroy() { DICE_POS->SavePlacement(); }
 
 void TDICE_FORM::ROLL_BTNClick()
 {

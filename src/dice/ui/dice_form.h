@@ -40,10 +40,8 @@ public:
     TPlacement* DICE_POS;
 
 protected:
-    void FormShow() override;
     void FormActivate() override;
     void FormClose() override;
-    void FormDestroy() override;
 
 private:
     void ROLL_BTNClick();

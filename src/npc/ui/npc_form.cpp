@@ -8,7 +8,6 @@
 #include "npc/ui/npc_art.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/program_path.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
@@ -18,7 +17,6 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
-#include "settings/ui/tplacement.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -146,7 +144,7 @@ TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini),
     setFont(WindowFont());
     SetTextColor(this, Qt::black);
 
-    NPC_POS = new TPlacement(this, QStringLiteral("NPC_FORM"));
+    NPC_POS = KeepPlacement(QStringLiteral("NPC_FORM"));
 
     NotebookFrame = new QFrame(this);
     NotebookFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -469,8 +467,6 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
 
 void TNPC_FORM::FormShow()
 {
-    NPC_POS->SetIniFileName(SettingsFilePath());
-    NPC_POS->RestorePlacement();
     OKBtn->setFocus();
 }
 
@@ -539,8 +535,6 @@ void TNPC_FORM::FormActivate()
 }
 
 void TNPC_FORM::FormClose() { settings_.Write(ini_); }
-
-void TNPC_FORM::FormDestroy() { NPC_POS->SavePlacement(); }
 
 TSettingsTable TNPC_FORM::MakeSettings()
 {

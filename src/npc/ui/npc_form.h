@@ -129,7 +129,6 @@ protected:
     void FormShow() override;
     void FormActivate() override;
     void FormClose() override;
-    void FormDestroy() override;
 
 private:
     void BuildButtons();
