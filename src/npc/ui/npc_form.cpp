@@ -170,6 +170,7 @@ TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini),
     Bind(NPC_TABS, &QTabBar::currentChanged, this, &TNPC_FORM::NPC_TABSClick);
 
     BuildButtons();
+    BindModes();
     SetTabOrder();
 
     PRINT_COMP.OnPrint = [this](TReportPrinter& printer) { PRINT_COMPPrint(printer); };
@@ -342,9 +343,6 @@ void TNPC_FORM::BuildClassPage(QWidget* page)
 
     Picture(page, QRect(262, 214, 200, 200), NpcPicture::Arms);
 
-    Bind(CLASSAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::CLASSAUTO_CHKClick);
-    Bind(HPAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::HPAUTO_CHKClick);
-    Bind(ACAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::ACAUTO_CHKClick);
     Bind(RESETHP_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETHP_BTNClick);
     Bind(RESETAC_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETAC_BTNClick);
 }
@@ -412,10 +410,6 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     for (QWidget* child : g->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         SetTextColor(child, Qt::black);
 
-    Bind(RACEAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::RACEAUTO_CHKClick);
-    Bind(ALIGNAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::ALIGNAUTO_CHKClick);
-    Bind(LEVELAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::LEVELAUTO_CHKClick);
-    Bind(RANGE_CHK, &QCheckBox::toggled, this, &TNPC_FORM::RANGE_CHKClick);
     Bind(RESET_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESET_BTNClick);
     Bind(FROM_SCROLL, &TScrollBar::Changed, this, &TNPC_FORM::FROM_SCROLLChange);
     Bind(TO_SCROLL, &TScrollBar::Changed, this, &TNPC_FORM::TO_SCROLLChange);
@@ -455,9 +449,6 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
 
     Picture(page, QRect(360, 232, 148, 148), NpcPicture::Treasure);
 
-    Bind(GOLDAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::GOLDAUTO_CHKClick);
-    Bind(SEXAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::SEXAUTO_CHKClick);
-    Bind(NAMEAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::NAMEAUTO_CHKClick);
     Bind(RESETGP_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETGP_BTNClick);
     Bind(RESETNAME_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETNAME_BTNClick);
     Bind(GP_BOX, &TRadioGroup::Changed, this, &TNPC_FORM::GP_BOXClick);
@@ -506,28 +497,12 @@ void TNPC_FORM::FormActivate()
     FROM_BOX->setText(Number(FROM_SCROLL->Position()));
 
     const TNpcModes modes = NpcModes();
-    const struct {
-        QCheckBox* box;
-        bool on;
-        void (TNPC_FORM::*click)();
-    } boxes[] = {
-        {RACEAUTO_CHK, modes.RaceAuto, &TNPC_FORM::RACEAUTO_CHKClick},
-        {CLASSAUTO_CHK, modes.ClassAuto, &TNPC_FORM::CLASSAUTO_CHKClick},
-        {LEVELAUTO_CHK, modes.LevelAuto, &TNPC_FORM::LEVELAUTO_CHKClick},
-        {HPAUTO_CHK, modes.HpAuto, &TNPC_FORM::HPAUTO_CHKClick},
-        {ACAUTO_CHK, modes.AcAuto, &TNPC_FORM::ACAUTO_CHKClick},
-        {SEXAUTO_CHK, modes.SexAuto, &TNPC_FORM::SEXAUTO_CHKClick},
-        {ALIGNAUTO_CHK, modes.AlignAuto, &TNPC_FORM::ALIGNAUTO_CHKClick},
-        {GOLDAUTO_CHK, modes.GoldAuto, &TNPC_FORM::GOLDAUTO_CHKClick},
-        {NAMEAUTO_CHK, modes.NameAuto, &TNPC_FORM::NAMEAUTO_CHKClick},
-        {RANGE_CHK, modes.RangeOn, &TNPC_FORM::RANGE_CHKClick},
-    };
-    for (const auto& b : boxes) {
+    for (const TModeBox& m : modeBoxes_) {
         {
-            const QSignalBlocker block(b.box);
-            b.box->setChecked(b.on);
+            const QSignalBlocker block(m.box);
+            m.box->setChecked(modes.*m.flag);
         }
-        (this->*b.click)();
+        ModeClick(m);
     }
 
     if (!fits)
@@ -665,70 +640,41 @@ void TNPC_FORM::PRINT_COMPPrint(TReportPrinter& printer)
 
 // --- modes ---------------------------------------------------------------------------
 
-void TNPC_FORM::RACEAUTO_CHKClick()
+void TNPC_FORM::BindModes()
 {
-    NpcModes().RaceAuto = RACEAUTO_CHK->isChecked();
-    RACE_BOX->setEnabled(!NpcModes().RaceAuto);
+    // Checking an auto box hands its values to the program; RANGE_CHK is the other way
+    // round and opens the range controls.
+    modeBoxes_ = {{
+        {RACEAUTO_CHK, &TNpcModes::RaceAuto, [this](bool on) { RACE_BOX->setEnabled(!on); }},
+        {CLASSAUTO_CHK, &TNpcModes::ClassAuto, [this](bool on) { CLASS_BOX->setEnabled(!on); }},
+        {LEVELAUTO_CHK, &TNpcModes::LevelAuto, [this](bool on) { SetManual(LEVEL_SPIN, !on); }},
+        {HPAUTO_CHK, &TNpcModes::HpAuto, [this](bool on) { SetManual(HITPOINT_SPIN, !on); }},
+        {ACAUTO_CHK, &TNpcModes::AcAuto, [this](bool on) { SetManual(ARMOR_SPIN, !on); }},
+        {SEXAUTO_CHK, &TNpcModes::SexAuto, [this](bool on) { SEX_BOX->setEnabled(!on); }},
+        {ALIGNAUTO_CHK, &TNpcModes::AlignAuto, [this](bool on) { ALIGN_BOX->setEnabled(!on); }},
+        {GOLDAUTO_CHK, &TNpcModes::GoldAuto,
+         [this](bool on) {
+             SetManual(GOLD_BOX, !on);
+             GP_BOX->setEnabled(!on);
+         }},
+        {NAMEAUTO_CHK, &TNpcModes::NameAuto, [this](bool on) { SetManual(NAME_BOX, !on); }},
+        {RANGE_CHK, &TNpcModes::RangeOn,
+         [this](bool on) {
+             FROM_SCROLL->setEnabled(on);
+             TO_SCROLL->setEnabled(on);
+             SetFieldColor(FROM_BOX, on ? kAqua : kGrey);
+             SetFieldColor(TO_BOX, on ? kAqua : kGrey);
+         }},
+    }};
+    for (const TModeBox& m : modeBoxes_)
+        Bind(m.box, &QCheckBox::toggled, this, [this, &m] { ModeClick(m); });
 }
 
-void TNPC_FORM::CLASSAUTO_CHKClick()
+void TNPC_FORM::ModeClick(const TModeBox& mode)
 {
-    NpcModes().ClassAuto = CLASSAUTO_CHK->isChecked();
-    CLASS_BOX->setEnabled(!NpcModes().ClassAuto);
-}
-
-void TNPC_FORM::SEXAUTO_CHKClick()
-{
-    NpcModes().SexAuto = SEXAUTO_CHK->isChecked();
-    SEX_BOX->setEnabled(!NpcModes().SexAuto);
-}
-
-void TNPC_FORM::ALIGNAUTO_CHKClick()
-{
-    NpcModes().AlignAuto = ALIGNAUTO_CHK->isChecked();
-    ALIGN_BOX->setEnabled(!NpcModes().AlignAuto);
-}
-
-void TNPC_FORM::HPAUTO_CHKClick()
-{
-    NpcModes().HpAuto = HPAUTO_CHK->isChecked();
-    SetManual(HITPOINT_SPIN, !NpcModes().HpAuto);
-}
-
-void TNPC_FORM::ACAUTO_CHKClick()
-{
-    NpcModes().AcAuto = ACAUTO_CHK->isChecked();
-    SetManual(ARMOR_SPIN, !NpcModes().AcAuto);
-}
-
-void TNPC_FORM::LEVELAUTO_CHKClick()
-{
-    NpcModes().LevelAuto = LEVELAUTO_CHK->isChecked();
-    SetManual(LEVEL_SPIN, !NpcModes().LevelAuto);
-}
-
-void TNPC_FORM::GOLDAUTO_CHKClick()
-{
-    NpcModes().GoldAuto = GOLDAUTO_CHK->isChecked();
-    SetManual(GOLD_BOX, !NpcModes().GoldAuto);
-    GP_BOX->setEnabled(!NpcModes().GoldAuto);
-}
-
-void TNPC_FORM::NAMEAUTO_CHKClick()
-{
-    NpcModes().NameAuto = NAMEAUTO_CHK->isChecked();
-    SetManual(NAME_BOX, !NpcModes().NameAuto);
-}
-
-void TNPC_FORM::RANGE_CHKClick()
-{
-    // The other way round from the auto boxes: checking it opens the range controls.
-    const bool on = RANGE_CHK->isChecked();
-    NpcModes().RangeOn = on;
-    FROM_SCROLL->setEnabled(on);
-    TO_SCROLL->setEnabled(on);
-    SetFieldColor(FROM_BOX, on ? kAqua : kGrey);
-    SetFieldColor(TO_BOX, on ? kAqua : kGrey);
+    const bool on = mode.box->isChecked();
+    NpcModes().*mode.flag = on;
+    mode.show(on);
 }
 
 // --- resets ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "settings/settings_table.h"
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -145,16 +146,14 @@ private:
     void PRINT_BTNClick();
     void PRTSETUP_BTNClick();
     void PRINT_COMPPrint(TReportPrinter& printer);
-    void RACEAUTO_CHKClick();
-    void CLASSAUTO_CHKClick();
-    void LEVELAUTO_CHKClick();
-    void HPAUTO_CHKClick();
-    void ACAUTO_CHKClick();
-    void SEXAUTO_CHKClick();
-    void ALIGNAUTO_CHKClick();
-    void GOLDAUTO_CHKClick();
-    void NAMEAUTO_CHKClick();
-    void RANGE_CHKClick();
+    // A mode's check box, its flag, and what the flag does to the controls it governs.
+    struct TModeBox {
+        QCheckBox* box;
+        bool TNpcModes::*flag;
+        std::function<void(bool on)> show;
+    };
+    void BindModes();
+    void ModeClick(const TModeBox& mode);
     void RESETHP_BTNClick();
     void RESETAC_BTNClick();
     void RESET_BTNClick();
@@ -169,6 +168,7 @@ private:
 
     TIniEditor& ini_;
     std::array<QLabel*, 9> spellCounts_{};
+    std::array<TModeBox, 10> modeBoxes_{};
     bool restoring_ = false; // settings going into the controls: no user reactions
     const TSettingsTable settings_;
 };
