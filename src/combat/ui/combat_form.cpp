@@ -206,23 +206,23 @@ void TCOMBAT_FORM::FormClose() { settings_.Write(ini_); }
 
 TSettingsTable TCOMBAT_FORM::MakeSettings()
 {
+    // Made before the controls: an entry refers to a control's member, not to the control.
     TSettingsTable t(kSection);
     t.Bool("MONSTER.AUTO", false, [this] { return autoMode_; }, [this](bool on) { autoMode_ = on; });
-    t.Int("MONSTER.QTY", 1, [this] { return MONQTY_SPIN->Value(); },
-          [this](int32_t v) {
-              roster_.SetQuantity(v);
-              MONQTY_SPIN->SetValue(roster_.Quantity());
-          });
-    t.Int("MONSTER.HD", 1, [this] { return MONHD_SPIN->Value(); },
-          [this](int32_t v) {
-              roster_.SetHitDice(v);
-              MONHD_SPIN->SetValue(roster_.HitDice());
-          });
-    t.Int("MONSTER.HP", 0, [this] { return MONSTER_BOX->Value(); },
-          [this](int32_t v) {
-              roster_.SetPreset(v);
-              MONSTER_BOX->SetValue(roster_.Preset());
-          });
+    // A roster figure: the roster takes the stored value as it takes a typed one, and
+    // its field shows what the roster kept.
+    using Set = void (MonsterRoster::*)(int32_t);
+    using Get = int32_t (MonsterRoster::*)() const;
+    auto figure = [this, &t](const char* key, int32_t design, TSpinEdit* const& field, Set set, Get get) {
+        t.Int(key, design, [&field] { return field->Value(); },
+              [this, &field, set, get](int32_t v) {
+                  (roster_.*set)(v);
+                  field->SetValue((roster_.*get)());
+              });
+    };
+    figure("MONSTER.QTY", 1, MONQTY_SPIN, &MonsterRoster::SetQuantity, &MonsterRoster::Quantity);
+    figure("MONSTER.HD", 1, MONHD_SPIN, &MonsterRoster::SetHitDice, &MonsterRoster::HitDice);
+    figure("MONSTER.HP", 0, MONSTER_BOX, &MonsterRoster::SetPreset, &MonsterRoster::Preset);
     // Stored as a 16-bit number: anything wider stops the activation here.
     t.Int16("HP.MULTIPLIER", 0, [this] { return TIMES_BTN->ItemIndex(); },
             [this](int16_t multiplier) {

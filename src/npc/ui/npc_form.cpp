@@ -513,6 +513,7 @@ void TNPC_FORM::FormClose() { settings_.Write(ini_); }
 
 TSettingsTable TNPC_FORM::MakeSettings()
 {
+    // Made before the controls: an entry refers to a control's member, not to the control.
     TNpcModes& m = NpcModes();
     auto group = [](TRadioGroup* const& box) {
         return std::pair{[&box] { return box->ItemIndex(); }, [&box](int16_t v) { box->SetItemIndex(v); }};
