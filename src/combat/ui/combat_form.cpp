@@ -107,13 +107,13 @@ void TCOMBAT_FORM::BuildControls()
 
     // The generation group.
     Bevel2 = MakeBevel(this, QRect(8, 248, 228, 104), false);
-    MONHD_SPIN = CommittingSpin(this, QRect(18, 268, 50, kSlotH), MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax,
-                          1, QStringLiteral("SET HIT DIE FOR MONSTERS GENERATED"));
+    MONHD_SPIN = CommittingSpin(this, QRect(18, 268, 50, kSlotH), MonsterRoster::kHitDiceMin,
+                                MonsterRoster::kHitDiceMax, 1, QStringLiteral("SET HIT DIE FOR MONSTERS GENERATED"));
     Label27 = MakeLabel(this, 72, 274, QStringLiteral("Hit Dice"));
     Label27->setBuddy(MONHD_SPIN);
     MONQTY_SPIN = CommittingSpin(this, QRect(18, 308, 50, kSlotH), MonsterRoster::kQuantityMin,
-                           MonsterRoster::kQuantityMax, 1,
-                           QStringLiteral("ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25"));
+                                 MonsterRoster::kQuantityMax, 1,
+                                 QStringLiteral("ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25"));
     Label28 = MakeLabel(this, 72, 314, QStringLiteral("Quanity"));
     Label28->setBuddy(MONQTY_SPIN);
     MONAUTO_CHK = new QCheckBox(this);
@@ -134,8 +134,9 @@ void TCOMBAT_FORM::BuildControls()
     // The "Hit Points" group.
     Bevel1 = MakeBevel(this, QRect(243, 248, 178, 104), false);
     Label26 = MakeLabel(this, 258, 256, QStringLiteral("Hit Points"));
-    MONSTER_BOX = CommittingSpin(this, QRect(258, 273, 62, kSlotH), MonsterRoster::kPresetMin, MonsterRoster::kPresetMax,
-                           0, QStringLiteral("SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES"));
+    MONSTER_BOX = CommittingSpin(
+        this, QRect(258, 273, 62, kSlotH), MonsterRoster::kPresetMin, MonsterRoster::kPresetMax, 0,
+        QStringLiteral("SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES"));
     Label26->setBuddy(MONSTER_BOX);
     RESET_BTN = MakeButton(this, QRect(250, 312, 70, 25), QStringLiteral("RESET"),
                            QStringLiteral("RESET HIT POINTS AND MULTIPLIER TO 1"));

@@ -83,7 +83,8 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     userDie->SetCaption(Label4);
     USERDIE_LBL = userDie;
 
-    DICECOUNT_SPIN = MakeSpin(this, {245, 228, 69, 35}, 1, 1000, 1, QStringLiteral("Select number of die to roll 1 to 1000"));
+    DICECOUNT_SPIN =
+        MakeSpin(this, {245, 228, 69, 35}, 1, 1000, 1, QStringLiteral("Select number of die to roll 1 to 1000"));
     SetTextColor(DICECOUNT_SPIN, Qt::black);
     DICECOUNT_SPIN->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16, true));
     Label2 = MakeLabel(this, 219, 264, QStringLiteral("Number of Die Rolled"));

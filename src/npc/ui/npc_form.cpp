@@ -331,12 +331,14 @@ void TNPC_FORM::BuildClassPage(QWidget* page)
     CLASS_BOX->setToolTip(QStringLiteral("SELECT PC/NPC CLASS"));
     CLASSAUTO_CHK = AutoBox(page, 16, 366, QStringLiteral("HAVE COMPUTER SELECT CLASS OF PC/NPC"), CLASS_BOX->title());
 
-    HITPOINT_SPIN = Spin(page, QRect(212, 86, 110, 32), -10, 1000, kDesignHitPoints, QStringLiteral("SET HITPOINTS OF PC/NPC"));
+    HITPOINT_SPIN =
+        Spin(page, QRect(212, 86, 110, 32), -10, 1000, kDesignHitPoints, QStringLiteral("SET HITPOINTS OF PC/NPC"));
     FieldLabel(page, 212, 66, QStringLiteral("Hit Points"), HITPOINT_SPIN);
     RESETHP_BTN = MakeButton(page, QRect(330, 86, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET HITPOINTS"));
     HPAUTO_CHK = AutoBox(page, 412, 93, QString(), QStringLiteral("Hit Points"));
 
-    ARMOR_SPIN = Spin(page, QRect(212, 160, 110, 32), -10, 10, kDesignArmorClass, QStringLiteral("SET ARMOR CLASS OF PC/NPC"));
+    ARMOR_SPIN =
+        Spin(page, QRect(212, 160, 110, 32), -10, 10, kDesignArmorClass, QStringLiteral("SET ARMOR CLASS OF PC/NPC"));
     FieldLabel(page, 212, 140, QStringLiteral("Armor Class"), ARMOR_SPIN);
     RESETAC_BTN = MakeButton(page, QRect(330, 160, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET AC TO 10"));
     ACAUTO_CHK = AutoBox(page, 412, 167, QStringLiteral("ALLOW COMPUTER TO SELECT AC"), QStringLiteral("Armor Class"));
