@@ -30,7 +30,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <algorithm>
-#include <limits>
 
 TNpcModes& NpcModes()
 {
