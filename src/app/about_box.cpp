@@ -122,10 +122,8 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent)
     Button1->setFont(PixelFont(QStringLiteral("System"), 13, true));
     Button1->setGeometry(118, 280, 62, 26);
     Button1->setDefault(true);
-    Bind(Button1, &QPushButton::clicked, this, &TAboutBox::Button1Click);
+    Bind(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
-
-void TAboutBox::Button1Click() { accept(); }
 
 TAboutBoxDlg::TAboutBoxDlg(QObject* owner) : QObject(owner) {}
 

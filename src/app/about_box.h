@@ -20,12 +20,13 @@ class TAboutBox : public TForm {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    QWidget* Panel1;
+    QWidget* Panel1; // the double bevel around the icon and the product texts
     QLabel* ProgramIcon;
     QLabel* ProductName;
     QLabel* Version;
     QLabel* Copyright;
     QLabel* Comments;
+    // Label<n>: each figure's caption, beside the value it names.
     QLabel *Label8, *UserName;
     QLabel *Label10, *CompanyName;
     QLabel *Label1, *WinVersion;
@@ -36,9 +37,6 @@ public:
     QLabel *Label6, *FreeResources;
     QLabel *Label9, *FreeDisk;
     QPushButton* Button1;
-
-private:
-    void Button1Click();
 };
 
 class TAboutBoxDlg : public QObject {

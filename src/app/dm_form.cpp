@@ -16,7 +16,7 @@
 #include "platform/program_path.h"
 #include "platform/ui/look.h"
 #include "settings/ini_editor.h"
-#include "settings/ui/tplacement.h"
+#include "settings/settings_table.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -58,7 +58,7 @@ QPushButton* CommandButton(QWidget* parent, int left, const QString& caption, co
 
 TDM_FORM* DM_FORM() { return mainWindow; }
 
-TDM_FORM::TDM_FORM() : TForm(nullptr)
+TDM_FORM::TDM_FORM() : TForm(nullptr), settings_(MakeSettings())
 {
     mainWindow = this;
     setObjectName(QStringLiteral("DM_FORM"));
@@ -74,7 +74,7 @@ TDM_FORM::TDM_FORM() : TForm(nullptr)
     // own where the program's folder is closed to the user.
     QUORL_INI_->SetFileName(SettingsFilePath());
     QUORL_INI_->SetFileLocation(TFileLocation::PathInFileName);
-    DM_POS = new TPlacement(this, QStringLiteral("DM_FORM"));
+    DM_POS = KeepPlacement(QStringLiteral("DM_FORM"));
     ABOUT_DM = new TAboutBoxDlg(this);
     ABOUT_DM->ProductName = QStringLiteral("Quorl");
     ABOUT_DM->Version = QStringLiteral("1.1");
@@ -129,13 +129,13 @@ TDM_FORM::TDM_FORM() : TForm(nullptr)
 
     Bind(ABOUTSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::ABOUTSPD_BTNClick);
     Bind(INFOSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::INFOSPD_BTNClick);
-    Bind(SpeedButton2, &QToolButton::clicked, this, &TDM_FORM::SpeedButton2Click);
-    Bind(NPCSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::NPCSPD_BTNClick);
-    Bind(COMBATSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::COMBATSPD_BTNClick);
+    Bind(SpeedButton2, &QToolButton::clicked, this, &TDM_FORM::OpenDice);
+    Bind(NPCSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::OpenNpc);
+    Bind(COMBATSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::OpenCombat);
     Bind(QUITSPD_BTN, &QToolButton::clicked, this, &TDM_FORM::CLOSE_BTNClick);
-    Bind(COMBAT_BTN, &QPushButton::clicked, this, &TDM_FORM::COMBAT_BTNClick);
-    Bind(BitBtn2, &QPushButton::clicked, this, &TDM_FORM::BitBtn2Click);
-    Bind(DIE_BTN, &QPushButton::clicked, this, &TDM_FORM::DIE_BTNClick);
+    Bind(COMBAT_BTN, &QPushButton::clicked, this, &TDM_FORM::OpenCombat);
+    Bind(BitBtn2, &QPushButton::clicked, this, &TDM_FORM::OpenNpc);
+    Bind(DIE_BTN, &QPushButton::clicked, this, &TDM_FORM::OpenDice);
     Bind(UTIL_BTN, &QPushButton::clicked, this, &TDM_FORM::UTIL_BTNClick);
     Bind(CLOSE_BTN, &QPushButton::clicked, this, &TDM_FORM::CLOSE_BTNClick);
     // "ROOM Gen" and "Reference" are kept for future tools: enabled, and they do nothing.
@@ -157,25 +157,26 @@ void TDM_FORM::FormShow()
             move(r.topLeft());
         }
     }
-    DM_POS->SetIniFileName(SettingsFilePath());
-    DM_POS->RestorePlacement();
 }
 
 void TDM_FORM::FormActivate()
 {
     Reseed();
-    PrinterFontName() = QUORL_INI_->ReadStr(QStringLiteral("PRINTER"), QStringLiteral("FONT.NAME"), QStringLiteral("ARIEL"));
-    printerFontSize_ = CheckedNarrow<int16_t>(QUORL_INI_->ReadInt(QStringLiteral("PRINTER"), QStringLiteral("FONT.SIZE"), 10));
+    settings_.Read(*QUORL_INI_);
 }
 
-void TDM_FORM::FormClose()
+void TDM_FORM::FormClose() { settings_.Write(*QUORL_INI_); }
+
+TSettingsTable TDM_FORM::MakeSettings()
 {
-    QUORL_INI_->WriteStr(QStringLiteral("MAIN"), QStringLiteral("LASTRUN"), DateTimeText(Clock::Instance().Now()));
-    QUORL_INI_->WriteStr(QStringLiteral("PRINTER"), QStringLiteral("FONT.NAME"), PrinterFontName());
-    QUORL_INI_->WriteInt(QStringLiteral("PRINTER"), QStringLiteral("FONT.SIZE"), printerFontSize_);
+    TSettingsTable t(QStringLiteral("MAIN"));
+    t.Str("LASTRUN", QString(), [] { return DateTimeText(Clock::Instance().Now()); }, nullptr);
+    t.InSection(QStringLiteral("PRINTER"));
+    t.Str("FONT.NAME", QStringLiteral("ARIEL"), [] { return PrinterFontName(); },
+          [](const QString& name) { PrinterFontName() = name; });
+    t.Int16("FONT.SIZE", 10, [this] { return printerFontSize_; }, [this](int16_t size) { printerFontSize_ = size; });
+    return t;
 }
-
-void TDM_FORM::FormDestroy() { DM_POS->SavePlacement(); }
 
 void TDM_FORM::resizeEvent(QResizeEvent* event)
 {
@@ -186,11 +187,8 @@ void TDM_FORM::resizeEvent(QResizeEvent* event)
 
 void TDM_FORM::ABOUTSPD_BTNClick() { ABOUT_DM->Execute(); }
 void TDM_FORM::INFOSPD_BTNClick() { OpenToolWindow<TINFO_FORM>(this); }
-void TDM_FORM::SpeedButton2Click() { OpenToolWindow<TDICE_FORM>(this, *QUORL_INI_); }
-void TDM_FORM::NPCSPD_BTNClick() { OpenToolWindow<TNPC_FORM>(this, *QUORL_INI_); }
-void TDM_FORM::COMBATSPD_BTNClick() { OpenToolWindow<TCOMBAT_FORM>(this, *QUORL_INI_); }
-void TDM_FORM::COMBAT_BTNClick() { OpenToolWindow<TCOMBAT_FORM>(this, *QUORL_INI_); }
-void TDM_FORM::BitBtn2Click() { OpenToolWindow<TNPC_FORM>(this, *QUORL_INI_); }
-void TDM_FORM::DIE_BTNClick() { OpenToolWindow<TDICE_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::OpenDice() { OpenToolWindow<TDICE_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::OpenNpc() { OpenToolWindow<TNPC_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::OpenCombat() { OpenToolWindow<TCOMBAT_FORM>(this, *QUORL_INI_); }
 void TDM_FORM::UTIL_BTNClick() { OpenToolWindow<TUTIL_FORM>(this); }
 void TDM_FORM::CLOSE_BTNClick() { close(); }

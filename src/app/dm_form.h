@@ -2,6 +2,7 @@
 // The main window: a launcher for the tools, the owner of the program's one settings
 // store, and the holder of the printer font settings read at start.
 #include "platform/ui/form.h"
+#include "settings/settings_table.h"
 
 #include <cstdint>
 
@@ -24,24 +25,24 @@ public:
     int16_t PrinterFontSize() const { return printerFontSize_; }
 
     // Icon bar.
-    QFrame* Panel2;
+    QFrame* Panel2; // the icon bar itself
     QToolButton* ABOUTSPD_BTN;
     QToolButton* INFOSPD_BTN;
-    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton2; // "Roll Dice": opens the dice roller
     QToolButton* NPCSPD_BTN;
     QToolButton* COMBATSPD_BTN;
     QToolButton* QUITSPD_BTN;
     // Logo area.
-    QFrame* Bevel1;
-    QLabel* Image1;
-    QLabel* Panel1;
+    QFrame* Bevel1; // the frame around the logo
+    QLabel* Image1; // the logo
+    QLabel* Panel1; // "Quorl 1.2" under the logo
     // Command row.
     QFrame* CMD_BEVEL;
     QPushButton* COMBAT_BTN;
-    QPushButton* BitBtn2;
+    QPushButton* BitBtn2; // "NPC Gen": opens the NPC generator
     QPushButton* DIE_BTN;
-    QPushButton* BitBtn3;
-    QPushButton* BitBtn5;
+    QPushButton* BitBtn3; // "ROOM Gen": kept for a future tool, does nothing
+    QPushButton* BitBtn5; // "Reference": kept for a future tool, does nothing
     QPushButton* UTIL_BTN;
     QPushButton* CLOSE_BTN;
     TPanelClock* PanelClock1;
@@ -51,25 +52,24 @@ protected:
     void FormShow() override;
     void FormActivate() override;
     void FormClose() override;
-    void FormDestroy() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ABOUTSPD_BTNClick();
     void INFOSPD_BTNClick();
-    void SpeedButton2Click();
-    void NPCSPD_BTNClick();
-    void COMBATSPD_BTNClick();
-    void COMBAT_BTNClick();
-    void BitBtn2Click();
-    void DIE_BTNClick();
+    // One handler per tool: the icon bar and the command row open the same ones.
+    void OpenDice();
+    void OpenNpc();
+    void OpenCombat();
     void UTIL_BTNClick();
     void CLOSE_BTNClick();
+    TSettingsTable MakeSettings();
 
     TIniEditor* QUORL_INI_;
     TPlacement* DM_POS;
     int16_t printerFontSize_ = 0;
     bool centred_ = false;
+    const TSettingsTable settings_;
 };
 
 // The one main window, set while it exists.

@@ -1,9 +1,8 @@
 #include "app/info_form.h"
 
 #include "app/quorl_art.h"
-#include "platform/program_path.h"
+#include "platform/ui/handler.h"
 #include "platform/ui/look.h"
-#include "settings/ui/tplacement.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,15 +72,8 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
     OK_BTN->setObjectName(QStringLiteral("OK_BTN"));
     OK_BTN->setGeometry(464, 11, 71, 27);
     OK_BTN->setDefault(true);
-    connect(OK_BTN, &QPushButton::clicked, this, &QDialog::accept);
+    Bind(OK_BTN, &QPushButton::clicked, this, &QDialog::accept);
 
-    INFO_POS = new TPlacement(this, QStringLiteral("INFO_FORM"));
+    INFO_POS = KeepPlacement(QStringLiteral("INFO_FORM"));
 }
 
-void TINFO_FORM::FormShow()
-{
-    INFO_POS->SetIniFileName(SettingsFilePath());
-    INFO_POS->RestorePlacement();
-}
-
-void TINFO_FORM::FormDestroy() { INFO_POS->SavePlacement(); }

@@ -21,7 +21,4 @@ public:
     QPushButton* OK_BTN;
     TPlacement* INFO_POS;
 
-protected:
-    void FormShow() override;
-    void FormDestroy() override;
 };

@@ -1,11 +1,9 @@
 #include "app/util_form.h"
 
 #include "app/quorl_art.h"
-#include "platform/program_path.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/printer.h"
-#include "settings/ui/tplacement.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -25,7 +23,7 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(508, 8, 77, 27);
     OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    Bind(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     BitBtn1 = new QPushButton(QuorlArt::SetupGlyph(), QStringLiteral("SETUP"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -35,16 +33,8 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
     Bind(BitBtn1, &QPushButton::clicked, this, &TUTIL_FORM::BitBtn1Click);
 
     OKBtn->setFocus();
-    UTIL_POS = new TPlacement(this, QStringLiteral("UTIL_FORM"));
+    UTIL_POS = KeepPlacement(QStringLiteral("UTIL_FORM"));
 }
-
-void TUTIL_FORM::FormShow()
-{
-    UTIL_POS->SetIniFileName(SettingsFilePath());
-    UTIL_POS->RestorePlacement();
-}
-
-void TUTIL_FORM::FormDestroy() { UTIL_POS->SavePlacement(); }
 
 void TUTIL_FORM::BitBtn1Click()
 {

@@ -12,14 +12,10 @@ class TUTIL_FORM : public TForm {
 public:
     explicit TUTIL_FORM(QWidget* owner);
 
-    QFrame* Bevel1;
+    QFrame* Bevel1; // the frame around the page
     QPushButton* OKBtn;
-    QPushButton* BitBtn1;
+    QPushButton* BitBtn1; // "SETUP": the printer set-up
     TPlacement* UTIL_POS;
-
-protected:
-    void FormShow() override;
-    void FormDestroy() override;
 
 private:
     void BitBtn1Click();

@@ -4,6 +4,8 @@
 #include "npc/names.h"
 #include "platform/errors.h"
 
+#include <algorithm>
+
 namespace {
 
 // A manual index as it stands, or the range error when it is not in its list.
@@ -96,13 +98,64 @@ void RollCharacter(const TNpcChoices& choices, TNpcRecord& r)
     if (adjust.Raised != abNone && AbilityOf(r, adjust.Raised) < 18)
         ++AbilityOf(r, adjust.Raised);
 
-    if (r.CharClass == ccWizard || r.CharClass == ccCleric)
+    if (SpellLevelsShown(r.CharClass) > 0)
         r.SpellSlots = SpellSlotsFor(r.CharClass, r.Level);
 
     r.Name = choices.NameAuto ? ReadRandomName(r.Sex) : choices.ManualName.left(RecordNameLength);
 }
 
 void RollCharacter(const TNpcChoices& choices) { RollCharacter(choices, CurrentCharacter()); }
+
+TNpcChoices ChoicesFor(const TNpcModes& modes, const TNpcSetup& setup)
+{
+    const struct {
+        bool automatic;
+        int item;
+        const char* what;
+    } lists[] = {
+        {modes.RaceAuto, setup.RaceItem, "race"},
+        {modes.ClassAuto, setup.ClassItem, "class"},
+        {modes.SexAuto, setup.SexItem, "sex"},
+        {modes.AlignAuto, setup.AlignmentItem, "alignment"},
+    };
+    for (const auto& l : lists)
+        if (!l.automatic && l.item < 0)
+            throw QuorlError(QStringLiteral("No %1 is selected. Select one, or tick its Auto Mode, before rolling.")
+                                 .arg(QString::fromLatin1(l.what)));
+
+    TNpcChoices c;
+    static_cast<TNpcModes&>(c) = modes;
+    c.ManualRace = TRace(std::max(0, setup.RaceItem));
+    c.ManualClass = TCharClass(std::max(0, setup.ClassItem));
+    c.ManualSex = TSex(std::max(0, setup.SexItem));
+    c.ManualAlignment = TAlignment(std::max(0, setup.AlignmentItem));
+    c.ManualLevel = setup.Level;
+    c.ManualHitPoints = setup.HitPoints;
+    c.ManualArmorClass = setup.ArmorClass;
+    c.ManualGold = setup.Gold;
+    c.FromLevel = CheckedNarrow<int16_t>(setup.FromLevel);
+    c.ToLevel = CheckedNarrow<int16_t>(setup.ToLevel);
+    c.ManualName = setup.Name;
+    return c;
+}
+
+int FromAfterMove(int from, int to) { return from >= to ? from - 1 : from; }
+
+int ToAfterMove(int from, int to) { return to <= from ? to + 1 : to; }
+
+int StoredFrom(int from, int to) { return from >= to ? to - 1 : from; }
+
+int SpellLevelsShown(TCharClass charClass)
+{
+    switch (charClass) {
+    case ccWizard:
+        return 9;
+    case ccCleric:
+        return 7;
+    default:
+        return 0;
+    }
+}
 
 TNpcRecord& CurrentCharacter()
 {

@@ -39,20 +39,24 @@ struct TNpcRecord {
 // The ability field that `ability` names (abNone is the range error).
 int16_t& AbilityOf(TNpcRecord& record, TAbility ability);
 
-// The inputs of a roll, as the generator window's controls stand: each *Auto flag
-// draws its value, a clear flag takes the Manual* value.
-struct TNpcChoices {
+// The generator's mode flags: each *Auto flag draws its value, a clear flag takes the
+// manual one; RangeOn draws an automatic level uniformly from FromLevel..ToLevel.
+struct TNpcModes {
     bool RaceAuto = false;
     bool ClassAuto = false;
     bool LevelAuto = false;
-    bool SexAuto = false;
-    bool AlignAuto = false;
     bool HpAuto = false;
     bool AcAuto = false;
+    bool SexAuto = false;
     bool GoldAuto = false;
+    bool AlignAuto = false;
     bool NameAuto = false;
-    // An automatic level is drawn uniformly from FromLevel..ToLevel.
     bool RangeOn = false;
+    bool operator==(const TNpcModes&) const = default;
+};
+
+// The inputs of a roll: the modes and the Manual* values they fall back on.
+struct TNpcChoices : TNpcModes {
     int16_t FromLevel = 1;
     int16_t ToLevel = 20;
     TRace ManualRace = raUnknown;
@@ -79,6 +83,40 @@ void RollCharacter(const TNpcChoices& choices, TNpcRecord& record);
 
 // The same into the program's one character.
 void RollCharacter(const TNpcChoices& choices);
+
+// What the generator window's controls hold at a roll: the item index of each list
+// (-1 where none is selected), the fields' values already held to their ranges, the
+// level range's ends and the typed name.
+struct TNpcSetup {
+    int RaceItem = -1;
+    int ClassItem = -1;
+    int SexItem = -1;
+    int AlignmentItem = -1;
+    int32_t Level = 1;
+    int32_t HitPoints = 0;
+    int32_t ArmorClass = 0;
+    int32_t Gold = 0;
+    int32_t FromLevel = 1;
+    int32_t ToLevel = 20;
+    QString Name;
+};
+
+// The choices of a roll from the modes and the controls. A manual race, class, sex or
+// alignment needs a selected item (only an edited settings file leaves a list without
+// one): QuorlError says which, and nothing is rolled. A range end outside 16 bits is
+// the range error.
+TNpcChoices ChoicesFor(const TNpcModes& modes, const TNpcSetup& setup);
+
+// The level range keeps From below To. An end that moved onto or past the other goes
+// back one step (the window beeps and moves it there); a stored range whose ends meet
+// or cross takes From just below To.
+int FromAfterMove(int from, int to);
+int ToAfterMove(int from, int to);
+int StoredFrom(int from, int to);
+
+// How many spell levels a class's spell rows show: 9 for a Wizard, 7 for a Cleric, and
+// none (no spell rows at all) for every other class.
+int SpellLevelsShown(TCharClass charClass);
 
 // The program's one character, alive for the whole run; all zero (and an empty name)
 // until the first roll.

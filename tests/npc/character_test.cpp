@@ -502,3 +502,80 @@ TEST(Percentile, OneDieOfHundred)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NpcChoices, AManualListNeedsASelectedItem)
+{
+    const struct {
+        bool TNpcModes::*flag;
+        int TNpcSetup::*item;
+        const char* what;
+    } lists[] = {
+        {&TNpcModes::RaceAuto, &TNpcSetup::RaceItem, "race"},
+        {&TNpcModes::ClassAuto, &TNpcSetup::ClassItem, "class"},
+        {&TNpcModes::SexAuto, &TNpcSetup::SexItem, "sex"},
+        {&TNpcModes::AlignAuto, &TNpcSetup::AlignmentItem, "alignment"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        TNpcSetup setup;
+        setup.RaceItem = setup.ClassItem = setup.SexItem = setup.AlignmentItem = 1;
+        setup.*l.item = -1;
+        TNpcModes modes;
+        try {
+            ChoicesFor(modes, setup);
+            ADD_FAILURE() << "no error";
+        } catch (const QuorlError& e) {
+            EXPECT_EQ(e.Text(), QStringLiteral("No %1 is selected. Select one, or tick its Auto Mode, before rolling.")
+                                       .arg(QString::fromLatin1(l.what)));
+        }
+        modes.*l.flag = true; // drawn: no item needed
+        const TNpcChoices c = ChoicesFor(modes, setup);
+        EXPECT_TRUE(c.*l.flag);
+    }
+}
+
+TEST(NpcChoices, CarryTheModesAndTheControlsValues)
+{
+    TNpcModes modes;
+    modes.LevelAuto = modes.RangeOn = modes.NameAuto = true;
+    TNpcSetup setup{2, 3, 1, 4, 5, -3, 7, 900, 3, 9, QStringLiteral("Borin")};
+    const TNpcChoices c = ChoicesFor(modes, setup);
+    EXPECT_EQ(static_cast<const TNpcModes&>(c), modes);
+    EXPECT_EQ(c.ManualRace, TRace(2));
+    EXPECT_EQ(c.ManualClass, TCharClass(3));
+    EXPECT_EQ(c.ManualSex, TSex(1));
+    EXPECT_EQ(c.ManualAlignment, TAlignment(4));
+    EXPECT_EQ(c.ManualLevel, 5);
+    EXPECT_EQ(c.ManualHitPoints, -3);
+    EXPECT_EQ(c.ManualArmorClass, 7);
+    EXPECT_EQ(c.ManualGold, 900);
+    EXPECT_EQ(c.FromLevel, 3);
+    EXPECT_EQ(c.ToLevel, 9);
+    EXPECT_EQ(c.ManualName, QStringLiteral("Borin"));
+}
+
+TEST(NpcLevelRange, FromStaysBelowTo)
+{
+    EXPECT_EQ(FromAfterMove(4, 9), 4);
+    EXPECT_EQ(FromAfterMove(9, 9), 8);
+    EXPECT_EQ(FromAfterMove(12, 9), 11); // a page step past To goes back one step at a time
+    EXPECT_EQ(ToAfterMove(4, 9), 9);
+    EXPECT_EQ(ToAfterMove(4, 4), 5);
+    EXPECT_EQ(ToAfterMove(4, 2), 3);
+    EXPECT_EQ(StoredFrom(3, 9), 3);
+    EXPECT_EQ(StoredFrom(9, 9), 8);
+    EXPECT_EQ(StoredFrom(15, 6), 5);
+}
+
+TEST(NpcSpellRows, OnlyWizardsAndClericsShowThem)
+{
+    for (int c = 0; c < CharClassCount; ++c) {
+        const TCharClass charClass = TCharClass(c);
+        const int expected = charClass == ccWizard ? 9 : charClass == ccCleric ? 7 : 0;
+        EXPECT_EQ(SpellLevelsShown(charClass), expected) << ClassNames[charClass].toStdString();
+    }
+}
+
+} // namespace

@@ -2,12 +2,11 @@
 
 #include "combat/ui/combat_art.h"
 #include "platform/errors.h"
-#include "platform/program_path.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/radio_group.h"
 #include "settings/ini_editor.h"
-#include "settings/ui/tplacement.h"
+#include "settings/settings_table.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -34,14 +33,10 @@ QString SansSerif() { return QStringLiteral("MS Sans Serif"); }
 // Only the digits: the arrows keep their colour, so that a faded slot does not look disabled.
 void SetValueColor(QWidget* widget, const QColor& color) { SetPaletteColor(widget, QPalette::Text, color); }
 
-TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
+TSpinEdit* CommittingSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value,
+                          const QString& hint)
 {
-    auto* s = new TSpinEdit(parent);
-    s->setGeometry(rect);
-    s->SetRange(lo, hi);
-    s->SetValue(value);
-    s->SetColor(kAqua);
-    s->setToolTip(hint);
+    TSpinEdit* s = MakeSpin(parent, rect, lo, hi, value, hint);
     // Enter after a number keeps the window, and the fight, open.
     s->SetEnterCommits(true);
     return s;
@@ -56,7 +51,7 @@ TMonsterSlotEdit::TMonsterSlotEdit(int tag, QWidget* parent) : TSpinEdit(parent)
 
 void TMonsterSlotEdit::stepBy(int steps) { emit StepRequested(steps); }
 
-TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
+TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini), settings_(MakeSettings())
 {
     setObjectName(QStringLiteral("COMBAT_FORM"));
     setWindowTitle(QStringLiteral("Quorl : Combat"));
@@ -69,7 +64,7 @@ TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_
 
 void TCOMBAT_FORM::BuildControls()
 {
-    COMBAT_POS = new TPlacement(this, QStringLiteral("COMBAT_FORM"));
+    COMBAT_POS = KeepPlacement(QStringLiteral("COMBAT_FORM"));
 
     Image2 = new QLabel(this);
     Image2->setGeometry(8, 8, 84, 65);
@@ -112,13 +107,13 @@ void TCOMBAT_FORM::BuildControls()
 
     // The generation group.
     Bevel2 = MakeBevel(this, QRect(8, 248, 228, 104), false);
-    MONHD_SPIN = MakeSpin(this, QRect(18, 268, 50, kSlotH), MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax,
-                          1, QStringLiteral("SET HIT DIE FOR MONSTERS GENERATED"));
+    MONHD_SPIN = CommittingSpin(this, QRect(18, 268, 50, kSlotH), MonsterRoster::kHitDiceMin,
+                                MonsterRoster::kHitDiceMax, 1, QStringLiteral("SET HIT DIE FOR MONSTERS GENERATED"));
     Label27 = MakeLabel(this, 72, 274, QStringLiteral("Hit Dice"));
     Label27->setBuddy(MONHD_SPIN);
-    MONQTY_SPIN = MakeSpin(this, QRect(18, 308, 50, kSlotH), MonsterRoster::kQuantityMin,
-                           MonsterRoster::kQuantityMax, 1,
-                           QStringLiteral("ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25"));
+    MONQTY_SPIN = CommittingSpin(this, QRect(18, 308, 50, kSlotH), MonsterRoster::kQuantityMin,
+                                 MonsterRoster::kQuantityMax, 1,
+                                 QStringLiteral("ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25"));
     Label28 = MakeLabel(this, 72, 314, QStringLiteral("Quanity"));
     Label28->setBuddy(MONQTY_SPIN);
     MONAUTO_CHK = new QCheckBox(this);
@@ -139,8 +134,9 @@ void TCOMBAT_FORM::BuildControls()
     // The "Hit Points" group.
     Bevel1 = MakeBevel(this, QRect(243, 248, 178, 104), false);
     Label26 = MakeLabel(this, 258, 256, QStringLiteral("Hit Points"));
-    MONSTER_BOX = MakeSpin(this, QRect(258, 273, 62, kSlotH), MonsterRoster::kPresetMin, MonsterRoster::kPresetMax,
-                           0, QStringLiteral("SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES"));
+    MONSTER_BOX = CommittingSpin(
+        this, QRect(258, 273, 62, kSlotH), MonsterRoster::kPresetMin, MonsterRoster::kPresetMax, 0,
+        QStringLiteral("SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES"));
     Label26->setBuddy(MONSTER_BOX);
     RESET_BTN = MakeButton(this, QRect(250, 312, 70, 25), QStringLiteral("RESET"),
                            QStringLiteral("RESET HIT POINTS AND MULTIPLIER TO 1"));
@@ -156,22 +152,20 @@ void TCOMBAT_FORM::BuildControls()
 
 void TCOMBAT_FORM::BindHandlers()
 {
-    Bind(BitBtn1, &QPushButton::clicked, this, &TCOMBAT_FORM::BitBtn1Click);
+    Bind(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     for (TMonsterSlotEdit* edit : Slots) {
-        connect(edit, &TSpinEdit::Changed, this, [this, edit] { Guard([&] { SlotTyped(edit); }); });
-        connect(edit, &TSpinEdit::Clicked, this, [this, edit] { Guard([&] { MAClick(edit); }); });
-        connect(edit, &TSpinEdit::Entered, this, [this, edit] { Guard([&] { MAEnter(edit); }); });
-        connect(edit, &TSpinEdit::Exited, this, [this, edit] { Guard([&] { MAExit(edit); }); });
-        connect(edit, &TSpinEdit::Committed, this, [this, edit] { Guard([&] { CommitSlot(edit); }); });
-        connect(edit, &TMonsterSlotEdit::StepRequested, this,
-                [this, edit](int steps) { Guard([&] { SlotStepped(edit, steps); }); });
+        Bind(edit, &TSpinEdit::Changed, this, [this, edit] { SlotTyped(edit); });
+        Bind(edit, &TSpinEdit::Clicked, this, [this, edit] { MAClick(edit); });
+        Bind(edit, &TSpinEdit::Entered, this, [this, edit] { MAEnter(edit); });
+        Bind(edit, &TSpinEdit::Exited, this, [this, edit] { MAExit(edit); });
+        Bind(edit, &TSpinEdit::Committed, this, [this, edit] { CommitSlot(edit); });
+        Bind(edit, &TMonsterSlotEdit::StepRequested, this, [this, edit](int steps) { SlotStepped(edit, steps); });
     }
     // The roster follows every change of the preset's text first, then the text is selected.
-    connect(MONSTER_BOX, &TSpinEdit::Changed, this, [this] { Guard([&] { roster_.SetPreset(MONSTER_BOX->Value()); }); });
+    Bind(MONSTER_BOX, &TSpinEdit::Changed, this, [this] { roster_.SetPreset(MONSTER_BOX->Value()); });
     Bind(MONSTER_BOX, &TSpinEdit::Changed, this, &TCOMBAT_FORM::MONSTER_BOXClick);
-    connect(MONHD_SPIN, &TSpinEdit::Changed, this, [this] { Guard([&] { roster_.SetHitDice(MONHD_SPIN->Value()); }); });
-    connect(MONQTY_SPIN, &TSpinEdit::Changed, this,
-            [this] { Guard([&] { roster_.SetQuantity(MONQTY_SPIN->Value()); }); });
+    Bind(MONHD_SPIN, &TSpinEdit::Changed, this, [this] { roster_.SetHitDice(MONHD_SPIN->Value()); });
+    Bind(MONQTY_SPIN, &TSpinEdit::Changed, this, [this] { roster_.SetQuantity(MONQTY_SPIN->Value()); });
     Bind(TIMES_BTN, &TRadioGroup::Changed, this, &TCOMBAT_FORM::TIMES_BTNClick);
     Bind(RESET_BTN, &QPushButton::clicked, this, &TCOMBAT_FORM::RESET_BTNClick);
     Bind(MONAUTO_CHK, &QCheckBox::toggled, this, &TCOMBAT_FORM::MONAUTO_CHKClick);
@@ -199,45 +193,47 @@ TMonsterSlotEdit* TCOMBAT_FORM::M(QChar letter) const
 
 // ---- Life cycle ----
 
-void TCOMBAT_FORM::FormShow()
-{
-    COMBAT_POS->SetIniFileName(SettingsFilePath());
-    COMBAT_POS->RestorePlacement();
-}
-
 void TCOMBAT_FORM::FormActivate()
 {
     roster_.ResetMonsters();
     ShowSlots();
-    autoMode_ = ini_.ReadBool(kSection, QStringLiteral("MONSTER.AUTO"), false);
-    roster_.SetQuantity(ini_.ReadInt(kSection, QStringLiteral("MONSTER.QTY"), 1));
-    MONQTY_SPIN->SetValue(roster_.Quantity());
-    roster_.SetHitDice(ini_.ReadInt(kSection, QStringLiteral("MONSTER.HD"), 1));
-    MONHD_SPIN->SetValue(roster_.HitDice());
-    roster_.SetPreset(ini_.ReadInt(kSection, QStringLiteral("MONSTER.HP"), 0));
-    MONSTER_BOX->SetValue(roster_.Preset());
-    // Stored as a 16-bit number: anything wider stops the activation here.
-    const int16_t multiplier = CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("HP.MULTIPLIER"), 0));
-    TIMES_BTN->SetItemIndex(std::clamp<int>(multiplier, MonsterRoster::kMultiplierNone, MonsterRoster::kMultiplierMax));
+    settings_.Read(ini_);
     ApplyMode(autoMode_);
     MONAUTO_CHK->setChecked(autoMode_);
     Slots[0]->setFocus(Qt::OtherFocusReason);
 }
 
-void TCOMBAT_FORM::FormClose()
+void TCOMBAT_FORM::FormClose() { settings_.Write(ini_); }
+
+TSettingsTable TCOMBAT_FORM::MakeSettings()
 {
-    ini_.WriteBool(kSection, QStringLiteral("MONSTER.AUTO"), autoMode_);
-    ini_.WriteInt(kSection, QStringLiteral("MONSTER.QTY"), MONQTY_SPIN->Value());
-    ini_.WriteInt(kSection, QStringLiteral("MONSTER.HD"), MONHD_SPIN->Value());
-    ini_.WriteInt(kSection, QStringLiteral("MONSTER.HP"), MONSTER_BOX->Value());
-    ini_.WriteInt(kSection, QStringLiteral("HP.MULTIPLIER"), TIMES_BTN->ItemIndex());
+    // Made before the controls: an entry refers to a control's member, not to the control.
+    TSettingsTable t(kSection);
+    t.Bool("MONSTER.AUTO", false, [this] { return autoMode_; }, [this](bool on) { autoMode_ = on; });
+    // A roster figure: the roster takes the stored value as it takes a typed one, and
+    // its field shows what the roster kept.
+    using Set = void (MonsterRoster::*)(int32_t);
+    using Get = int32_t (MonsterRoster::*)() const;
+    auto figure = [this, &t](const char* key, int32_t design, TSpinEdit* const& field, Set set, Get get) {
+        t.Int(key, design, [&field] { return field->Value(); },
+              [this, &field, set, get](int32_t v) {
+                  (roster_.*set)(v);
+                  field->SetValue((roster_.*get)());
+              });
+    };
+    figure("MONSTER.QTY", 1, MONQTY_SPIN, &MonsterRoster::SetQuantity, &MonsterRoster::Quantity);
+    figure("MONSTER.HD", 1, MONHD_SPIN, &MonsterRoster::SetHitDice, &MonsterRoster::HitDice);
+    figure("MONSTER.HP", 0, MONSTER_BOX, &MonsterRoster::SetPreset, &MonsterRoster::Preset);
+    // Stored as a 16-bit number: anything wider stops the activation here.
+    t.Int16("HP.MULTIPLIER", 0, [this] { return TIMES_BTN->ItemIndex(); },
+            [this](int16_t multiplier) {
+                TIMES_BTN->SetItemIndex(
+                    std::clamp<int>(multiplier, MonsterRoster::kMultiplierNone, MonsterRoster::kMultiplierMax));
+            });
+    return t;
 }
 
-void TCOMBAT_FORM::FormDestroy() { COMBAT_POS->SavePlacement(); }
-
 // ---- Handlers ----
-
-void TCOMBAT_FORM::BitBtn1Click() { accept(); }
 
 void TCOMBAT_FORM::MAClick(TMonsterSlotEdit* sender)
 {
@@ -248,7 +244,7 @@ void TCOMBAT_FORM::MAClick(TMonsterSlotEdit* sender)
 void TCOMBAT_FORM::MAEnter(TMonsterSlotEdit* sender)
 {
     sender->SetColor(kWhite);
-    sender->SelectAll();
+    sender->SelectText();
     FocusedSlot_ = sender;
 }
 
@@ -263,11 +259,11 @@ void TCOMBAT_FORM::CommitSlot(TMonsterSlotEdit* sender)
 {
     roster_.CommitMonster(sender->Tag());
     // A number is shown as committed; a text that is no number stays as typed (it reads as 0).
-    if (const auto typed = TSpinEdit::ReadDecimal(sender->Text()); typed && *typed != roster_.Slot(sender->Tag()))
+    if (const auto typed = TSpinEdit::ReadDecimal(sender->TypedText()); typed && *typed != roster_.Slot(sender->Tag()))
         ShowSlot(sender->Tag());
 }
 
-void TCOMBAT_FORM::MONSTER_BOXClick() { MONSTER_BOX->SelectAll(); }
+void TCOMBAT_FORM::MONSTER_BOXClick() { MONSTER_BOX->SelectText(); }
 
 void TCOMBAT_FORM::TIMES_BTNClick()
 {
@@ -328,10 +324,10 @@ void TCOMBAT_FORM::SlotStepped(TMonsterSlotEdit* sender, int steps)
         roster_.StepMonster(sender->Tag(), steps < 0 ? -1 : 1);
     ShowSlot(sender->Tag());
     if (sender->hasFocus())
-        sender->SelectAll();
+        sender->SelectText();
 }
 
-void TCOMBAT_FORM::ShowSlot(int k) { Slots[size_t(k - 1)]->SetText(QString::number(roster_.Slot(k))); }
+void TCOMBAT_FORM::ShowSlot(int k) { Slots[size_t(k - 1)]->SetTypedText(QString::number(roster_.Slot(k))); }
 
 void TCOMBAT_FORM::ShowSlots()
 {

@@ -6,6 +6,7 @@
 #include "combat/monster_roster.h"
 #include "platform/ui/form.h"
 #include "platform/ui/spin_edit.h"
+#include "settings/settings_table.h"
 
 #include <array>
 
@@ -55,26 +56,23 @@ public:
     QPushButton* GEN_BTN;
     QPushButton* RESETAUTO_BTN;
     QPushButton* RESETMON_BTN;
-    QPushButton* BitBtn1;
+    QPushButton* BitBtn1; // "OK": closes the window
     TPlacement* COMBAT_POS;
-    QLabel* Panel1;
-    QLabel* Image2;
-    QLabel* Label26;
-    QLabel* Label27;
-    QLabel* Label28;
-    QLabel* Label29;
-    QFrame* Bevel1;
-    QFrame* Bevel2;
-    QFrame* Bevel3;
+    QLabel* Panel1; // the red banner
+    QLabel* Image2; // the monster picture
+    QLabel* Label26; // "Hit Points", MONSTER_BOX's caption
+    QLabel* Label27; // "Hit Dice", MONHD_SPIN's caption
+    QLabel* Label28; // "Quanity", MONQTY_SPIN's caption
+    QLabel* Label29; // "Auto Mode", MONAUTO_CHK's caption
+    QFrame* Bevel1; // around the hit points and their multiplier
+    QFrame* Bevel2; // around hit dice, quantity and auto mode
+    QFrame* Bevel3; // around the grid of monster slots
 
 protected:
-    void FormShow() override;
     void FormActivate() override;
     void FormClose() override;
-    void FormDestroy() override;
 
 private:
-    void BitBtn1Click();
     void MAClick(TMonsterSlotEdit* sender);
     void MAEnter(TMonsterSlotEdit* sender);
     void MAExit(TMonsterSlotEdit* sender);
@@ -98,10 +96,12 @@ private:
     void BuildControls();
     void BindHandlers();
     void SetTabOrder();
+    TSettingsTable MakeSettings();
 
     TIniEditor& ini_;
     MonsterRoster roster_;
     // Equals MONAUTO_CHK's check once activation has set it; saved as "MONSTER.AUTO".
     bool autoMode_ = false;
     TMonsterSlotEdit* FocusedSlot_ = nullptr;
+    const TSettingsTable settings_;
 };

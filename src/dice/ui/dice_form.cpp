@@ -6,14 +6,13 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/ui/accessible.h"
-#include "platform/program_path.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
-#include "settings/ui/tplacement.h"
+#include "settings/settings_table.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -46,7 +45,7 @@ QCheckBox* MakeCheck(QWidget* parent, const QRect& rect, const QString& caption)
 
 } // namespace
 
-TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
+TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini), settings_(MakeSettings())
 {
     setObjectName(QStringLiteral("DICE_FORM"));
     setWindowTitle(QStringLiteral("Quorl : Dice Roller"));
@@ -84,14 +83,10 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     userDie->SetCaption(Label4);
     USERDIE_LBL = userDie;
 
-    DICECOUNT_SPIN = new TSpinEdit(this);
-    DICECOUNT_SPIN->setGeometry(245, 228, 69, 35);
-    DICECOUNT_SPIN->SetRange(1, 1000);
-    DICECOUNT_SPIN->SetValue(1);
-    DICECOUNT_SPIN->SetColor(kAqua);
+    DICECOUNT_SPIN =
+        MakeSpin(this, {245, 228, 69, 35}, 1, 1000, 1, QStringLiteral("Select number of die to roll 1 to 1000"));
     SetTextColor(DICECOUNT_SPIN, Qt::black);
     DICECOUNT_SPIN->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16, true));
-    DICECOUNT_SPIN->setToolTip(QStringLiteral("Select number of die to roll 1 to 1000"));
     Label2 = MakeLabel(this, 219, 264, QStringLiteral("Number of Die Rolled"));
     Label2->setBuddy(DICECOUNT_SPIN);
     RESETNUM_BTN = MakeButton(this, {234, 284, 89, 33}, QStringLiteral("Reset"),
@@ -130,9 +125,9 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     MakeBevel(this, {200, 198, 177, 157}, false);
     MakeBevel(this, {192, 149, 169, 25}, false);
 
-    DICE_POS = new TPlacement(this, QStringLiteral("DICE_FORM"));
+    DICE_POS = KeepPlacement(QStringLiteral("DICE_FORM"));
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    Bind(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     Bind(ROLL_BTN, &QPushButton::clicked, this, &TDICE_FORM::ROLL_BTNClick);
     Bind(SIDES_BOX, &TRadioGroup::Changed, this, &TDICE_FORM::SIDES_BOXClick);
     Bind(WEIGHT_BAR, &TScrollBar::Changed, this, &TDICE_FORM::WEIGHT_BARChange);
@@ -140,46 +135,46 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     Bind(RESETNUM_BTN, &QPushButton::clicked, this, &TDICE_FORM::RESETNUM_BTNClick);
 }
 
-void TDICE_FORM::FormShow()
-{
-    DICE_POS->SetIniFileName(SettingsFilePath());
-    DICE_POS->RestorePlacement();
-}
-
 void TDICE_FORM::FormActivate()
 {
-    // The order matters: the upper end comes first, so a stored range is accepted or
-    // refused against the design range exactly as it is applied.
-    WEIGHT_BAR->SetMax(CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("WEIGHT.BAR.MAX"), 20)));
-    WEIGHT_BAR->SetMin(CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("WEIGHT.BAR.MIN"), -20)));
-    RESETROLLED_CHK->setChecked(ini_.ReadBool(kSection, QStringLiteral("RESET.DIE.ROLL"), true));
-    DICECOUNT_SPIN->SetValue(ini_.ReadInt(kSection, QStringLiteral("DICE.ROLLED"), 1));
-    WEIGHT_BAR->SetPosition(
-        CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("WEIGHT.BAR.POSITION"), 0)));
-    SetUserDie(CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("USER.DIE"), 20)));
-    RESETWEIGHT_CHK->setChecked(ini_.ReadBool(kSection, QStringLiteral("RESET.WEIGHT"), true));
-    const int16_t sides = CheckedNarrow<int16_t>(ini_.ReadInt(kSection, QStringLiteral("DICE.SIDES"), 8));
-    {
-        restoring_ = true;
-        const auto done = qScopeGuard([this] { restoring_ = false; });
-        SIDES_BOX->SetItemIndex(sides); // below -1 selects nothing, above 10 the last item
-    }
+    settings_.Read(ini_);
     ShowUserDie();
 }
 
-void TDICE_FORM::FormClose()
-{
-    ini_.WriteInt(kSection, QStringLiteral("WEIGHT.BAR.MAX"), WEIGHT_BAR->Max());
-    ini_.WriteInt(kSection, QStringLiteral("WEIGHT.BAR.MIN"), WEIGHT_BAR->Min());
-    ini_.WriteInt(kSection, QStringLiteral("DICE.SIDES"), SIDES_BOX->ItemIndex());
-    ini_.WriteBool(kSection, QStringLiteral("RESET.WEIGHT"), RESETWEIGHT_CHK->isChecked());
-    ini_.WriteBool(kSection, QStringLiteral("RESET.DIE.ROLL"), RESETROLLED_CHK->isChecked());
-    ini_.WriteInt(kSection, QStringLiteral("DICE.ROLLED"), DICECOUNT_SPIN->Value());
-    ini_.WriteInt(kSection, QStringLiteral("WEIGHT.BAR.POSITION"), WEIGHT_BAR->Position());
-    ini_.WriteInt(kSection, QStringLiteral("USER.DIE"), UserDie());
-}
+void TDICE_FORM::FormClose() { settings_.Write(ini_); }
 
-void TDICE_FORM::FormDestroy() { DICE_POS->SavePlacement(); }
+TSettingsTable TDICE_FORM::MakeSettings()
+{
+    // Read in another order than written: the upper end of the weight range comes
+    // first, so a stored range is accepted or refused against the design range exactly
+    // as it is applied, and the die comes last, once the weight bar is in place.
+    TSettingsTable t(kSection);
+    t.Int16("WEIGHT.BAR.MAX", 20, [this] { return WEIGHT_BAR->Max(); }, [this](int16_t v) { WEIGHT_BAR->SetMax(v); })
+        .ReadAt(1);
+    t.Int16("WEIGHT.BAR.MIN", -20, [this] { return WEIGHT_BAR->Min(); }, [this](int16_t v) { WEIGHT_BAR->SetMin(v); })
+        .ReadAt(2);
+    t.Int16("DICE.SIDES", 8, [this] { return SIDES_BOX->ItemIndex(); },
+            [this](int16_t sides) {
+                restoring_ = true;
+                const auto done = qScopeGuard([this] { restoring_ = false; });
+                SIDES_BOX->SetItemIndex(sides); // below -1 selects nothing, above 10 the last item
+            })
+        .ReadAt(8);
+    t.Bool("RESET.WEIGHT", true, [this] { return RESETWEIGHT_CHK->isChecked(); },
+           [this](bool on) { RESETWEIGHT_CHK->setChecked(on); })
+        .ReadAt(7);
+    t.Bool("RESET.DIE.ROLL", true, [this] { return RESETROLLED_CHK->isChecked(); },
+           [this](bool on) { RESETROLLED_CHK->setChecked(on); })
+        .ReadAt(3);
+    t.Int("DICE.ROLLED", 1, [this] { return DICECOUNT_SPIN->Value(); },
+          [this](int32_t v) { DICECOUNT_SPIN->SetValue(v); })
+        .ReadAt(4);
+    t.Int16("WEIGHT.BAR.POSITION", 0, [this] { return WEIGHT_BAR->Position(); },
+            [this](int16_t v) { WEIGHT_BAR->SetPosition(v); })
+        .ReadAt(5);
+    t.Int16("USER.DIE", 20, [this] { return UserDie(); }, [](int16_t v) { SetUserDie(v); }).ReadAt(6);
+    return t;
+}
 
 void TDICE_FORM::ROLL_BTNClick()
 {

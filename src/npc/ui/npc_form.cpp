@@ -8,7 +8,6 @@
 #include "npc/ui/npc_art.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/program_path.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
@@ -17,7 +16,7 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
-#include "settings/ui/tplacement.h"
+#include "settings/settings_table.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -26,11 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <algorithm>
-#include <limits>
 
 TNpcModes& NpcModes()
 {
@@ -41,6 +40,15 @@ TNpcModes& NpcModes()
 namespace {
 
 const QString kSection = QStringLiteral("NPC");
+
+// Design values that the controls start with, the settings fall back on and the
+// RESET buttons put back.
+constexpr int32_t kDesignHitPoints = 2;
+constexpr int32_t kDesignArmorClass = 10;
+constexpr int32_t kDesignLevel = 1;
+constexpr int32_t kDesignIncrement = 10;
+constexpr int16_t kDesignFrom = 1;
+constexpr int16_t kDesignTo = 20;
 
 QFont WindowFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 11, true); }
 QFont DisplayFont(bool italic = false) { return PixelFont(QStringLiteral("Arial"), 14, true, italic); }
@@ -106,14 +114,9 @@ QLabel* FieldLabel(QWidget* parent, int x, int y, const QString& text, QWidget* 
 
 TSpinEdit* Spin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
 {
-    auto* s = new TSpinEdit(parent);
-    s->setGeometry(rect);
-    s->SetRange(lo, hi);
-    s->SetValue(value);
-    s->setToolTip(hint);
+    TSpinEdit* s = MakeSpin(parent, rect, lo, hi, value, hint);
     s->setFont(DigitFont());
     SetTextColor(s, Qt::black);
-    s->SetColor(kAqua);
     return s;
 }
 
@@ -132,7 +135,7 @@ QString Number(int value) { return QString::number(value); }
 
 } // namespace
 
-TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
+TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini), settings_(MakeSettings())
 {
     setObjectName(QStringLiteral("NPC_FORM"));
     setWindowTitle(QStringLiteral("Quorl : NPC Generator"));
@@ -140,7 +143,7 @@ TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
     setFont(WindowFont());
     SetTextColor(this, Qt::black);
 
-    NPC_POS = new TPlacement(this, QStringLiteral("NPC_FORM"));
+    NPC_POS = KeepPlacement(QStringLiteral("NPC_FORM"));
 
     NotebookFrame = new QFrame(this);
     NotebookFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -166,6 +169,7 @@ TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini)
     Bind(NPC_TABS, &QTabBar::currentChanged, this, &TNPC_FORM::NPC_TABSClick);
 
     BuildButtons();
+    BindModes();
     SetTabOrder();
 
     PRINT_COMP.OnPrint = [this](TReportPrinter& printer) { PRINT_COMPPrint(printer); };
@@ -207,9 +211,7 @@ void TNPC_FORM::SetTabOrder()
 void TNPC_FORM::BuildButtons()
 {
     auto button = [this](const QString& caption, const QRect& rect, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setGeometry(rect);
-        b->setToolTip(hint);
+        QPushButton* b = MakeButton(this, rect, caption, hint);
         b->setAutoDefault(false);
         return b;
     };
@@ -328,21 +330,20 @@ void TNPC_FORM::BuildClassPage(QWidget* page)
     CLASS_BOX->setToolTip(QStringLiteral("SELECT PC/NPC CLASS"));
     CLASSAUTO_CHK = AutoBox(page, 16, 366, QStringLiteral("HAVE COMPUTER SELECT CLASS OF PC/NPC"), CLASS_BOX->title());
 
-    HITPOINT_SPIN = Spin(page, QRect(212, 86, 110, 32), -10, 1000, 2, QStringLiteral("SET HITPOINTS OF PC/NPC"));
+    HITPOINT_SPIN =
+        Spin(page, QRect(212, 86, 110, 32), -10, 1000, kDesignHitPoints, QStringLiteral("SET HITPOINTS OF PC/NPC"));
     FieldLabel(page, 212, 66, QStringLiteral("Hit Points"), HITPOINT_SPIN);
     RESETHP_BTN = MakeButton(page, QRect(330, 86, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET HITPOINTS"));
     HPAUTO_CHK = AutoBox(page, 412, 93, QString(), QStringLiteral("Hit Points"));
 
-    ARMOR_SPIN = Spin(page, QRect(212, 160, 110, 32), -10, 10, 10, QStringLiteral("SET ARMOR CLASS OF PC/NPC"));
+    ARMOR_SPIN =
+        Spin(page, QRect(212, 160, 110, 32), -10, 10, kDesignArmorClass, QStringLiteral("SET ARMOR CLASS OF PC/NPC"));
     FieldLabel(page, 212, 140, QStringLiteral("Armor Class"), ARMOR_SPIN);
     RESETAC_BTN = MakeButton(page, QRect(330, 160, 70, 32), QStringLiteral("RESET"), QStringLiteral("RESET AC TO 10"));
     ACAUTO_CHK = AutoBox(page, 412, 167, QStringLiteral("ALLOW COMPUTER TO SELECT AC"), QStringLiteral("Armor Class"));
 
     Picture(page, QRect(262, 214, 200, 200), NpcPicture::Arms);
 
-    Bind(CLASSAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::CLASSAUTO_CHKClick);
-    Bind(HPAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::HPAUTO_CHKClick);
-    Bind(ACAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::ACAUTO_CHKClick);
     Bind(RESETHP_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETHP_BTNClick);
     Bind(RESETAC_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETAC_BTNClick);
 }
@@ -368,7 +369,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     LevelControls->setGeometry(314, 58, 198, 300);
     SetTextColor(LevelControls, kRed);
     QWidget* g = LevelControls;
-    LEVEL_SPIN = Spin(g, QRect(62, 22, 62, 32), 1, 20, 1, QStringLiteral("PC/NPC LEVEL, MANUAL"));
+    LEVEL_SPIN = Spin(g, QRect(62, 22, 62, 32), 1, 20, kDesignLevel, QStringLiteral("PC/NPC LEVEL, MANUAL"));
     FieldLabel(g, 10, 30, QStringLiteral("LEVEL :"), LEVEL_SPIN);
     LEVEL_SPIN->SetMaxLength(2);
     RESET_BTN = MakeButton(g, QRect(130, 22, 60, 32), QStringLiteral("RESET"), QStringLiteral("RESET LEVEL TO 1"));
@@ -379,7 +380,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     fromLabel->setBuddy(FROM_SCROLL);
     FROM_SCROLL->setGeometry(24, 116, 20, 120);
     FROM_SCROLL->SetRange(1, 19);
-    FROM_SCROLL->SetPosition(1);
+    FROM_SCROLL->SetPosition(kDesignFrom);
     FROM_SCROLL->setToolTip(QStringLiteral("SELECT FROM VALUE"));
     FROM_BOX = new QLineEdit(g);
     FROM_BOX->setGeometry(50, 156, 44, 36);
@@ -390,7 +391,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     toLabel->setBuddy(TO_SCROLL);
     TO_SCROLL->setGeometry(110, 116, 20, 120);
     TO_SCROLL->SetRange(2, 20);
-    TO_SCROLL->SetPosition(20);
+    TO_SCROLL->SetPosition(kDesignTo);
     TO_BOX = new QLineEdit(g);
     TO_BOX->setGeometry(136, 156, 44, 36);
     TO_BOX->setToolTip(QStringLiteral("TO VALUE"));
@@ -410,10 +411,6 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     for (QWidget* child : g->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         SetTextColor(child, Qt::black);
 
-    Bind(RACEAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::RACEAUTO_CHKClick);
-    Bind(ALIGNAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::ALIGNAUTO_CHKClick);
-    Bind(LEVELAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::LEVELAUTO_CHKClick);
-    Bind(RANGE_CHK, &QCheckBox::toggled, this, &TNPC_FORM::RANGE_CHKClick);
     Bind(RESET_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESET_BTNClick);
     Bind(FROM_SCROLL, &TScrollBar::Changed, this, &TNPC_FORM::FROM_SCROLLChange);
     Bind(TO_SCROLL, &TScrollBar::Changed, this, &TNPC_FORM::TO_SCROLLChange);
@@ -424,7 +421,7 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
     GOLD_BOX = Spin(page, QRect(16, 84, 160, 32), 0, 999999999, 0, QStringLiteral("PC/NPC GOLD PIECES"));
     FieldLabel(page, 16, 64, QStringLiteral("Gold Piece Count"), GOLD_BOX);
     GOLD_BOX->SetMaxLength(9);
-    GOLD_BOX->SetIncrement(10);
+    GOLD_BOX->SetIncrement(kDesignIncrement);
     RESETGP_BTN = MakeButton(page, QRect(184, 84, 60, 32), QStringLiteral("Reset"), QStringLiteral("RESET GP TO ZERO"));
     GOLDAUTO_CHK = AutoBox(page, 256, 91, QStringLiteral("ALLOW COMPUTER TO SELECT GOLD"),
                            QStringLiteral("Gold Piece Count"));
@@ -453,9 +450,6 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
 
     Picture(page, QRect(360, 232, 148, 148), NpcPicture::Treasure);
 
-    Bind(GOLDAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::GOLDAUTO_CHKClick);
-    Bind(SEXAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::SEXAUTO_CHKClick);
-    Bind(NAMEAUTO_CHK, &QCheckBox::toggled, this, &TNPC_FORM::NAMEAUTO_CHKClick);
     Bind(RESETGP_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETGP_BTNClick);
     Bind(RESETNAME_BTN, &QPushButton::clicked, this, &TNPC_FORM::RESETNAME_BTNClick);
     Bind(GP_BOX, &TRadioGroup::Changed, this, &TNPC_FORM::GP_BOXClick);
@@ -465,8 +459,6 @@ void TNPC_FORM::BuildGoldPage(QWidget* page)
 
 void TNPC_FORM::FormShow()
 {
-    NPC_POS->SetIniFileName(SettingsFilePath());
-    NPC_POS->RestorePlacement();
     OKBtn->setFocus();
 }
 
@@ -486,11 +478,10 @@ void TNPC_FORM::FormActivate()
     bool fits = false;
     {
         restoring_ = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{restoring_};
-        fits = ReadSettings();
+        const auto done = qScopeGuard([this] { restoring_ = false; });
+        fits = settings_.Read(ini_);
+        // The window never lets the range's ends meet; only an edited file can.
+        FROM_SCROLL->SetPosition(StoredFrom(FROM_SCROLL->Position(), TO_SCROLL->Position()));
     }
 
     {
@@ -507,109 +498,62 @@ void TNPC_FORM::FormActivate()
     FROM_BOX->setText(Number(FROM_SCROLL->Position()));
 
     const TNpcModes modes = NpcModes();
-    const struct {
-        QCheckBox* box;
-        bool on;
-        void (TNPC_FORM::*click)();
-    } boxes[] = {
-        {RACEAUTO_CHK, modes.RaceAuto, &TNPC_FORM::RACEAUTO_CHKClick},
-        {CLASSAUTO_CHK, modes.ClassAuto, &TNPC_FORM::CLASSAUTO_CHKClick},
-        {LEVELAUTO_CHK, modes.LevelAuto, &TNPC_FORM::LEVELAUTO_CHKClick},
-        {HPAUTO_CHK, modes.HpAuto, &TNPC_FORM::HPAUTO_CHKClick},
-        {ACAUTO_CHK, modes.AcAuto, &TNPC_FORM::ACAUTO_CHKClick},
-        {SEXAUTO_CHK, modes.SexAuto, &TNPC_FORM::SEXAUTO_CHKClick},
-        {ALIGNAUTO_CHK, modes.AlignAuto, &TNPC_FORM::ALIGNAUTO_CHKClick},
-        {GOLDAUTO_CHK, modes.GoldAuto, &TNPC_FORM::GOLDAUTO_CHKClick},
-        {NAMEAUTO_CHK, modes.NameAuto, &TNPC_FORM::NAMEAUTO_CHKClick},
-        {RANGE_CHK, modes.RangeOn, &TNPC_FORM::RANGE_CHKClick},
-    };
-    for (const auto& b : boxes) {
+    for (const TModeBox& m : modeBoxes_) {
         {
-            const QSignalBlocker block(b.box);
-            b.box->setChecked(b.on);
+            const QSignalBlocker block(m.box);
+            m.box->setChecked(modes.*m.flag);
         }
-        (this->*b.click)();
+        ModeClick(m);
     }
 
     if (!fits)
         throw RangeError();
 }
 
-bool TNPC_FORM::ReadSettings()
-{
-    bool fits = true;
-    auto read16 = [&](const char* key, int32_t fallback) -> int {
-        const int32_t v = ini_.ReadInt(kSection, QString::fromLatin1(key), fallback);
-        if (std::in_range<int16_t>(v))
-            return v;
-        fits = false;
-        return std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
-    };
-    auto read32 = [&](const char* key, int32_t fallback) {
-        return ini_.ReadInt(kSection, QString::fromLatin1(key), fallback);
-    };
-    auto readBool = [&](const char* key) { return ini_.ReadBool(kSection, QString::fromLatin1(key), false); };
+void TNPC_FORM::FormClose() { settings_.Write(ini_); }
 
-    RACE_BOX->SetItemIndex(read16("RACE.SET", 1));
-    CLASS_BOX->SetItemIndex(read16("CLASS.SET", 1));
-    SEX_BOX->SetItemIndex(read16("SEX.SET", 0));
-    GP_BOX->SetItemIndex(read16("GP.INCREMENT.SET", 1));
-    GOLD_BOX->SetValue(read32("GOLD.SET", 10));
-    GOLD_BOX->SetIncrement(read32("INCREMENT.SET", 10));
-    LEVEL_SPIN->SetValue(read32("LEVEL.SET", 1));
-    HITPOINT_SPIN->SetValue(read32("HIT.POINTS", 2));
-    ARMOR_SPIN->SetValue(read32("ARMOR.CLASS", 10));
-    ALIGN_BOX->SetItemIndex(read16("ALIGNMENT", 0));
-    FROM_SCROLL->SetPosition(read16("FROM.SCROLL", 1));
-    TO_SCROLL->SetPosition(read16("TO.SCROLL", 20));
+TSettingsTable TNPC_FORM::MakeSettings()
+{
+    // Made before the controls: an entry refers to a control's member, not to the control.
     TNpcModes& m = NpcModes();
-    m.RaceAuto = readBool("RACE.AUTO.CHECKED");
-    m.ClassAuto = readBool("CLASS.AUTO.CHECKED");
-    m.HpAuto = readBool("HP.AUTO.CHECKED");
-    m.AcAuto = readBool("AC.AUTO.CHECKED");
-    m.LevelAuto = readBool("LEVEL.AUTO.CHECKED");
-    m.SexAuto = readBool("SEX.AUTO.CHECKED");
-    m.GoldAuto = readBool("GOLD.AUTO.CHECKED");
-    m.AlignAuto = readBool("ALIGN.AUTO.CHECKED");
-    m.RangeOn = readBool("RANGE.CHECKED");
-    m.NameAuto = readBool("NAME.AUTO.CHECKED");
+    auto group = [](TRadioGroup* const& box) {
+        return std::pair{[&box] { return box->ItemIndex(); }, [&box](int16_t v) { box->SetItemIndex(v); }};
+    };
+    auto spin = [](TSpinEdit* const& field) {
+        return std::pair{[&field] { return field->Value(); }, [&field](int32_t v) { field->SetValue(v); }};
+    };
+    auto flag = [](bool& on) { return std::pair{[&on] { return on; }, [&on](bool v) { on = v; }}; };
+    TSettingsTable t(kSection);
+    auto add16 = [&t](const char* key, int16_t design, auto io) { t.Int16Clamped(key, design, io.first, io.second); };
+    auto add32 = [&t](const char* key, int32_t design, auto io) { t.Int(key, design, io.first, io.second); };
+    auto addBool = [&t](const char* key, auto io) { t.Bool(key, false, io.first, io.second); };
 
-    // The window never lets the range's ends meet; only an edited file can.
-    if (FROM_SCROLL->Position() >= TO_SCROLL->Position())
-        FROM_SCROLL->SetPosition(TO_SCROLL->Position() - 1);
-    return fits;
-}
-
-void TNPC_FORM::FormClose() { WriteSettings(); }
-
-void TNPC_FORM::FormDestroy() { NPC_POS->SavePlacement(); }
-
-void TNPC_FORM::WriteSettings()
-{
-    TIniEditor& ini = ini_;
-    const TNpcModes& m = NpcModes();
-    ini.WriteInt(kSection, QStringLiteral("RACE.SET"), RACE_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("CLASS.SET"), CLASS_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("SEX.SET"), SEX_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("GP.INCREMENT.SET"), GP_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("GOLD.SET"), GOLD_BOX->Value());
-    ini.WriteInt(kSection, QStringLiteral("INCREMENT.SET"), GOLD_BOX->Increment());
-    ini.WriteInt(kSection, QStringLiteral("LEVEL.SET"), LEVEL_SPIN->Value());
-    ini.WriteInt(kSection, QStringLiteral("HIT.POINTS"), HITPOINT_SPIN->Value());
-    ini.WriteInt(kSection, QStringLiteral("ARMOR.CLASS"), ARMOR_SPIN->Value());
-    ini.WriteInt(kSection, QStringLiteral("ALIGNMENT"), ALIGN_BOX->ItemIndex());
-    ini.WriteInt(kSection, QStringLiteral("FROM.SCROLL"), FROM_SCROLL->Position());
-    ini.WriteInt(kSection, QStringLiteral("TO.SCROLL"), TO_SCROLL->Position());
-    ini.WriteBool(kSection, QStringLiteral("RACE.AUTO.CHECKED"), m.RaceAuto);
-    ini.WriteBool(kSection, QStringLiteral("CLASS.AUTO.CHECKED"), m.ClassAuto);
-    ini.WriteBool(kSection, QStringLiteral("HP.AUTO.CHECKED"), m.HpAuto);
-    ini.WriteBool(kSection, QStringLiteral("AC.AUTO.CHECKED"), m.AcAuto);
-    ini.WriteBool(kSection, QStringLiteral("LEVEL.AUTO.CHECKED"), m.LevelAuto);
-    ini.WriteBool(kSection, QStringLiteral("SEX.AUTO.CHECKED"), m.SexAuto);
-    ini.WriteBool(kSection, QStringLiteral("GOLD.AUTO.CHECKED"), m.GoldAuto);
-    ini.WriteBool(kSection, QStringLiteral("ALIGN.AUTO.CHECKED"), m.AlignAuto);
-    ini.WriteBool(kSection, QStringLiteral("RANGE.CHECKED"), m.RangeOn);
-    ini.WriteBool(kSection, QStringLiteral("NAME.AUTO.CHECKED"), m.NameAuto);
+    add16("RACE.SET", 1, group(RACE_BOX));
+    add16("CLASS.SET", 1, group(CLASS_BOX));
+    add16("SEX.SET", 0, group(SEX_BOX));
+    add16("GP.INCREMENT.SET", 1, group(GP_BOX));
+    add32("GOLD.SET", 10, spin(GOLD_BOX));
+    t.Int("INCREMENT.SET", kDesignIncrement, [this] { return GOLD_BOX->Increment(); },
+          [this](int32_t v) { GOLD_BOX->SetIncrement(v); });
+    add32("LEVEL.SET", kDesignLevel, spin(LEVEL_SPIN));
+    add32("HIT.POINTS", kDesignHitPoints, spin(HITPOINT_SPIN));
+    add32("ARMOR.CLASS", kDesignArmorClass, spin(ARMOR_SPIN));
+    add16("ALIGNMENT", 0, group(ALIGN_BOX));
+    t.Int16Clamped("FROM.SCROLL", kDesignFrom, [this] { return FROM_SCROLL->Position(); },
+                   [this](int16_t v) { FROM_SCROLL->SetPosition(v); });
+    t.Int16Clamped("TO.SCROLL", kDesignTo, [this] { return TO_SCROLL->Position(); },
+                   [this](int16_t v) { TO_SCROLL->SetPosition(v); });
+    addBool("RACE.AUTO.CHECKED", flag(m.RaceAuto));
+    addBool("CLASS.AUTO.CHECKED", flag(m.ClassAuto));
+    addBool("HP.AUTO.CHECKED", flag(m.HpAuto));
+    addBool("AC.AUTO.CHECKED", flag(m.AcAuto));
+    addBool("LEVEL.AUTO.CHECKED", flag(m.LevelAuto));
+    addBool("SEX.AUTO.CHECKED", flag(m.SexAuto));
+    addBool("GOLD.AUTO.CHECKED", flag(m.GoldAuto));
+    addBool("ALIGN.AUTO.CHECKED", flag(m.AlignAuto));
+    addBool("RANGE.CHECKED", flag(m.RangeOn));
+    addBool("NAME.AUTO.CHECKED", flag(m.NameAuto));
+    return t;
 }
 
 // --- the MAIN page ---------------------------------------------------------------
@@ -637,7 +581,7 @@ void TNPC_FORM::ShowCharacter()
     PET_LBL->setText(Number(npc.SavePetrification));
     BRE_LBL->setText(Number(npc.SaveBreath));
     SPL_LBL->setText(Number(npc.SaveSpell));
-    SPELL_PANEL->setVisible(npc.CharClass == ccWizard || npc.CharClass == ccCleric);
+    SPELL_PANEL->setVisible(SpellLevelsShown(npc.CharClass) > 0);
 }
 
 void TNPC_FORM::SetSpellCounts(int upTo)
@@ -655,58 +599,29 @@ void TNPC_FORM::ROLL_BTNClick()
     NPC_NOTEBOOK->setCurrentIndex(0);
 
     const TNpcModes& m = NpcModes();
-    // A manual choice needs an item; only an edited settings file leaves a group without one.
-    const struct {
-        bool automatic;
-        const TRadioGroup* box;
-        const char* what;
-    } groups[] = {
-        {m.RaceAuto, RACE_BOX, "race"},
-        {m.ClassAuto, CLASS_BOX, "class"},
-        {m.SexAuto, SEX_BOX, "sex"},
-        {m.AlignAuto, ALIGN_BOX, "alignment"},
-    };
-    for (const auto& g : groups)
-        if (!g.automatic && g.box->ItemIndex() < 0)
-            throw QuorlError(QStringLiteral("No %1 is selected. Select one, or tick its Auto Mode, before rolling.")
-                                 .arg(QString::fromLatin1(g.what)));
-
     auto value = [](const TSpinEdit* spin) { return std::clamp(spin->Value(), spin->MinValue(), spin->MaxValue()); };
-    TNpcChoices c;
-    c.RaceAuto = m.RaceAuto;
-    c.ClassAuto = m.ClassAuto;
-    c.LevelAuto = m.LevelAuto;
-    c.SexAuto = m.SexAuto;
-    c.AlignAuto = m.AlignAuto;
-    c.HpAuto = m.HpAuto;
-    c.AcAuto = m.AcAuto;
-    c.GoldAuto = m.GoldAuto;
-    c.NameAuto = m.NameAuto;
-    c.RangeOn = m.RangeOn;
-    c.ManualRace = TRace(std::max(0, RACE_BOX->ItemIndex()));
-    c.ManualClass = TCharClass(std::max(0, CLASS_BOX->ItemIndex()));
-    c.ManualSex = TSex(std::max(0, SEX_BOX->ItemIndex()));
-    c.ManualAlignment = TAlignment(std::max(0, ALIGN_BOX->ItemIndex()));
-    c.ManualLevel = value(LEVEL_SPIN);
-    c.ManualHitPoints = value(HITPOINT_SPIN);
-    c.ManualArmorClass = value(ARMOR_SPIN);
-    c.ManualGold = value(GOLD_BOX);
-    c.FromLevel = CheckedNarrow<int16_t>(FROM_SCROLL->Position());
-    c.ToLevel = CheckedNarrow<int16_t>(TO_SCROLL->Position());
-    c.ManualName = NAME_BOX->text();
+    TNpcSetup setup;
+    setup.RaceItem = RACE_BOX->ItemIndex();
+    setup.ClassItem = CLASS_BOX->ItemIndex();
+    setup.SexItem = SEX_BOX->ItemIndex();
+    setup.AlignmentItem = ALIGN_BOX->ItemIndex();
+    setup.Level = value(LEVEL_SPIN);
+    setup.HitPoints = value(HITPOINT_SPIN);
+    setup.ArmorClass = value(ARMOR_SPIN);
+    setup.Gold = value(GOLD_BOX);
+    setup.FromLevel = FROM_SCROLL->Position();
+    setup.ToLevel = TO_SCROLL->Position();
+    setup.Name = NAME_BOX->text();
 
-    RollCharacter(c);
+    RollCharacter(ChoicesFor(m, setup));
 
     const TNpcRecord& npc = CurrentCharacter();
-    if (npc.CharClass == ccWizard || npc.CharClass == ccCleric) {
-        SetSpellCounts(7);
-        const bool wizard = npc.CharClass == ccWizard;
-        if (wizard) {
-            X8_LBL->setText(Number(npc.SpellSlots[7]));
-            X9_LBL->setText(Number(npc.SpellSlots[8]));
-        }
-        for (QLabel* l : {Y8_LBL, X8_LBL, Y9_LBL, X9_LBL})
-            l->setVisible(wizard);
+    if (const int shown = SpellLevelsShown(npc.CharClass); shown > 0) {
+        SetSpellCounts(shown);
+        for (QLabel* l : {Y8_LBL, X8_LBL})
+            l->setVisible(shown >= 8);
+        for (QLabel* l : {Y9_LBL, X9_LBL})
+            l->setVisible(shown >= 9);
     }
     if (m.NameAuto)
         NAME_BOX->setText(npc.Name);
@@ -727,70 +642,41 @@ void TNPC_FORM::PRINT_COMPPrint(TReportPrinter& printer)
 
 // --- modes ---------------------------------------------------------------------------
 
-void TNPC_FORM::RACEAUTO_CHKClick()
+void TNPC_FORM::BindModes()
 {
-    NpcModes().RaceAuto = RACEAUTO_CHK->isChecked();
-    RACE_BOX->setEnabled(!NpcModes().RaceAuto);
+    // Checking an auto box hands its values to the program; RANGE_CHK is the other way
+    // round and opens the range controls.
+    modeBoxes_ = {{
+        {RACEAUTO_CHK, &TNpcModes::RaceAuto, [this](bool on) { RACE_BOX->setEnabled(!on); }},
+        {CLASSAUTO_CHK, &TNpcModes::ClassAuto, [this](bool on) { CLASS_BOX->setEnabled(!on); }},
+        {LEVELAUTO_CHK, &TNpcModes::LevelAuto, [this](bool on) { SetManual(LEVEL_SPIN, !on); }},
+        {HPAUTO_CHK, &TNpcModes::HpAuto, [this](bool on) { SetManual(HITPOINT_SPIN, !on); }},
+        {ACAUTO_CHK, &TNpcModes::AcAuto, [this](bool on) { SetManual(ARMOR_SPIN, !on); }},
+        {SEXAUTO_CHK, &TNpcModes::SexAuto, [this](bool on) { SEX_BOX->setEnabled(!on); }},
+        {ALIGNAUTO_CHK, &TNpcModes::AlignAuto, [this](bool on) { ALIGN_BOX->setEnabled(!on); }},
+        {GOLDAUTO_CHK, &TNpcModes::GoldAuto,
+         [this](bool on) {
+             SetManual(GOLD_BOX, !on);
+             GP_BOX->setEnabled(!on);
+         }},
+        {NAMEAUTO_CHK, &TNpcModes::NameAuto, [this](bool on) { SetManual(NAME_BOX, !on); }},
+        {RANGE_CHK, &TNpcModes::RangeOn,
+         [this](bool on) {
+             FROM_SCROLL->setEnabled(on);
+             TO_SCROLL->setEnabled(on);
+             SetFieldColor(FROM_BOX, on ? kAqua : kGrey);
+             SetFieldColor(TO_BOX, on ? kAqua : kGrey);
+         }},
+    }};
+    for (const TModeBox& m : modeBoxes_)
+        Bind(m.box, &QCheckBox::toggled, this, [this, &m] { ModeClick(m); });
 }
 
-void TNPC_FORM::CLASSAUTO_CHKClick()
+void TNPC_FORM::ModeClick(const TModeBox& mode)
 {
-    NpcModes().ClassAuto = CLASSAUTO_CHK->isChecked();
-    CLASS_BOX->setEnabled(!NpcModes().ClassAuto);
-}
-
-void TNPC_FORM::SEXAUTO_CHKClick()
-{
-    NpcModes().SexAuto = SEXAUTO_CHK->isChecked();
-    SEX_BOX->setEnabled(!NpcModes().SexAuto);
-}
-
-void TNPC_FORM::ALIGNAUTO_CHKClick()
-{
-    NpcModes().AlignAuto = ALIGNAUTO_CHK->isChecked();
-    ALIGN_BOX->setEnabled(!NpcModes().AlignAuto);
-}
-
-void TNPC_FORM::HPAUTO_CHKClick()
-{
-    NpcModes().HpAuto = HPAUTO_CHK->isChecked();
-    SetManual(HITPOINT_SPIN, !NpcModes().HpAuto);
-}
-
-void TNPC_FORM::ACAUTO_CHKClick()
-{
-    NpcModes().AcAuto = ACAUTO_CHK->isChecked();
-    SetManual(ARMOR_SPIN, !NpcModes().AcAuto);
-}
-
-void TNPC_FORM::LEVELAUTO_CHKClick()
-{
-    NpcModes().LevelAuto = LEVELAUTO_CHK->isChecked();
-    SetManual(LEVEL_SPIN, !NpcModes().LevelAuto);
-}
-
-void TNPC_FORM::GOLDAUTO_CHKClick()
-{
-    NpcModes().GoldAuto = GOLDAUTO_CHK->isChecked();
-    SetManual(GOLD_BOX, !NpcModes().GoldAuto);
-    GP_BOX->setEnabled(!NpcModes().GoldAuto);
-}
-
-void TNPC_FORM::NAMEAUTO_CHKClick()
-{
-    NpcModes().NameAuto = NAMEAUTO_CHK->isChecked();
-    SetManual(NAME_BOX, !NpcModes().NameAuto);
-}
-
-void TNPC_FORM::RANGE_CHKClick()
-{
-    // The other way round from the auto boxes: checking it opens the range controls.
-    const bool on = RANGE_CHK->isChecked();
-    NpcModes().RangeOn = on;
-    FROM_SCROLL->setEnabled(on);
-    TO_SCROLL->setEnabled(on);
-    SetFieldColor(FROM_BOX, on ? kAqua : kGrey);
-    SetFieldColor(TO_BOX, on ? kAqua : kGrey);
+    const bool on = mode.box->isChecked();
+    NpcModes().*mode.flag = on;
+    mode.show(on);
 }
 
 // --- resets ----------------------------------------------------------------------------
@@ -798,13 +684,13 @@ void TNPC_FORM::RANGE_CHKClick()
 void TNPC_FORM::RESETHP_BTNClick()
 {
     if (HITPOINT_SPIN->isEnabled())
-        HITPOINT_SPIN->SetValue(2);
+        HITPOINT_SPIN->SetValue(kDesignHitPoints);
 }
 
 void TNPC_FORM::RESETAC_BTNClick()
 {
     if (ARMOR_SPIN->isEnabled())
-        ARMOR_SPIN->SetValue(10);
+        ARMOR_SPIN->SetValue(kDesignArmorClass);
 }
 
 void TNPC_FORM::RESETGP_BTNClick()
@@ -813,7 +699,7 @@ void TNPC_FORM::RESETGP_BTNClick()
         GOLD_BOX->SetValue(0);
 }
 
-void TNPC_FORM::RESET_BTNClick() { LEVEL_SPIN->SetValue(1); }
+void TNPC_FORM::RESET_BTNClick() { LEVEL_SPIN->SetValue(kDesignLevel); }
 
 void TNPC_FORM::RESETNAME_BTNClick()
 {
@@ -835,8 +721,9 @@ void TNPC_FORM::FROM_SCROLLChange()
     FROM_BOX->setText(Number(FROM_SCROLL->Position()));
     if (restoring_)
         return;
-    if (FROM_SCROLL->Position() >= TO_SCROLL->Position()) {
-        FROM_SCROLL->SetPosition(FROM_SCROLL->Position() - 1);
+    if (const int from = FromAfterMove(FROM_SCROLL->Position(), TO_SCROLL->Position());
+        from != FROM_SCROLL->Position()) {
+        FROM_SCROLL->SetPosition(from);
         Dialogs::Instance().Beep();
     }
 }
@@ -846,8 +733,8 @@ void TNPC_FORM::TO_SCROLLChange()
     TO_BOX->setText(Number(TO_SCROLL->Position()));
     if (restoring_)
         return;
-    if (TO_SCROLL->Position() <= FROM_SCROLL->Position()) {
-        TO_SCROLL->SetPosition(TO_SCROLL->Position() + 1);
+    if (const int to = ToAfterMove(FROM_SCROLL->Position(), TO_SCROLL->Position()); to != TO_SCROLL->Position()) {
+        TO_SCROLL->SetPosition(to);
         Dialogs::Instance().Beep();
     }
 }

@@ -2,10 +2,13 @@
 // The NPC generator window: three pages of settings (manual values or "Auto Mode"),
 // ROLL to generate a character into the program's one record, the MAIN page showing
 // it, PRINT and SETUP for the character sheet.
+#include "npc/character.h"
 #include "platform/ui/form.h"
 #include "platform/ui/report_printer.h"
+#include "settings/settings_table.h"
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -24,19 +27,6 @@ class TSpinEdit;
 
 // The window's mode flags: they outlive the window for the whole run, so a reopened
 // window starts from the modes it was closed with. All clear at program start.
-struct TNpcModes {
-    bool RaceAuto = false;
-    bool ClassAuto = false;
-    bool LevelAuto = false;
-    bool HpAuto = false;
-    bool AcAuto = false;
-    bool SexAuto = false;
-    bool GoldAuto = false;
-    bool AlignAuto = false;
-    bool NameAuto = false;
-    bool RangeOn = false;
-    bool operator==(const TNpcModes&) const = default;
-};
 TNpcModes& NpcModes();
 
 class TNPC_FORM : public TForm {
@@ -128,7 +118,7 @@ public:
     QCheckBox* GOLDAUTO_CHK;
     TRadioGroup* SEX_BOX;
     QCheckBox* SEXAUTO_CHK;
-    TBevelNCaption* BevelNCaption1;
+    TBevelNCaption* BevelNCaption1; // the " Name Selection " frame around the name
     QLineEdit* NAME_BOX;
     QPushButton* RESETNAME_BTN;
     QCheckBox* NAMEAUTO_CHK;
@@ -140,7 +130,6 @@ protected:
     void FormShow() override;
     void FormActivate() override;
     void FormClose() override;
-    void FormDestroy() override;
 
 private:
     void BuildButtons();
@@ -157,16 +146,14 @@ private:
     void PRINT_BTNClick();
     void PRTSETUP_BTNClick();
     void PRINT_COMPPrint(TReportPrinter& printer);
-    void RACEAUTO_CHKClick();
-    void CLASSAUTO_CHKClick();
-    void LEVELAUTO_CHKClick();
-    void HPAUTO_CHKClick();
-    void ACAUTO_CHKClick();
-    void SEXAUTO_CHKClick();
-    void ALIGNAUTO_CHKClick();
-    void GOLDAUTO_CHKClick();
-    void NAMEAUTO_CHKClick();
-    void RANGE_CHKClick();
+    // A mode's check box, its flag, and what the flag does to the controls it governs.
+    struct TModeBox {
+        QCheckBox* box;
+        bool TNpcModes::*flag;
+        std::function<void(bool on)> show;
+    };
+    void BindModes();
+    void ModeClick(const TModeBox& mode);
     void RESETHP_BTNClick();
     void RESETAC_BTNClick();
     void RESET_BTNClick();
@@ -176,11 +163,12 @@ private:
     void FROM_SCROLLChange();
     void TO_SCROLLChange();
 
-    bool ReadSettings(); // false when a stored value did not fit its 16 bits
-    void WriteSettings();
+    TSettingsTable MakeSettings();
     void SetSpellCounts(int upTo);
 
     TIniEditor& ini_;
     std::array<QLabel*, 9> spellCounts_{};
+    std::array<TModeBox, 10> modeBoxes_{};
     bool restoring_ = false; // settings going into the controls: no user reactions
+    const TSettingsTable settings_;
 };

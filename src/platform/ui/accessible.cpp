@@ -28,7 +28,7 @@ public:
     {
         // What stands in the field, also a number not yet brought into range or no number at all.
         if (t == QAccessible::Value)
-            return Spin()->Text();
+            return Spin()->TypedText();
         return QAccessibleWidget::text(t);
     }
 

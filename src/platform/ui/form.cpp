@@ -1,6 +1,8 @@
 #include "platform/ui/form.h"
 
+#include "platform/program_path.h"
 #include "platform/ui/handler.h"
+#include "settings/ui/tplacement.h"
 
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -11,6 +13,12 @@ TForm::TForm(QWidget* owner) : QDialog(owner)
     // A tool window is a plain window with a close box, not a "?" dialog.
     setWindowFlags((windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
                    & ~Qt::WindowContextHelpButtonHint);
+}
+
+TPlacement* TForm::KeepPlacement(const QString& section)
+{
+    placement_ = new TPlacement(this, section);
+    return placement_;
 }
 
 int TForm::ShowModal()
@@ -25,6 +33,8 @@ void TForm::Destroy()
     if (!destroyed_) {
         destroyed_ = true;
         Guard([&] { FormDestroy(); });
+        if (placement_)
+            Guard([&] { placement_->SavePlacement(); });
     }
     delete this;
 }
@@ -37,6 +47,11 @@ void TForm::showEvent(QShowEvent* event)
     activated_ = false;
     closed_ = false;
     Guard([&] { FormShow(); });
+    if (placement_)
+        Guard([&] {
+            placement_->SetIniFileName(SettingsFilePath());
+            placement_->RestorePlacement();
+        });
     // Activation normally follows from the window manager; where none comes (no
     // window manager, an offscreen screen) the queued call stands in for it.
     QTimer::singleShot(0, this, [this] { RunActivate(); });

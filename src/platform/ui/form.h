@@ -3,8 +3,13 @@
 // FormShow when shown, FormActivate once per opening (not again when a message box
 // or another program gives the focus back), FormClose exactly once however the
 // window is closed, FormDestroy just before it is deleted. Each runs through Guard.
+// A window that keeps its place on the screen names its section once (KeepPlacement):
+// the form restores the place from the settings file after FormShow and saves it after
+// FormDestroy.
 #include <QDialog>
 #include <vector>
+
+class TPlacement;
 
 class TForm : public QDialog {
     Q_OBJECT
@@ -19,6 +24,10 @@ public:
     bool Activated() const { return activated_; }
 
 protected:
+    // The window's place is kept in `section` of the settings file. Returns the
+    // placement, which the window owns.
+    TPlacement* KeepPlacement(const QString& section);
+
     virtual void FormShow() {}
     virtual void FormActivate() {}
     virtual void FormClose() {}
@@ -33,6 +42,7 @@ public:
 
 private:
     void RunActivate();
+    TPlacement* placement_ = nullptr;
     bool activated_ = false;
     bool closed_ = false;
     bool destroyed_ = false;

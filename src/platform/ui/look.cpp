@@ -1,5 +1,7 @@
 #include "platform/ui/look.h"
 
+#include "platform/ui/spin_edit.h"
+
 #include <QFrame>
 #include <QIcon>
 #include <QPainter>
@@ -141,6 +143,17 @@ QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& capti
     b->setGeometry(rect);
     b->setToolTip(hint);
     return b;
+}
+
+TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
+{
+    auto* s = new TSpinEdit(parent);
+    s->setGeometry(rect);
+    s->SetRange(lo, hi);
+    s->SetValue(value);
+    s->SetColor(kAqua);
+    s->setToolTip(hint);
+    return s;
 }
 
 QIcon OkGlyph()

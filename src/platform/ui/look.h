@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QFrame;
@@ -13,6 +14,7 @@ class QPixmap;
 class QLabel;
 class QPushButton;
 class QWidget;
+class TSpinEdit;
 
 // A value the user sets sits on aqua; one the program chooses on grey.
 inline const QColor kAqua(0, 255, 255);
@@ -55,6 +57,8 @@ QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, co
 QLabel* MakeBanner(QWidget* parent, const QRect& rect);
 // A push button at `rect` with its tool tip.
 QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint);
+// A spin field at `rect` with its range, its value on a user's aqua, and its tool tip.
+TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint);
 // A picture that comes out the same every time it is drawn, drawn once per run and
 // kept under `key`: drawing the windows' pictures was a third of opening them.
 QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw);

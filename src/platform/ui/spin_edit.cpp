@@ -53,7 +53,7 @@ void TSpinEdit::SetMaxLength(int length)
 void TSpinEdit::FitLength()
 {
     const qsizetype widest = std::max(QString::number(min_).size(), QString::number(max_).size()) + 1;
-    lineEdit()->setMaxLength(int(std::max(widest, Text().size())));
+    lineEdit()->setMaxLength(int(std::max(widest, TypedText().size())));
 }
 
 std::optional<int32_t> TSpinEdit::ReadDecimal(const QString& text)
@@ -65,7 +65,7 @@ std::optional<int32_t> TSpinEdit::ReadDecimal(const QString& text)
     return v;
 }
 
-int32_t TSpinEdit::Value() const { return ReadDecimal(Text()).value_or(min_); }
+int32_t TSpinEdit::Value() const { return ReadDecimal(TypedText()).value_or(min_); }
 
 int32_t TSpinEdit::Clamp(int64_t value) const
 {
@@ -76,11 +76,11 @@ int32_t TSpinEdit::Clamp(int64_t value) const
     return int32_t(value);
 }
 
-void TSpinEdit::SetValue(int32_t value) { SetText(QString::number(Clamp(value))); }
+void TSpinEdit::SetValue(int32_t value) { SetTypedText(QString::number(Clamp(value))); }
 
-QString TSpinEdit::Text() const { return lineEdit()->text(); }
+QString TSpinEdit::TypedText() const { return lineEdit()->text(); }
 
-void TSpinEdit::SetText(const QString& text)
+void TSpinEdit::SetTypedText(const QString& text)
 {
     if (lineEdit()->text() == text)
         return;
@@ -91,7 +91,7 @@ void TSpinEdit::SetText(const QString& text)
 
 void TSpinEdit::SetColor(const QColor& color) { SetFieldColor(this, color); }
 
-void TSpinEdit::SelectAll() { lineEdit()->selectAll(); }
+void TSpinEdit::SelectText() { lineEdit()->selectAll(); }
 
 void TSpinEdit::stepBy(int steps)
 {
@@ -183,7 +183,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event)
 // A number outside the range is brought into it; a non-number stays as typed.
 void TSpinEdit::Commit()
 {
-    if (const auto v = ReadDecimal(Text()); v && Clamp(*v) != *v)
+    if (const auto v = ReadDecimal(TypedText()); v && Clamp(*v) != *v)
         SetValue(*v);
 }
 

@@ -29,11 +29,13 @@ public:
     int32_t Value() const;
     // Clamped into the range; the text shows the decimal value.
     void SetValue(int32_t value);
-    QString Text() const;
-    void SetText(const QString& text);
+    // The text as typed, not yet clamped.
+    QString TypedText() const;
+    void SetTypedText(const QString& text);
 
     void SetColor(const QColor& color);
-    void SelectAll();
+    // Selects the whole text, the cursor at its end.
+    void SelectText();
 
     // The text read as a decimal integer, if it is one.
     static std::optional<int32_t> ReadDecimal(const QString& text);

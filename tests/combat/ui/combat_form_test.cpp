@@ -65,7 +65,7 @@ protected:
         form->Destroy();
         form = nullptr;
     }
-    QString SlotText(QChar letter) const { return form->M(letter)->Text(); }
+    QString SlotText(QChar letter) const { return form->M(letter)->TypedText(); }
     int Slot(QChar letter) const { return form->Roster().Slot(letter.unicode() - u'A' + 1); }
     // The control's text and the roster agree on every slot.
     void ExpectRosterShown() const
@@ -112,12 +112,12 @@ TEST_F(CombatWindow, FirstOpeningIsManualWithSlotAFocused)
 {
     Open();
     for (int k = 0; k < MonsterRoster::kSlotCount; ++k) {
-        EXPECT_EQ(form->Slots[size_t(k)]->Text(), QStringLiteral("0"));
+        EXPECT_EQ(form->Slots[size_t(k)]->TypedText(), QStringLiteral("0"));
         EXPECT_EQ(form->SlotLabels[size_t(k)]->text(), MonsterRoster::SlotLetter(k + 1));
     }
-    EXPECT_EQ(form->MONQTY_SPIN->Text(), QStringLiteral("1"));
-    EXPECT_EQ(form->MONHD_SPIN->Text(), QStringLiteral("1"));
-    EXPECT_EQ(form->MONSTER_BOX->Text(), QStringLiteral("0"));
+    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(form->MONHD_SPIN->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("0"));
     EXPECT_EQ(form->TIMES_BTN->ItemIndex(), 0);
     EXPECT_TRUE(form->TIMES_BTN->Button(0)->isChecked());
     EXPECT_EQ(form->MONSTER_BOX->Increment(), 1);
@@ -160,7 +160,7 @@ TEST_F(CombatWindow, GenerationFillsTheQuantityReadAtThatMomentAndZeroesTheRest)
 
     // The quantity is read when GENERATE is pressed: one down-arrow click, four monsters.
     ClickArrow(form->MONQTY_SPIN, false);
-    EXPECT_EQ(form->MONQTY_SPIN->Text(), QStringLiteral("4"));
+    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("4"));
     Click(form->GEN_BTN);
     EXPECT_GE(form->M(u'D')->Value(), 3);
     EXPECT_EQ(SlotText(u'E'), QStringLiteral("0"));
@@ -169,8 +169,8 @@ TEST_F(CombatWindow, GenerationFillsTheQuantityReadAtThatMomentAndZeroesTheRest)
     // The generation group's RESET brings both back to 1 and leaves the slots.
     const QString d = SlotText(u'D');
     Click(form->RESETAUTO_BTN);
-    EXPECT_EQ(form->MONQTY_SPIN->Text(), QStringLiteral("1"));
-    EXPECT_EQ(form->MONHD_SPIN->Text(), QStringLiteral("1"));
+    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(form->MONHD_SPIN->TypedText(), QStringLiteral("1"));
     EXPECT_EQ(SlotText(u'D'), d);
     CloseAndDestroy();
 }
@@ -181,32 +181,32 @@ TEST_F(CombatWindow, MultiplierStepsThePresetWhileASlotStillStepsByOne)
     Click(form->TIMES_BTN->Button(1));
     EXPECT_EQ(form->TIMES_BTN->ItemIndex(), 1);
     ClickArrow(form->MONSTER_BOX, true);
-    EXPECT_EQ(form->MONSTER_BOX->Text(), QStringLiteral("10"));
+    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("10"));
     EXPECT_EQ(form->Roster().Preset(), 10);
     EXPECT_EQ(Edit(form->MONSTER_BOX)->selectedText(), QStringLiteral("10"));
 
     TMonsterSlotEdit* b = form->M(u'B');
     ClickArrow(b, true);
     ClickArrow(b, true);
-    EXPECT_EQ(b->Text(), QStringLiteral("2"));
+    EXPECT_EQ(b->TypedText(), QStringLiteral("2"));
     QTest::keyClick(b, Qt::Key_Up);
-    EXPECT_EQ(b->Text(), QStringLiteral("3"));
+    EXPECT_EQ(b->TypedText(), QStringLiteral("3"));
     QTest::keyClick(b, Qt::Key_Down);
-    EXPECT_EQ(b->Text(), QStringLiteral("2"));
+    EXPECT_EQ(b->TypedText(), QStringLiteral("2"));
     EXPECT_EQ(Slot(u'B'), 2);
 
     // A click into the text stamps the preset; its arrows did not.
     ClickText(b);
-    EXPECT_EQ(b->Text(), QStringLiteral("10"));
+    EXPECT_EQ(b->TypedText(), QStringLiteral("10"));
     ClickArrow(b, false);
-    EXPECT_EQ(b->Text(), QStringLiteral("9"));
+    EXPECT_EQ(b->TypedText(), QStringLiteral("9"));
     ExpectRosterShown();
 
     // "RESET" in the "Hit Points" group: preset 1 and "X 1".
     Click(form->TIMES_BTN->Button(2));
     EXPECT_EQ(form->MONSTER_BOX->Increment(), 100);
     Click(form->RESET_BTN);
-    EXPECT_EQ(form->MONSTER_BOX->Text(), QStringLiteral("1"));
+    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("1"));
     EXPECT_EQ(form->TIMES_BTN->ItemIndex(), 0);
     EXPECT_EQ(form->MONSTER_BOX->Increment(), 1);
     CloseAndDestroy();
@@ -217,18 +217,18 @@ TEST_F(CombatWindow, NegativePresetStampedThenTabbedAwayBecomesZero)
     Open();
     for (int i = 0; i < 5; ++i)
         ClickArrow(form->MONSTER_BOX, false);
-    EXPECT_EQ(form->MONSTER_BOX->Text(), QStringLiteral("-5"));
+    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("-5"));
 
     TMonsterSlotEdit* c = form->M(u'C');
     ClickText(c);
-    EXPECT_EQ(c->Text(), QStringLiteral("-5"));
+    EXPECT_EQ(c->TypedText(), QStringLiteral("-5"));
     EXPECT_EQ(Slot(u'C'), -5);
     EXPECT_EQ(FieldColor(c), kWhite);
     EXPECT_EQ(FieldColor(form->M(u'A')), kAqua);
 
     PressTab(c);
     EXPECT_TRUE(form->M(u'D')->hasFocus());
-    EXPECT_EQ(c->Text(), QStringLiteral("0"));
+    EXPECT_EQ(c->TypedText(), QStringLiteral("0"));
     EXPECT_EQ(Slot(u'C'), 0);
     EXPECT_EQ(FieldColor(c), kAqua);
     EXPECT_EQ(FieldColor(form->M(u'D')), kWhite);
@@ -241,7 +241,7 @@ TEST_F(CombatWindow, EachChangeOfThePresetSelectsItSoTwoThenFiveLeavesFive)
     Open();
     ClickText(form->MONSTER_BOX);
     QTest::keyClicks(form->MONSTER_BOX, QStringLiteral("25"));
-    EXPECT_EQ(form->MONSTER_BOX->Text(), QStringLiteral("5"));
+    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("5"));
     EXPECT_EQ(form->Roster().Preset(), 5);
     EXPECT_EQ(Edit(form->MONSTER_BOX)->selectedText(), QStringLiteral("5"));
     CloseAndDestroy();
@@ -254,24 +254,24 @@ TEST_F(CombatWindow, TypedSlotIsHeldAsEnteredUntilTheFocusLeaves)
     QTest::keyClicks(a, QStringLiteral("5000"));
     EXPECT_EQ(Slot(u'A'), 5000);
     PressTab(a);
-    EXPECT_EQ(a->Text(), QStringLiteral("1000"));
+    EXPECT_EQ(a->TypedText(), QStringLiteral("1000"));
     EXPECT_EQ(Slot(u'A'), 1000);
 
     // A text that is no number stays as typed and counts as 0.
     TMonsterSlotEdit* b = form->M(u'B');
     QTest::keyClicks(b, QStringLiteral("-"));
     PressTab(b);
-    EXPECT_EQ(b->Text(), QStringLiteral("-"));
+    EXPECT_EQ(b->TypedText(), QStringLiteral("-"));
     EXPECT_EQ(Slot(u'B'), 0);
     ClickArrow(b, true);
-    EXPECT_EQ(b->Text(), QStringLiteral("1"));
+    EXPECT_EQ(b->TypedText(), QStringLiteral("1"));
 
     QTest::keyClicks(form->M(u'C'), QStringLiteral("x"));
     EXPECT_EQ(dialogs.beeps, 1);
 
     Click(form->RESETMON_BTN);
     for (TMonsterSlotEdit* s : form->Slots)
-        EXPECT_EQ(s->Text(), QStringLiteral("0"));
+        EXPECT_EQ(s->TypedText(), QStringLiteral("0"));
     ExpectRosterShown();
     CloseAndDestroy();
 }
@@ -324,9 +324,9 @@ TEST_P(CombatWindowClosing, SettingsRoundTrip)
 
     Open();
     ExpectAutomaticMode();
-    EXPECT_EQ(form->MONQTY_SPIN->Text(), QStringLiteral("3"));
-    EXPECT_EQ(form->MONHD_SPIN->Text(), QStringLiteral("2"));
-    EXPECT_EQ(form->MONSTER_BOX->Text(), QStringLiteral("200"));
+    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("3"));
+    EXPECT_EQ(form->MONHD_SPIN->TypedText(), QStringLiteral("2"));
+    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("200"));
     EXPECT_EQ(form->TIMES_BTN->ItemIndex(), 2);
     EXPECT_EQ(form->MONSTER_BOX->Increment(), 100);
     EXPECT_EQ(SlotText(u'A'), QStringLiteral("0"));
@@ -363,9 +363,9 @@ TEST_P(CombatWindowStored, IsClampedOnOpening)
     const StoredCase& c = GetParam();
     folder.Write(QStringLiteral("QUORL.INI"), "[COMBAT]\n" + c.section);
     Open();
-    EXPECT_EQ(form->MONQTY_SPIN->Text(), c.quantity);
-    EXPECT_EQ(form->MONHD_SPIN->Text(), c.hitDice);
-    EXPECT_EQ(form->MONSTER_BOX->Text(), c.preset);
+    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), c.quantity);
+    EXPECT_EQ(form->MONHD_SPIN->TypedText(), c.hitDice);
+    EXPECT_EQ(form->MONSTER_BOX->TypedText(), c.preset);
     EXPECT_EQ(form->TIMES_BTN->ItemIndex(), c.multiplier);
     EXPECT_EQ(form->MONSTER_BOX->Increment(), c.step);
     EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -391,9 +391,9 @@ TEST_F(CombatWindow, MultiplierOutsideSixteenBitsStopsActivationAfterThePreset)
     EXPECT_EQ(dialogs.errors, QStringList{"Range check error"});
     EXPECT_TRUE(form->isVisible());
     // Steps 1 to 5 ran.
-    EXPECT_EQ(form->MONQTY_SPIN->Text(), QStringLiteral("25"));
-    EXPECT_EQ(form->MONHD_SPIN->Text(), QStringLiteral("4"));
-    EXPECT_EQ(form->MONSTER_BOX->Text(), QStringLiteral("7"));
+    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("25"));
+    EXPECT_EQ(form->MONHD_SPIN->TypedText(), QStringLiteral("4"));
+    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("7"));
     // The rest did not: no selection, no mode, every control enabled on aqua, no slot focused.
     EXPECT_EQ(form->TIMES_BTN->ItemIndex(), -1);
     EXPECT_FALSE(form->MONAUTO_CHK->isChecked());
@@ -463,7 +463,7 @@ TEST_F(CombatWindow, EnterInASpinFieldCommitsItAndKeepsTheWindowOpen)
     QTest::keyClicks(a, QStringLiteral("5000"));
     QTest::keyClick(a, Qt::Key_Return);
     ASSERT_TRUE(form->isVisible());
-    EXPECT_EQ(a->Text(), QStringLiteral("1000"));
+    EXPECT_EQ(a->TypedText(), QStringLiteral("1000"));
     EXPECT_EQ(Slot(u'A'), 1000);
     EXPECT_TRUE(a->hasFocus());
     EXPECT_EQ(FieldColor(a), kWhite);
@@ -491,7 +491,7 @@ TEST_F(CombatWindow, EnterInASpinFieldCommitsItAndKeepsTheWindowOpen)
         QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
         QTest::keyClick(c.field, Qt::Key_Return);
         ASSERT_TRUE(form->isVisible()) << c.typed;
-        EXPECT_EQ(c.field->Text(), QString::fromLatin1(c.committed));
+        EXPECT_EQ(c.field->TypedText(), QString::fromLatin1(c.committed));
     }
     EXPECT_EQ(form->Roster().Quantity(), 25);
     EXPECT_EQ(form->Roster().HitDice(), 50);
@@ -513,7 +513,7 @@ TEST_F(CombatWindow, TheWheelOverAFieldWithoutTheFocusChangesNoMonster)
     // The slot being worked on still turns with the wheel, by 1 a notch.
     TurnWheel(a, 3);
     EXPECT_EQ(Slot(u'A'), 3);
-    EXPECT_EQ(a->Text(), QStringLiteral("3"));
+    EXPECT_EQ(a->TypedText(), QStringLiteral("3"));
     CloseAndDestroy();
 }
 
@@ -523,7 +523,7 @@ TEST_F(CombatWindow, APasteIsHeldToWhatTypingAllows)
     TMonsterSlotEdit* a = form->M(u'A');
     QGuiApplication::clipboard()->setText(QStringLiteral("12a"));
     QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(a->Text(), QStringLiteral("0"));
+    EXPECT_EQ(a->TypedText(), QStringLiteral("0"));
     EXPECT_EQ(dialogs.beeps, 1);
 
     // Slot "F", five stops on: a long number is cut where typing stops, then clamped.
@@ -533,9 +533,9 @@ TEST_F(CombatWindow, APasteIsHeldToWhatTypingAllows)
     ASSERT_TRUE(f->hasFocus());
     QGuiApplication::clipboard()->setText(QString(50, u'2'));
     QTest::keyClick(f, Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(f->Text(), QStringLiteral("22222"));
+    EXPECT_EQ(f->TypedText(), QStringLiteral("22222"));
     PressTab(f);
-    EXPECT_EQ(f->Text(), QStringLiteral("1000"));
+    EXPECT_EQ(f->TypedText(), QStringLiteral("1000"));
     EXPECT_EQ(Slot(u'F'), 1000);
 
     // A quantity of 5000 nines generates the most monsters there are, not one.
@@ -545,7 +545,7 @@ TEST_F(CombatWindow, APasteIsHeldToWhatTypingAllows)
     QGuiApplication::clipboard()->setText(QString(5000, u'9'));
     QTest::keyClick(form->MONQTY_SPIN, Qt::Key_V, Qt::ControlModifier);
     Click(form->GEN_BTN);
-    EXPECT_EQ(form->MONQTY_SPIN->Text(), QStringLiteral("25"));
+    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("25"));
     for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
         EXPECT_GT(form->Roster().Slot(k), 0) << "slot " << k;
     EXPECT_EQ(dialogs.beeps, 1);

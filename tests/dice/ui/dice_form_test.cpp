@@ -113,7 +113,7 @@ struct DiceWindow {
     }
     QString Tally() const { return form->DIETALLY_BOX->text(); }
     QString Weight() const { return form->WEIGHT_BOX->text(); }
-    QString Dice() const { return form->DICECOUNT_SPIN->Text(); }
+    QString Dice() const { return form->DICECOUNT_SPIN->TypedText(); }
     // The entries of section DICE as the file holds them, in order.
     QStringList DiceSection() const
     {
@@ -154,7 +154,7 @@ Controls Read(const TDICE_FORM& f)
     return {f.WEIGHT_BAR->Max(),
             f.WEIGHT_BAR->Min(),
             f.RESETROLLED_CHK->isChecked(),
-            f.DICECOUNT_SPIN->Text(),
+            f.DICECOUNT_SPIN->TypedText(),
             f.WEIGHT_BAR->Position(),
             f.USERDIE_LBL->text(),
             f.RESETWEIGHT_CHK->isChecked(),

@@ -105,10 +105,10 @@ TEST_F(NpcWindow, FirstRunOpensOnTheMainPageWithTheDesignSettings)
     EXPECT_EQ(f->CLASS_BOX->ItemIndex(), 1); // Fighter
     EXPECT_EQ(f->SEX_BOX->ItemIndex(), 0);
     EXPECT_EQ(f->ALIGN_BOX->ItemIndex(), 0);
-    EXPECT_EQ(f->LEVEL_SPIN->Text(), QStringLiteral("1"));
-    EXPECT_EQ(f->HITPOINT_SPIN->Text(), QStringLiteral("2"));
-    EXPECT_EQ(f->ARMOR_SPIN->Text(), QStringLiteral("10"));
-    EXPECT_EQ(f->GOLD_BOX->Text(), QStringLiteral("10"));
+    EXPECT_EQ(f->LEVEL_SPIN->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(f->HITPOINT_SPIN->TypedText(), QStringLiteral("2"));
+    EXPECT_EQ(f->ARMOR_SPIN->TypedText(), QStringLiteral("10"));
+    EXPECT_EQ(f->GOLD_BOX->TypedText(), QStringLiteral("10"));
     EXPECT_EQ(f->GOLD_BOX->Increment(), 10);
     EXPECT_EQ(f->GP_BOX->ItemIndex(), 1);
     EXPECT_EQ(f->GP_BOX->Button(1)->text(), QStringLiteral("10"));
@@ -184,11 +184,11 @@ TEST_F(NpcWindow, ClosingWritesEveryKeyInOrderAndReopeningRestoresAllButTheName)
     EXPECT_EQ(f->SEX_BOX->ItemIndex(), 1);
     EXPECT_EQ(f->ALIGN_BOX->ItemIndex(), 8);
     EXPECT_EQ(f->GP_BOX->ItemIndex(), 3);
-    EXPECT_EQ(f->GOLD_BOX->Text(), QStringLiteral("123456789"));
+    EXPECT_EQ(f->GOLD_BOX->TypedText(), QStringLiteral("123456789"));
     EXPECT_EQ(f->GOLD_BOX->Increment(), 1000);
-    EXPECT_EQ(f->LEVEL_SPIN->Text(), QStringLiteral("12"));
-    EXPECT_EQ(f->HITPOINT_SPIN->Text(), QStringLiteral("-7"));
-    EXPECT_EQ(f->ARMOR_SPIN->Text(), QStringLiteral("-4"));
+    EXPECT_EQ(f->LEVEL_SPIN->TypedText(), QStringLiteral("12"));
+    EXPECT_EQ(f->HITPOINT_SPIN->TypedText(), QStringLiteral("-7"));
+    EXPECT_EQ(f->ARMOR_SPIN->TypedText(), QStringLiteral("-4"));
     EXPECT_EQ(f->FROM_SCROLL->Position(), 3);
     EXPECT_EQ(f->TO_SCROLL->Position(), 19);
     EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("3"));
@@ -365,11 +365,11 @@ TEST_F(NpcWindow, ResetButtonsResetOnlyWhileTheirFieldIsEnabledExceptTheLevel)
         ShowPage(f, c.page);
         Type(f->*c.spin, QString::fromLatin1(c.typed));
         Click(f->*c.reset);
-        EXPECT_EQ((f->*c.spin)->Text(), QString::fromLatin1(c.afterReset));
+        EXPECT_EQ((f->*c.spin)->TypedText(), QString::fromLatin1(c.afterReset));
         Type(f->*c.spin, QString::fromLatin1(c.typed));
         Click(f->*c.autoBox);
         Click(f->*c.reset);
-        EXPECT_EQ((f->*c.spin)->Text(), QString::fromLatin1(c.whileAuto));
+        EXPECT_EQ((f->*c.spin)->TypedText(), QString::fromLatin1(c.whileAuto));
         Click(f->*c.autoBox);
     }
     Close(f);
@@ -886,7 +886,7 @@ TEST_F(NpcWindow, TheWheelAndAPasteChangeAFieldOnlyAsTypingWould)
     TNPC_FORM* f = Open();
     ShowPage(f, pgClass);
     TurnWheel(f->HITPOINT_SPIN, 4);
-    EXPECT_EQ(f->HITPOINT_SPIN->Text(), QStringLiteral("2"));
+    EXPECT_EQ(f->HITPOINT_SPIN->TypedText(), QStringLiteral("2"));
 
     struct Case {
         TSpinEdit* TNPC_FORM::*spin;
@@ -908,7 +908,7 @@ TEST_F(NpcWindow, TheWheelAndAPasteChangeAFieldOnlyAsTypingWould)
         QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
         QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
         PressTab(spin);
-        EXPECT_EQ(spin->Text(), QString::fromLatin1(c.left));
+        EXPECT_EQ(spin->TypedText(), QString::fromLatin1(c.left));
     }
     EXPECT_EQ(dialogs.beeps, 1);
     Close(f);

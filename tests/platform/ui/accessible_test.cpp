@@ -99,7 +99,7 @@ TEST(SpinAccessible, AScreenReaderSettingTheValueGetsItClamped)
     QAccessibleValueInterface* v = QAccessible::queryAccessibleInterface(w.spin)->valueInterface();
     ASSERT_NE(v, nullptr);
     v->setCurrentValue(40);
-    EXPECT_EQ(w.spin->Text(), QStringLiteral("25"));
+    EXPECT_EQ(w.spin->TypedText(), QStringLiteral("25"));
     EXPECT_EQ(v->minimumStepSize(), QVariant(5));
 }
 

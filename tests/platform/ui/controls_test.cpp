@@ -39,13 +39,13 @@ TEST(SpinEdit, NonNumberReadsAsMinimumAndStaysAsTypedWhenLeft)
 {
     ScriptedDialogs dialogs;
     SpinWindow w(-10, 1000);
-    w.spin->SetText(QString());
+    w.spin->SetTypedText(QString());
     QTest::keyClicks(w.Edit(), QStringLiteral("1-2"));
-    EXPECT_EQ(w.spin->Text(), QStringLiteral("1-2"));
+    EXPECT_EQ(w.spin->TypedText(), QStringLiteral("1-2"));
     EXPECT_EQ(w.spin->Value(), -10);
     PressTab(w.Edit());
     EXPECT_FALSE(w.spin->hasFocus());
-    EXPECT_EQ(w.spin->Text(), QStringLiteral("1-2"));
+    EXPECT_EQ(w.spin->TypedText(), QStringLiteral("1-2"));
 }
 
 TEST(SpinEdit, TypedValueIsClampedOnlyWhenTheFocusLeaves)
@@ -56,7 +56,7 @@ TEST(SpinEdit, TypedValueIsClampedOnlyWhenTheFocusLeaves)
     QTest::keyClicks(w.Edit(), QStringLiteral("5000"));
     EXPECT_EQ(w.spin->Value(), 5000);
     PressTab(w.Edit());
-    EXPECT_EQ(w.spin->Text(), QStringLiteral("1000"));
+    EXPECT_EQ(w.spin->TypedText(), QStringLiteral("1000"));
 }
 
 TEST(SpinEdit, LettersAreRefusedWithABeep)
@@ -65,7 +65,7 @@ TEST(SpinEdit, LettersAreRefusedWithABeep)
     SpinWindow w(0, 100);
     w.Edit()->selectAll();
     QTest::keyClicks(w.spin, QStringLiteral("4x2"));
-    EXPECT_EQ(w.spin->Text(), QStringLiteral("42"));
+    EXPECT_EQ(w.spin->TypedText(), QStringLiteral("42"));
     EXPECT_EQ(dialogs.beeps, 1);
 }
 
@@ -88,7 +88,7 @@ TEST(SpinEdit, SetValueClampsAndRaisesChangedOnlyOnAChange)
     SpinWindow w(1, 25);
     QSignalSpy changed(w.spin, &TSpinEdit::Changed);
     w.spin->SetValue(40);
-    EXPECT_EQ(w.spin->Text(), QStringLiteral("25"));
+    EXPECT_EQ(w.spin->TypedText(), QStringLiteral("25"));
     w.spin->SetValue(25);
     EXPECT_EQ(changed.count(), 1);
 }

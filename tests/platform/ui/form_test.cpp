@@ -5,6 +5,7 @@
 #include "support/ui/widgets.h"
 
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -112,4 +113,52 @@ TEST(Form, AWindowClosedBeforeItsActivationCameIsActivatedFirst)
     form->Destroy();
     EXPECT_EQ(lifeLog, (QStringList{"show", "activate", "close", "destroy"}));
 }
+// A window that names its placement section is put back where it was closed; its own
+// FormShow runs first, so a place the window chooses for itself gives way to the stored one.
+class PlacedForm : public TForm {
+public:
+    PlacedForm() : TForm(nullptr) { KeepPlacement(QStringLiteral("PLACED_FORM")); }
+
+protected:
+    void FormShow() override { move(40, 50); }
+};
+
+TEST(Form, AWindowThatKeepsItsPlacementIsShownWhereItWasClosed)
+{
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    auto* first = new PlacedForm;
+    ShowActive(first);
+    EXPECT_EQ(first->pos(), QPoint(40, 50)); // nothing stored yet
+    first->setGeometry(120, 90, 260, 170);
+    first->close();
+    first->Destroy();
+    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[PLACED_FORM]"));
+
+    auto* second = new PlacedForm;
+    ShowActive(second);
+    EXPECT_EQ(second->geometry(), QRect(120, 90, 260, 170));
+    second->close();
+    second->Destroy();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST(Form, ALambdaHandlerGetsTheSignalsArgumentsAndItsErrorsAreShown)
+{
+    ScriptedDialogs dialogs;
+    QSpinBox spin;
+    QObject context;
+    int seen = 0;
+    Bind(&spin, &QSpinBox::valueChanged, &context, [&seen](int value) {
+        seen = value;
+        throw RangeError();
+    });
+    bool bare = false;
+    Bind(&spin, &QSpinBox::valueChanged, &context, [&bare] { bare = true; });
+    spin.setValue(7);
+    EXPECT_EQ(seen, 7);
+    EXPECT_TRUE(bare); // the first handler's error ended only that handler
+    EXPECT_EQ(dialogs.errors, (QStringList{"Range check error"}));
+}
+
 } // namespace

@@ -60,15 +60,15 @@ TEST(SpinEditWheel, StepsOnlyTheFieldWithTheFocusAndScrollsNothingBehindAnother)
     ProcessEvents();
 
     TurnWheel(f.spin, 3);
-    EXPECT_EQ(f.spin->Text(), QStringLiteral("7"));
+    EXPECT_EQ(f.spin->TypedText(), QStringLiteral("7"));
     EXPECT_TRUE(f.button->hasFocus()) << "the wheel took the focus";
     EXPECT_EQ(behind.wheels, 0) << "the wheel went on to the window";
 
     ClickText(f.spin);
     TurnWheel(f.spin, 3);
-    EXPECT_EQ(f.spin->Text(), QStringLiteral("10"));
+    EXPECT_EQ(f.spin->TypedText(), QStringLiteral("10"));
     TurnWheel(f.spin, -1);
-    EXPECT_EQ(f.spin->Text(), QStringLiteral("9"));
+    EXPECT_EQ(f.spin->TypedText(), QStringLiteral("9"));
 }
 
 enum class PasteKey { CtrlV, ShiftInsert };
@@ -102,10 +102,10 @@ TEST_P(SpinEditPaste, FollowsTheRulesOfTyping)
         QTest::keyClick(f.spin, Qt::Key_V, Qt::ControlModifier);
     else
         QTest::keyClick(f.spin, Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(f.spin->Text(), QString::fromLatin1(c.pasted));
+    EXPECT_EQ(f.spin->TypedText(), QString::fromLatin1(c.pasted));
     EXPECT_EQ(f.dialogs.beeps, c.beeps);
     PressTab(f.spin);
-    EXPECT_EQ(f.spin->Text(), QString::fromLatin1(c.left));
+    EXPECT_EQ(f.spin->TypedText(), QString::fromLatin1(c.left));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +147,7 @@ TEST(SpinEditMenu, PasteIsHeldToTypingToo)
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, f.spin->rect().center(), f.spin->mapToGlobal(f.spin->rect().center()));
     QApplication::sendEvent(f.spin, &menu);
     ASSERT_TRUE(picked) << "no Paste in the menu";
-    EXPECT_EQ(f.spin->Text(), QStringLiteral("7"));
+    EXPECT_EQ(f.spin->TypedText(), QStringLiteral("7"));
     EXPECT_EQ(f.dialogs.beeps, 1);
 }
 
@@ -156,7 +156,7 @@ TEST(SpinEditLength, TypingStopsWhereAPasteIsCut)
 {
     Field f(0, 1000);
     QTest::keyClicks(f.spin, QStringLiteral("1234567"));
-    EXPECT_EQ(f.spin->Text(), QStringLiteral("12345"));
+    EXPECT_EQ(f.spin->TypedText(), QStringLiteral("12345"));
     EXPECT_EQ(f.dialogs.beeps, 0);
 }
 
@@ -170,7 +170,7 @@ TEST(SpinEditDrop, ChangesNothing)
         data.setText(text);
         QDropEvent drop(QPointF(f.Edit()->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.Edit(), &drop);
-        EXPECT_EQ(f.spin->Text(), QStringLiteral("7")) << text.toStdString();
+        EXPECT_EQ(f.spin->TypedText(), QStringLiteral("7")) << text.toStdString();
     }
 }
 
@@ -178,8 +178,8 @@ TEST(SpinEditDrop, ChangesNothing)
 TEST(SpinEditText, SetByTheProgramIsShownAsGiven)
 {
     Field f(0, 1000);
-    f.spin->SetText(QStringLiteral("n/a"));
-    EXPECT_EQ(f.spin->Text(), QStringLiteral("n/a"));
+    f.spin->SetTypedText(QStringLiteral("n/a"));
+    EXPECT_EQ(f.spin->TypedText(), QStringLiteral("n/a"));
     EXPECT_EQ(f.spin->Value(), 0);
     EXPECT_EQ(f.dialogs.beeps, 0);
 }
@@ -203,7 +203,7 @@ TEST_P(SpinEditEnter, CommitsAsLeavingDoesAndGoesNoFurtherWhereAsked)
     QSignalSpy pressed(f.button, &QPushButton::clicked);
     QTest::keyClicks(f.spin, QStringLiteral("5000"));
     QTest::keyClick(f.spin, c.key, c.modifiers);
-    EXPECT_EQ(f.spin->Text(), QStringLiteral("1000"));
+    EXPECT_EQ(f.spin->TypedText(), QStringLiteral("1000"));
     EXPECT_EQ(committed.count(), 1);
     EXPECT_EQ(pressed.count(), 0);
     EXPECT_TRUE(f.window.isVisible());
