@@ -2,7 +2,9 @@
 
 #include "platform/ui/spin_edit.h"
 
+#include <QFontDatabase>
 #include <QFrame>
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,9 +50,41 @@ void InstallFaceSubstitutes()
         QFont::insertSubstitutions(QString::fromLatin1(f.face), f.standIns());
 }
 
+namespace {
+// A design face that is not installed costs Qt a fontconfig search for it, and another
+// for its fallbacks, before the stand-in is taken: the most of what the main window's
+// start adds to a bare window's. So a window asks for the installed stand-in directly.
+QString InstalledFace(const QString& family)
+{
+    static QHash<QString, QString> chosen;
+    const auto known = chosen.constFind(family);
+    if (known != chosen.constEnd())
+        return *known;
+    QString face = family;
+    for (const FaceStandIns& f : kFaces) {
+        if (family.compare(QLatin1String(f.face), Qt::CaseInsensitive) != 0)
+            continue;
+        // The listed families only: hasFamily() would count fontconfig's aliases too.
+        static const QStringList installed = QFontDatabase::families();
+        const auto has = [](const QString& name) { return installed.contains(name, Qt::CaseInsensitive); };
+        if (!has(family)) {
+            for (const QString& standIn : f.standIns()) {
+                if (has(standIn)) {
+                    face = standIn;
+                    break;
+                }
+            }
+        }
+        break;
+    }
+    chosen.insert(family, face);
+    return face;
+}
+} // namespace
+
 QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
 {
-    QFont f(family);
+    QFont f(InstalledFace(family));
     f.setPixelSize(pixels);
     f.setBold(bold);
     f.setItalic(italic);
