@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -102,3 +103,14 @@ private:
 // True when Qt's print support has already been loaded in this process: CUPS has been
 // asked then, and its client keeps that answer.
 bool PrintSupportLoaded();
+
+// Why a test that must be its process's first to reach CUPS is skipped.
+inline constexpr const char* kPrintSupportAlreadyLoaded =
+    "Qt's print support was loaded earlier in this process, and its CUPS client keeps the "
+    "server it found then: run this test in a process of its own (ctest does; by hand, "
+    "choose it alone with --gtest_filter)";
+
+// In a test body: skips the test, with the reason, when the private server did not start.
+#define SKIP_UNLESS_CUPS_RUNNING(server)                                                           \
+    if (!(server).Running())                                                                       \
+    GTEST_SKIP() << "no private CUPS server: " << (server).WhyNotRunning().toStdString()

@@ -45,7 +45,7 @@ constexpr double kAcross = 0.0035;
 constexpr double kDown = 0.0035;
 constexpr int kGoldPage = 4;
 
-const char* const kOwnProcess =
+const char* const kPrintSupportAlreadyLoaded =
     "Qt's print support was loaded earlier in this process, and its CUPS client keeps the "
     "server it found then: run this test in a process of its own (ctest does; by hand, "
     "choose it alone with --gtest_filter)";
@@ -182,12 +182,11 @@ void ExpectSheetInPlace(const std::vector<PdfWord>& words, const std::vector<Pla
 TEST_F(CupsPrint, PrintSendsTheShownCharacterToTheDefaultQueueWithEveryTextInPlace)
 {
     if (PrintSupportLoaded())
-        GTEST_SKIP() << kOwnProcess;
+        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     if (!HavePdfToText())
         GTEST_SKIP() << PdfToolMissing();
     PrivateCupsServer server;
-    if (!server.Running())
-        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
 
     // The program's printer is the system's default queue, reached through CUPS.
@@ -242,15 +241,14 @@ class CupsNoPrinter : public CupsPrint, public ::testing::WithParamInterface<NoP
 TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
 {
     if (PrintSupportLoaded())
-        GTEST_SKIP() << kOwnProcess;
+        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     QTemporaryDir nowhere;
     QString socket = nowhere.filePath(QStringLiteral("no-cups.sock"));
     QString clientRoot = nowhere.path();
     std::optional<PrivateCupsServer> server;
     if (GetParam().server) {
         server.emplace(QString()); // no queue
-        if (!server->Running())
-            GTEST_SKIP() << "no private CUPS server: " << server->WhyNotRunning().toStdString();
+        SKIP_UNLESS_CUPS_RUNNING(*server);
         socket = server->SocketPath();
         clientRoot = server->ClientRoot();
     }
@@ -331,10 +329,9 @@ const FailureCase kFailures[] = {
 TEST_P(CupsFailure, PrintShowsWhatHappenedAndNoJobIsMade)
 {
     if (PrintSupportLoaded())
-        GTEST_SKIP() << kOwnProcess;
+        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), kSecond});
-    if (!server.Running())
-        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
     ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
 
@@ -376,10 +373,9 @@ class CupsSetupCancel : public CupsPrint, public ::testing::WithParamInterface<C
 TEST_P(CupsSetupCancel, TheNextJobGoesToTheFirstQueue)
 {
     if (PrintSupportLoaded())
-        GTEST_SKIP() << kOwnProcess;
+        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), kSecond});
-    if (!server.Running())
-        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
     ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
 
@@ -434,10 +430,9 @@ void PostDoubleClick(QWidget* w)
 TEST_F(CupsPrint, DoubleClickOnPrintGivesOneSheet)
 {
     if (PrintSupportLoaded())
-        GTEST_SKIP() << kOwnProcess;
+        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server;
-    if (!server.Running())
-        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
     ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char* const kOwnProcess = "Qt's print support was loaded earlier in this process: run this test alone";
 constexpr int kJobWaitMs = 30000;
 
 struct LateCase {
@@ -37,10 +36,9 @@ const LateCase kLate[] = {
 TEST_P(CupsJob, AJobTheServiceDidNotAcceptIsAnError)
 {
     if (PrintSupportLoaded())
-        GTEST_SKIP() << kOwnProcess;
+        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server;
-    if (!server.Running())
-        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
     ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
 
@@ -67,10 +65,9 @@ INSTANTIATE_TEST_SUITE_P(, CupsJob, ::testing::ValuesIn(kLate), [](const auto& i
 TEST(CupsJobAccepted, AnAcceptedJobIsAPrintedJob)
 {
     if (PrintSupportLoaded())
-        GTEST_SKIP() << kOwnProcess;
+        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server;
-    if (!server.Running())
-        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
     TPrinterCanvas canvas;
     TReportPrinter printer(&canvas);
@@ -85,11 +82,10 @@ TEST(CupsJobAccepted, AnAcceptedJobIsAPrintedJob)
 TEST(CupsQueue, IsAskedAfreshEachTime)
 {
     if (PrintSupportLoaded())
-        GTEST_SKIP() << kOwnProcess;
+        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     const QString second = QStringLiteral("Quorl_Second");
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), second});
-    if (!server.Running())
-        GTEST_SKIP() << "no private CUPS server: " << server.WhyNotRunning().toStdString();
+    SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
     EXPECT_EQ(PrintQueue::Problem(server.QueueName()), QString());
     EXPECT_EQ(PrintQueue::Problem(second), QString());

@@ -23,7 +23,6 @@
 
 namespace {
 
-const char* const kOwnProcess = "Qt's print support was loaded earlier in this process: run this test alone";
 const QString kFirst = QStringLiteral("Quorl_Spool");
 const QString kSecond = QStringLiteral("Quorl_Second");
 
@@ -32,10 +31,9 @@ protected:
     void SetUp() override
     {
         if (PrintSupportLoaded())
-            GTEST_SKIP() << kOwnProcess;
+            GTEST_SKIP() << kPrintSupportAlreadyLoaded;
         server.emplace(QStringList{kFirst, kSecond});
-        if (!server->Running())
-            GTEST_SKIP() << "no private CUPS server: " << server->WhyNotRunning().toStdString();
+        SKIP_UNLESS_CUPS_RUNNING(*server);
         client.emplace(*server);
         printer = CopyOfPrinter(CurrentPrinter());
         ASSERT_EQ(printer->printerName(), kFirst) << server->LogTail().toStdString();
