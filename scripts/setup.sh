@@ -5,12 +5,15 @@ set -euo pipefail
 
 # The fonts-* packages of this list are also the Debian package's font dependencies.
 run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberation)
-# dpkg-dev builds the Debian package; the other three check it as a distribution does.
+# dpkg-dev and debhelper build the Debian package, debootstrap makes a fresh root to
+# install it into; desktop-file-utils, appstream and lintian check it as a distribution
+# does.
 # xvfb, dbus-daemon and at-spi2-core: a private X server, session bus and accessibility
 # bus on which a test reads the running program as a screen reader does. xvfb and
 # openbox: the placement tests run on a real X server under a real window manager.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon
-  dpkg-dev desktop-file-utils appstream lintian xvfb dbus-daemon at-spi2-core openbox)
+  dpkg-dev debhelper debootstrap desktop-file-utils appstream lintian xvfb dbus-daemon
+  at-spi2-core openbox)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
@@ -44,5 +47,5 @@ MSG
   exit 1
 fi
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -4,9 +4,16 @@
 
 class FixedProgramPath : public ProgramPath {
 public:
-    explicit FixedProgramPath(QString file) : file_(std::move(file)) {}
+    // Without `systemSettings`, there is no administrator's file to find: the machine's
+    // own /etc stays out of the tests.
+    explicit FixedProgramPath(QString file, QString systemSettings = {})
+        : file_(std::move(file)), system_(std::move(systemSettings))
+    {
+    }
     QString ProgramFile() const override { return file_; }
+    QString SystemSettingsFile() const override { return system_; }
 
 private:
     QString file_;
+    QString system_;
 };

@@ -152,7 +152,7 @@ QString NameFilePath(TSex sex)
     const QString own = UserDataFolder() + NameFileFor(sex);
     if (QFileInfo::exists(own))
         return own;
-    return ApplicationFolder() + NameFileFor(sex);
+    return ShippedDataFolder() + NameFileFor(sex);
 }
 
 QString ReadRandomName(TSex sex)

@@ -1,6 +1,6 @@
 #pragma once
 // Automatic names: one random line of "MNAMES.DTA" or "FNAMES.DTA", the user's own or
-// the one shipped beside the program.
+// the one shipped with the program.
 //
 // The file is a count on line 1 and a name per line after it. A line ends at CR, with
 // an optional LF after it belonging to the same line end; byte 26 ends the file. A lone
@@ -18,7 +18,7 @@ inline constexpr int NameLength = 25;
 QString NameFileFor(TSex sex);
 
 // The name file read for `sex`: the user's own in UserDataFolder() when there is one,
-// else the one beside the program (the path a "missing" message names).
+// else the shipped one in ShippedDataFolder() (the path a "missing" message names).
 QString NameFilePath(TSex sex);
 
 // Re-seeds the random source and returns the name on a line drawn uniformly from

@@ -24,6 +24,8 @@ RealProgramPath realPath;
 ProgramPath* current = &realPath;
 } // namespace
 
+QString ProgramPath::SystemSettingsFile() const { return QStringLiteral("/etc/quorl/QUORL.INI"); }
+
 ProgramPath& ProgramPath::Instance() { return *current; }
 
 void ProgramPath::SetInstance(ProgramPath* path) { current = path ? path : &realPath; }
@@ -69,12 +71,24 @@ QString UserSettingsFolder() { return UserFolder("XDG_CONFIG_HOME", QStringLiter
 
 QString UserDataFolder() { return UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
 
+QString ShippedDataFolder()
+{
+    const QString folder = ApplicationFolder();
+    if (folder.isEmpty())
+        return folder;
+    const QString shared = QDir::cleanPath(folder + QStringLiteral("../share/quorl"));
+    return QFileInfo(shared).isDir() ? shared + u'/' : folder;
+}
+
 QString SettingsFilePath()
 {
     const QString folder = ApplicationFolder();
     const QString beside = folder + SettingsFileName;
     if (folder.isEmpty() || QFileInfo::exists(beside) || MayWriteInto(folder))
         return beside;
+    const QString system = ProgramPath::Instance().SystemSettingsFile();
+    if (!system.isEmpty() && QFileInfo::exists(system))
+        return system;
     return UserSettingsFolder() + SettingsFileName;
 }
 

@@ -8,6 +8,9 @@ public:
     virtual ~ProgramPath() = default;
     // Full path of the running program's file.
     virtual QString ProgramFile() const = 0;
+    // The administrator's settings for every user of an installed program,
+    // "/etc/quorl/QUORL.INI"; empty where there is none to look for.
+    virtual QString SystemSettingsFile() const;
 
     static ProgramPath& Instance();
     static void SetInstance(ProgramPath* path); // nullptr restores the real one
@@ -20,11 +23,17 @@ QString ApplicationFolder();
 // Cuts a path after its last "/", "\" or ":" (that character kept).
 QString FolderOfPath(const QString& path);
 
+// The folder of the files shipped with the program, ending with "/": share/quorl/ beside
+// the program's folder where there is one (a system-wide install: /usr/games/quorl
+// reads /usr/share/quorl/), else ApplicationFolder() (a portable folder, a build tree).
+QString ShippedDataFolder();
+
 // The program's settings file, "QUORL.INI". It stands beside the program when one is
-// already there (an administrator's fixed settings win, writable or not) or when the
-// program's folder may be written (a portable folder, a build tree). A system-wide
-// install leaves the user no such folder, so there it is in UserSettingsFolder().
-// Without a folder in the program's path it is "QUORL.INI" as it stands.
+// already there (it wins, writable or not) or when the program's folder may be written
+// (a portable folder, a build tree). A system-wide install leaves the user no such
+// folder: there it is the administrator's SystemSettingsFile() when that exists (fixed
+// settings for every user, read-only for them), else in UserSettingsFolder(). Without a
+// folder in the program's path it is "QUORL.INI" as it stands.
 QString SettingsFilePath();
 
 // The user's own folders, each ending with "/": $XDG_CONFIG_HOME/quorl/ (else

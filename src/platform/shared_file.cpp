@@ -197,8 +197,10 @@ bool Prepare(int fd, const QByteArray& bytes, const struct stat* old)
     if (old) {
         // Owner and group where the process may give them (root may; a user may keep
         // a group of its own); then the mode, which a change of owner may have cut.
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0)
-            (void)::fchown(fd, uid_t(-1), old->st_gid);
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0 && ::fchown(fd, uid_t(-1), old->st_gid) != 0) {
+            // Neither may be given: the new file is this user's, in this user's group,
+            // as any file the user makes is, and the write goes on.
+        }
         if (::fchmod(fd, old->st_mode & 07777) != 0)
             return false;
     }
@@ -253,22 +255,25 @@ bool Replace(const QString& file, const QByteArray& bytes, const struct stat* ol
     return RenameOver(temporary, file);
 }
 
+// After a refused rewrite in place: puts back what the file held, as far as it goes
+// (a reservation that failed part way may have grown it). The write is refused either
+// way; where the old bytes do not all come back, nothing more can be done.
+void PutBack(int fd, const QByteArray& old)
+{
+    if (WriteAllAt(fd, old, 0) && ::ftruncate(fd, off_t(old.size())) == 0)
+        ::fsync(fd);
+}
+
 bool WriteInPlace(int fd, const QByteArray& old, const QByteArray& bytes)
 {
     const off_t oldSize = off_t(old.size()), newSize = off_t(bytes.size());
-    if (newSize > oldSize) {
-        const int reserved = ::posix_fallocate(fd, 0, newSize);
-        if (reserved != 0) {
-            (void)::ftruncate(fd, oldSize);
-            return false;
-        }
+    if (newSize > oldSize && ::posix_fallocate(fd, 0, newSize) != 0) {
+        PutBack(fd, old);
+        return false;
     }
     if (WriteAllAt(fd, bytes, 0) && ::ftruncate(fd, newSize) == 0 && ::fsync(fd) == 0)
         return true;
-    // Put back what was there, as far as it goes.
-    (void)WriteAllAt(fd, old, 0);
-    (void)::ftruncate(fd, oldSize);
-    (void)::fsync(fd);
+    PutBack(fd, old);
     return false;
 }
 

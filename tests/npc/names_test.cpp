@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -260,6 +261,33 @@ TEST_F(NameFile, WithNeitherFileTheMessageNamesTheShippedPathLookedForLast)
     folder.User().WriteData("FNAMES.DTA", "1\nEve\n");
     EXPECT_EQ(ReadRandomName(sxMale), "ERROR");
     EXPECT_EQ(dialogs.messages, QStringList{"Name data file " + folder.File("MNAMES.DTA") + " is missing!"});
+}
+
+// A system-wide install: the command in <prefix>/games/, the shipped names in
+// <prefix>/share/quorl/. They are read from there, the user's own still come first, and
+// a missing one is reported at the place it is shipped to.
+TEST(SystemNameFiles, AreReadFromTheSharedFolderBesideTheProgramsFolder)
+{
+    TempUserFolders user;
+    ScriptedDialogs dialogs;
+    ScopedClock clock{10, 20, 30, 40};
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("games") && QDir(prefix.path()).mkpath("share/quorl"));
+    FixedProgramPath path(prefix.filePath("games/quorl"));
+    ProgramPath::SetInstance(&path);
+    const QString shared = prefix.filePath("share/quorl/");
+    {
+        QFile names(shared + "MNAMES.DTA");
+        ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+        names.write("1\nShipped\n");
+    }
+    EXPECT_EQ(NameFilePath(sxMale), shared + "MNAMES.DTA");
+    EXPECT_EQ(ReadRandomName(sxMale), "Shipped");
+    user.WriteData("MNAMES.DTA", "1\nMine\n");
+    EXPECT_EQ(ReadRandomName(sxMale), "Mine");
+    EXPECT_EQ(ReadRandomName(sxFemale), "ERROR");
+    EXPECT_EQ(dialogs.messages, QStringList{"Name data file " + shared + "FNAMES.DTA is missing!"});
+    ProgramPath::SetInstance(nullptr);
 }
 
 TEST_F(NameFile, LongNamesAreCutToTwentyFiveCharacters)

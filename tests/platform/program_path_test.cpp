@@ -90,6 +90,51 @@ TEST(SettingsFile, WithoutAFolderInTheProgramsPathItIsTheBareName)
     ProgramPath::SetInstance(nullptr);
 }
 
+// The shipped files: in share/quorl/ beside the program's folder where the system's
+// layout puts them, else beside the program.
+TEST(ShippedData, IsTheSharedFolderOfASystemLayoutElseTheProgramsFolder)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("games"));
+    FixedProgramPath installed(prefix.filePath("games/quorl"));
+    ProgramPath::SetInstance(&installed);
+    EXPECT_EQ(ShippedDataFolder(), prefix.filePath("games/"));
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("share/quorl"));
+    EXPECT_EQ(ShippedDataFolder(), prefix.filePath("share/quorl/"));
+    // A file of that name is no folder of shipped files.
+    ASSERT_TRUE(QDir(prefix.filePath("share/quorl")).removeRecursively());
+    {
+        QFile notAFolder(prefix.filePath("share/quorl"));
+        ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(ShippedDataFolder(), prefix.filePath("games/"));
+    FixedProgramPath bare(QStringLiteral("quorl"));
+    ProgramPath::SetInstance(&bare);
+    EXPECT_EQ(ShippedDataFolder(), QString());
+    ProgramPath::SetInstance(nullptr);
+}
+
+// The real program looks for the administrator's file where a system keeps it.
+TEST(SettingsFile, TheAdministratorsFileIsInEtc)
+{
+    EXPECT_EQ(ProgramPath::Instance().SystemSettingsFile(), QStringLiteral("/etc/quorl/QUORL.INI"));
+}
+
+// A portable folder that may be written keeps its own settings, whatever the system's.
+TEST(SettingsFile, AWritableFolderKeepsItsOwnDespiteTheAdministratorsFile)
+{
+    TempUserFolders user;
+    QTemporaryDir base;
+    QFile system(base.filePath("QUORL.INI"));
+    ASSERT_TRUE(system.open(QIODevice::WriteOnly));
+    system.close();
+    FixedProgramPath portable(base.filePath("program/quorl"), system.fileName());
+    ASSERT_TRUE(QDir(base.path()).mkdir("program"));
+    ProgramPath::SetInstance(&portable);
+    EXPECT_EQ(SettingsFilePath(), base.filePath("program/QUORL.INI"));
+    ProgramPath::SetInstance(nullptr);
+}
+
 // A folder nobody may write, as a system-wide install has it. Root writes through
 // permission bits, so the rule is checked as an unprivileged user.
 class ReadOnlyProgram : public ::testing::Test {
@@ -121,6 +166,18 @@ protected:
     FixedProgramPath path{folder + "quorl"};
     ScopedEnv config{"XDG_CONFIG_HOME", QFile::encodeName(base.filePath("xdg")).constData()};
     QString userFile = base.filePath("xdg/quorl/QUORL.INI");
+
+    // Whether the settings file is `file`, holds DICE.SIDES=12 and refuses a write.
+    static bool IsFixedAt(const QString& file)
+    {
+        if (SettingsFilePath() != file)
+            return false;
+        TIniEditor store;
+        store.SetFileName(SettingsFilePath());
+        store.SetFileLocation(TFileLocation::PathInFileName);
+        store.WriteInt("DICE", "DICE.SIDES", 8);
+        return store.ReadInt("DICE", "DICE.SIDES", 20) == 12;
+    }
 };
 
 TEST_F(ReadOnlyProgram, SettingsGoToTheUsersFolderMadeAtTheFirstWrite)
@@ -161,17 +218,51 @@ TEST_F(ReadOnlyProgram, AFileBesideTheProgramWinsAndStaysAsItWas)
     ProgramPath::SetInstance(&path);
     ScopedPermissions fileReadOnly(folder + "QUORL.INI", ReadOnlyForAll());
     ScopedPermissions readOnly(folder, ReadOnlyFolder());
-    Check([&] {
-        if (SettingsFilePath() != folder + "QUORL.INI")
-            return false;
-        TIniEditor store;
-        store.SetFileName(SettingsFilePath());
-        store.SetFileLocation(TFileLocation::PathInFileName);
-        store.WriteInt("DICE", "DICE.SIDES", 8);
-        return store.ReadInt("DICE", "DICE.SIDES", 20) == 12;
-    });
+    Check([&] { return IsFixedAt(folder + "QUORL.INI"); });
     ProgramPath::SetInstance(nullptr);
     EXPECT_FALSE(QFileInfo::exists(base.filePath("xdg/quorl")));
+}
+
+// The administrator's file in /etc takes the place of every user's own, read-only for
+// them; a file beside the program still comes first.
+TEST_F(ReadOnlyProgram, TheAdministratorsFileIsReadInPlaceOfTheUsersOwn)
+{
+    ASSERT_TRUE(QDir(base.path()).mkdir("etc"));
+    const QString admin = base.filePath("etc/QUORL.INI");
+    {
+        QFile fixed(admin);
+        ASSERT_TRUE(fixed.open(QIODevice::WriteOnly));
+        fixed.write("[DICE]\nDICE.SIDES=12\n");
+    }
+    FixedProgramPath installed(folder + "quorl", admin);
+    ProgramPath::SetInstance(&installed);
+    ScopedPermissions fileReadOnly(admin, ReadOnlyForAll());
+    ScopedPermissions etcReadOnly(base.filePath("etc"), ReadOnlyFolder());
+    ScopedPermissions readOnly(folder, ReadOnlyFolder());
+    Check([&] { return IsFixedAt(admin); });
+    EXPECT_FALSE(QFileInfo::exists(base.filePath("xdg/quorl")));
+    // Taken away, each user's own file is back.
+    if (!IsSkipped()) {
+        {
+            ScopedPermissions etcWritable(base.filePath("etc"), WritableFolder());
+            ASSERT_TRUE(QFile::remove(admin));
+        }
+        Check([&] { return SettingsFilePath() == userFile; });
+    }
+    ProgramPath::SetInstance(nullptr);
+}
+
+TEST_F(ReadOnlyProgram, AFileBesideTheProgramComesBeforeTheAdministratorsFile)
+{
+    for (const QString& f : {folder + "QUORL.INI", base.filePath("QUORL.INI")}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    FixedProgramPath installed(folder + "quorl", base.filePath("QUORL.INI"));
+    ProgramPath::SetInstance(&installed);
+    ScopedPermissions readOnly(folder, ReadOnlyFolder());
+    Check([&] { return SettingsFilePath() == folder + "QUORL.INI"; });
+    ProgramPath::SetInstance(nullptr);
 }
 
 // The folder that a write makes is the user's settings folder and no other: a missing

@@ -37,7 +37,14 @@ bool CloseAndWait(QProcess& program)
 CommandResult RunCommand(const QString& program, const QStringList& arguments, int ms,
                          const QString& workingDirectory)
 {
+    return RunWithEnvironment(program, arguments, QProcessEnvironment::systemEnvironment(), ms, workingDirectory);
+}
+
+CommandResult RunWithEnvironment(const QString& program, const QStringList& arguments,
+                                 const QProcessEnvironment& env, int ms, const QString& workingDirectory)
+{
     QProcess p;
+    p.setProcessEnvironment(env);
     if (!workingDirectory.isEmpty())
         p.setWorkingDirectory(workingDirectory);
     p.start(program, arguments);

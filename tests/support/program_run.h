@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QProcess;
+class QProcessEnvironment;
 
 // Waits (bounded) until the process has its handler for SIGTERM in place.
 bool WaitForTerminationHandler(qint64 pid, int ms);
@@ -19,6 +20,10 @@ struct CommandResult {
     QByteArray err;
 };
 
-// Runs a command to its end, waiting at most `ms`.
+// Runs a command to its end, waiting at most `ms`; with this process's environment, or
+// with `env`.
 CommandResult RunCommand(const QString& program, const QStringList& arguments, int ms = 120000,
                          const QString& workingDirectory = QString());
+CommandResult RunWithEnvironment(const QString& program, const QStringList& arguments,
+                                 const QProcessEnvironment& env, int ms,
+                                 const QString& workingDirectory = QString());

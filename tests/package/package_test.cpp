@@ -1,0 +1,347 @@
+// The Debian package, built as Debian builds it, installed with apt-get into a fresh
+// Debian root (else with dpkg alone), run there by an ordinary user as a system-wide
+// install is, then removed and purged.
+#include "support/package_build.h"
+#include "support/permissions.h"
+#include "support/program_run.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// Every path below `root`, relative to it.
+QStringList Listing(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// The font packages that the set-up script installs for running the program.
+QStringList FontPackages()
+{
+    const QString script = QString::fromUtf8(ReadAll(QStringLiteral(QUORL_SOURCE_DIR "/scripts/setup.sh")));
+    const QRegularExpression line(QStringLiteral("^run_packages=\\((.*)\\)$"), QRegularExpression::MultilineOption);
+    QStringList fonts;
+    for (const QString& p : line.match(script).captured(1).split(u' ', Qt::SkipEmptyParts))
+        if (p.startsWith(QStringLiteral("fonts-")))
+            fonts << p;
+    return fonts;
+}
+
+QString OsReleaseField(const char* key)
+{
+    const QRegularExpression line(QStringLiteral("^%1=\"?([^\"\\n]*)\"?$").arg(QLatin1String(key)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(ReadAll(QStringLiteral("/etc/os-release")))).captured(1);
+}
+
+// A PNG file's width, from its header.
+int PngWidth(const QString& path)
+{
+    const QByteArray head = ReadAll(path).left(24);
+    if (head.size() < 24 || !head.startsWith("\x89PNG"))
+        return -1;
+    int width = 0;
+    for (int i = 16; i < 20; ++i)
+        width = width << 8 | quint8(head[i]);
+    return width;
+}
+
+const QString GameUserHome = QStringLiteral("/home/gm");
+
+class Package : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = MissingPackageTools(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is missing: no Debian package can be built here";
+        ASSERT_TRUE(work.isValid());
+        // The unprivileged user must reach the installed program and its home.
+        QFile::setPermissions(work.path(), ReadOnlyFolder() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        root = work.filePath(QStringLiteral("root"));
+    }
+
+    // Builds the packages; the binary package's path.
+    QString Build()
+    {
+        const QString source = work.filePath(QStringLiteral("build/quorl"));
+        EXPECT_TRUE(ExportSource(source));
+        const CommandResult r = BuildPackage(source);
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        return work.filePath(QStringLiteral("build/quorl_" QUORL_VERSION "_") + DebianArchitecture() + QStringLiteral(".deb"));
+    }
+
+    // A command run inside the fresh root, as root there.
+    CommandResult InRoot(const QStringList& command, int ms = 300000)
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+        env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        return RunWithEnvironment(Tool("chroot"), QStringList{root} + command, env, ms);
+    }
+
+    CommandResult Apt(const QStringList& arguments)
+    {
+        return InRoot(QStringList{QStringLiteral("apt-get"), QStringLiteral("-o"), QStringLiteral("DPkg::Lock::Timeout=600"),
+                                  QStringLiteral("-y"), QStringLiteral("-q"), QStringLiteral("--no-install-recommends")}
+                      + arguments);
+    }
+
+    // A minimal Debian of this machine's release, from its mirror; false (saying why)
+    // where none can be made.
+    bool MakeFreshRoot(std::string& why)
+    {
+        if (geteuid() != 0 || Tool("debootstrap").isEmpty() || Tool("chroot").isEmpty()) {
+            why = "debootstrap, chroot or root is missing";
+            return false;
+        }
+        const QString release = OsReleaseField("VERSION_CODENAME");
+        if (OsReleaseField("ID") != QStringLiteral("debian") || release.isEmpty()) {
+            why = "this machine is no Debian release that debootstrap knows";
+            return false;
+        }
+        const CommandResult r = RunCommand(Tool("debootstrap"), {QStringLiteral("--variant=minbase"), release, root,
+                                                                 QStringLiteral("http://deb.debian.org/debian")},
+                                           900000);
+        if (r.exitCode != 0) {
+            why = "debootstrap failed (no mirror?): " + r.err.right(2000).toStdString();
+            QDir(root).removeRecursively();
+            return false;
+        }
+        return true;
+    }
+
+    // Starts the installed command as an ordinary user with the home GameUserHome and
+    // closes it.
+    void RunInstalled(const char* what)
+    {
+        SCOPED_TRACE(what);
+        QProcess program;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin:/usr/games"));
+        env.insert(QStringLiteral("HOME"), inRoot ? GameUserHome : root + GameUserHome);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        if (inRoot) {
+            program.start(Tool("chroot"), {QStringLiteral("--userspec=%1:%1").arg(UnprivilegedUser), root,
+                                           QStringLiteral("/usr/games/quorl")});
+        } else {
+            program.setWorkingDirectory(root + GameUserHome);
+            StartUnprivileged(program);
+            program.start(root + QStringLiteral("/usr/games/quorl"), {});
+        }
+        EXPECT_TRUE(CloseAndWait(program)) << program.readAllStandardError().toStdString();
+    }
+
+    QTemporaryDir work;
+    QString root;
+    bool inRoot = false; // installed into a fresh Debian root with apt-get
+};
+
+TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
+{
+    const QString deb = Build();
+    ASSERT_TRUE(QFileInfo(deb).isFile()) << deb.toStdString() << " in " << Listing(work.path()).join(u' ').toStdString();
+    const QString out = QFileInfo(deb).path() + u'/';
+    const QString arch = DebianArchitecture();
+    for (const QString& f : {QStringLiteral("quorl_" QUORL_VERSION ".dsc"), QStringLiteral("quorl-dbgsym_" QUORL_VERSION "_") + arch + ".deb",
+                             QStringLiteral("quorl_" QUORL_VERSION "_") + arch + ".changes"})
+        EXPECT_TRUE(QFileInfo(out + f).isFile()) << f.toStdString();
+
+    auto field = [&](const char* name) {
+        return QString::fromUtf8(RunCommand(Tool("dpkg-deb"), {QStringLiteral("-f"), deb, QString::fromLatin1(name)}).out.trimmed());
+    };
+    EXPECT_EQ(field("Package"), QStringLiteral("quorl"));
+    EXPECT_EQ(field("Version"), QStringLiteral(QUORL_VERSION));
+    EXPECT_EQ(field("Section"), QStringLiteral("games"));
+    const QString depends = field("Depends");
+    // Computed from the program's libraries; the library it loads itself, and the fonts
+    // that the faces fall back on, named.
+    for (const QString& needed : QStringList{QStringLiteral("libqt6widgets6"), QStringLiteral("libcups2")} + FontPackages())
+        EXPECT_TRUE(depends.contains(needed)) << needed.toStdString() << " not in " << depends.toStdString();
+    ASSERT_FALSE(FontPackages().isEmpty());
+
+    // The package's files, and the command hardened as Debian hardens it.
+    const QString unpacked = work.filePath(QStringLiteral("unpacked"));
+    ASSERT_EQ(RunCommand(Tool("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked}).exitCode, 0);
+    const QStringList shipped = Listing(unpacked);
+    const QString program = unpacked + QStringLiteral("/usr/games/quorl");
+    if (!Tool("readelf").isEmpty()) {
+        QByteArray elf = RunCommand(Tool("readelf"), {QStringLiteral("-lWd"), QStringLiteral("--dyn-syms"), program}).out;
+        EXPECT_TRUE(elf.contains("Elf file type is DYN")) << "not position-independent";
+        EXPECT_TRUE(elf.contains("GNU_RELRO")) << "no read-only relocations";
+        EXPECT_TRUE(elf.contains("BIND_NOW")) << "no immediate binding";
+        EXPECT_TRUE(elf.contains("__stack_chk_fail")) << "no stack protector";
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("__\\w+_chk\\b")).match(QString::fromLatin1(elf.replace("__stack_chk_fail", ""))).hasMatch())
+            << "no fortified functions";
+    }
+
+    // A distribution's checks of such a package.
+    const CommandResult lintian = RunCommand(Tool("lintian"), {QStringLiteral("--pedantic"), QStringLiteral("--info"),
+                                                               out + QStringLiteral("quorl_" QUORL_VERSION "_") + arch + ".changes"},
+                                             300000);
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("^[EWP]: "), QRegularExpression::MultilineOption)
+                     .match(QString::fromUtf8(lintian.out)).hasMatch())
+        << lintian.out.toStdString();
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.out.toStdString() << lintian.err.toStdString();
+
+    // Installed into a fresh Debian with what it depends on, or with dpkg alone where
+    // no such root can be made (then the machine's own libraries run it).
+    std::string why;
+    inRoot = MakeFreshRoot(why);
+    const QStringList before = inRoot ? Listing(root) : QStringList();
+    if (inRoot) {
+        ASSERT_TRUE(QFile::copy(deb, root + QStringLiteral("/tmp/") + QFileInfo(deb).fileName()));
+        CommandResult r = Apt({QStringLiteral("update")});
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        r = Apt({QStringLiteral("install"), QStringLiteral("/tmp/") + QFileInfo(deb).fileName()});
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        ASSERT_TRUE(QFile::remove(root + QStringLiteral("/tmp/") + QFileInfo(deb).fileName()));
+    } else if (geteuid() == 0) {
+        std::cout << "installed with dpkg alone: " << why << '\n';
+        for (const char* d : {"var/lib/dpkg/info", "var/lib/dpkg/updates"})
+            ASSERT_TRUE(QDir(root).mkpath(QString::fromLatin1(d)));
+        WriteFile(root + QStringLiteral("/var/lib/dpkg/status"), QByteArray());
+        const CommandResult r = RunCommand(Tool("dpkg"), {QStringLiteral("--root=") + root, QStringLiteral("--force-depends"),
+                                                          QStringLiteral("--force-script-chrootless"), QStringLiteral("-i"), deb});
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    } else {
+        std::cout << "unpacked only: " << why << '\n';
+        ASSERT_EQ(RunCommand(Tool("dpkg-deb"), {QStringLiteral("-x"), deb, root}).exitCode, 0);
+    }
+    QFile::setPermissions(root, ReadOnlyFolder() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+
+    // Laid out as a game: the command itself in /usr/games, the shipped names with the
+    // other shared files, an icon for every size a desktop asks for.
+    const QFileInfo command(root + QStringLiteral("/usr/games/quorl"));
+    EXPECT_TRUE(command.isFile() && !command.isSymLink());
+    for (const char* f : {"MNAMES.DTA", "FNAMES.DTA"})
+        EXPECT_TRUE(QFileInfo(root + QStringLiteral("/usr/share/quorl/") + QLatin1String(f)).isFile()) << f;
+    const QString desktop = root + QStringLiteral("/usr/share/applications/io.github.quorl.quorl.desktop");
+    const QString metainfo = root + QStringLiteral("/usr/share/metainfo/io.github.quorl.quorl.metainfo.xml");
+    QStringList files{desktop, metainfo, root + QStringLiteral("/usr/share/icons/hicolor/scalable/apps/quorl.svg"),
+                      root + QStringLiteral("/usr/share/doc/quorl/copyright"), root + QStringLiteral("/usr/share/man/man6/quorl.6.gz")};
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        files << root + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/quorl.png").arg(size);
+    for (const QString& f : files)
+        EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
+    for (int size : {16, 256})
+        EXPECT_EQ(PngWidth(root + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/quorl.png").arg(size)), size);
+    // The manual page names the administrator's file, which the package leaves to them.
+    EXPECT_TRUE(RunCommand(Tool("gzip"), {QStringLiteral("-dc"), root + QStringLiteral("/usr/share/man/man6/quorl.6.gz")})
+                    .out.contains("/etc/quorl/QUORL.INI"));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/etc/quorl")));
+    const CommandResult entry = RunCommand(Tool("desktop-file-validate"), {desktop});
+    EXPECT_EQ(entry.exitCode, 0) << entry.out.toStdString() << entry.err.toStdString();
+    const CommandResult appstream = RunCommand(Tool("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--pedantic"),
+                                                                      QStringLiteral("--no-net"), metainfo});
+    EXPECT_EQ(appstream.exitCode, 0) << appstream.out.toStdString() << appstream.err.toStdString();
+
+    // An ordinary user, whom the system's folders refuse, with a home of their own.
+    const QString home = root + GameUserHome;
+    ASSERT_TRUE(QDir().mkpath(home));
+    const uid_t user = geteuid() == 0 ? UnprivilegedUser : geteuid();
+    const gid_t group = geteuid() == 0 ? gid_t(UnprivilegedUser) : getegid();
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), user, group), 0);
+    const QStringList usr = Listing(root + QStringLiteral("/usr"));
+
+    RunInstalled("the first run");
+    const QString settings = home + QStringLiteral("/.config/quorl/QUORL.INI");
+    QByteArray first = ReadAll(settings);
+    EXPECT_TRUE(first.contains("[MAIN]\nLASTRUN=")) << first.toStdString();
+    EXPECT_TRUE(first.contains("FONT.NAME=ARIEL")) << first.toStdString();
+    EXPECT_TRUE(first.contains("[DM_FORM]")) << first.toStdString();
+    EXPECT_EQ(QFileInfo(settings).ownerId(), user);
+    EXPECT_EQ(Listing(root + QStringLiteral("/usr")), usr) << "written into /usr";
+
+    // The user changes a setting while Quorl is closed, as the README allows; the next
+    // run reads it from the user's folder and keeps it there.
+    first.replace("FONT.NAME=ARIEL", "FONT.NAME=Courier");
+    WriteFile(settings, first);
+    RunInstalled("the run after the user's edit");
+    const QByteArray second = ReadAll(settings);
+    EXPECT_TRUE(second.contains("FONT.NAME=Courier")) << second.toStdString();
+    EXPECT_TRUE(second.contains("[DM_FORM]")) << second.toStdString();
+    EXPECT_EQ(Listing(home + QStringLiteral("/.config/quorl")), QStringList{QStringLiteral("QUORL.INI")});
+
+    if (geteuid() != 0)
+        return; // nothing was installed, so nothing is removed
+    // Removed, then purged: nothing of the package is left but the folders that others
+    // own; with what it pulled in taken away too, the root is as it was.
+    auto left = [&] {
+        QStringList out;
+        for (const QString& path : shipped) {
+            const QFileInfo there(root + u'/' + path);
+            if (!there.exists() && !there.isSymLink())
+                continue;
+            const bool others = there.isDir() && !there.isSymLink()
+                && (inRoot ? InRoot({QStringLiteral("dpkg-query"), QStringLiteral("-S"), u'/' + path}).exitCode == 0
+                           : QDir(there.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() > 0);
+            if (!others)
+                out << path;
+        }
+        return out;
+    };
+    CommandResult r = inRoot ? Apt({QStringLiteral("remove"), QStringLiteral("quorl")})
+                             : RunCommand(Tool("dpkg"), {QStringLiteral("--root=") + root, QStringLiteral("--force-script-chrootless"),
+                                                         QStringLiteral("-r"), QStringLiteral("quorl")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(left(), QStringList());
+    // dpkg, as apt no longer knows a package that left no files to purge.
+    r = inRoot ? InRoot({QStringLiteral("dpkg"), QStringLiteral("--purge"), QStringLiteral("quorl")})
+               : RunCommand(Tool("dpkg"), {QStringLiteral("--root=") + root, QStringLiteral("--force-script-chrootless"),
+                                           QStringLiteral("--purge"), QStringLiteral("quorl")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    if (inRoot) {
+        r = Apt({QStringLiteral("autoremove"), QStringLiteral("--purge")});
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    }
+    EXPECT_EQ(left(), QStringList());
+    EXPECT_FALSE(ReadAll(root + QStringLiteral("/var/lib/dpkg/status")).contains("Package: quorl\n"));
+    if (inRoot) {
+        // Besides the user's home and the runtime folder Qt makes in /tmp, only the
+        // package tools' logs, caches and records may differ.
+        QStringList after;
+        for (const QString& path : Listing(root))
+            if (!path.startsWith(QStringLiteral("home")) && !path.startsWith(QStringLiteral("var/log/"))
+                && !path.startsWith(QStringLiteral("var/cache/")) && !path.startsWith(QStringLiteral("var/lib/apt/"))
+                && !path.startsWith(QStringLiteral("var/lib/dpkg/")) && !path.startsWith(QStringLiteral("etc/ld.so.cache"))
+                && !path.startsWith(QStringLiteral("tmp/")))
+                after << path;
+        QStringList added;
+        for (const QString& path : after)
+            if (!before.contains(path))
+                added << path;
+        EXPECT_EQ(added, QStringList());
+    }
+}
+
+} // namespace
