@@ -30,17 +30,26 @@ TempUserFolders::TempUserFolders()
     EXPECT_TRUE(dir_.isValid());
     oldConfig_ = Swap("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("config"))));
     oldData_ = Swap("XDG_DATA_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("data"))));
+    oldState_ = Swap("XDG_STATE_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("state"))));
+    // Made, and open to all: a test that writes as a user without privileges keeps its
+    // journal there too.
+    EXPECT_TRUE(QDir().mkpath(StateFolder()));
+    for (const QString& level : {dir_.path(), dir_.filePath(QStringLiteral("state")), StateFolder()})
+        QFile::setPermissions(level, QFileDevice::Permissions(0x7777));
 }
 
 TempUserFolders::~TempUserFolders()
 {
     Restore("XDG_CONFIG_HOME", oldConfig_);
     Restore("XDG_DATA_HOME", oldData_);
+    Restore("XDG_STATE_HOME", oldState_);
 }
 
 QString TempUserFolders::SettingsFolder() const { return dir_.filePath(QStringLiteral("config/quorl/")); }
 
 QString TempUserFolders::DataFolder() const { return dir_.filePath(QStringLiteral("data/quorl/")); }
+
+QString TempUserFolders::StateFolder() const { return dir_.filePath(QStringLiteral("state/quorl/")); }
 
 void TempUserFolders::WriteData(const QString& name, const QByteArray& bytes) const
 {

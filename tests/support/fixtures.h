@@ -19,9 +19,10 @@
 #include <vector>
 #include <memory>
 
-// Points the user's own folders (XDG_CONFIG_HOME, XDG_DATA_HOME) at a fresh temporary
-// place for the life of the object, so that nothing of the machine's user leaks into a
-// test. The quorl subfolders are not made.
+// Points the user's own folders (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME) at a
+// fresh temporary place for the life of the object, so that nothing of the machine's
+// user leaks into a test. The quorl subfolders are not made, but for the state folder,
+// which every user may write (the journal of writes in place).
 class TempUserFolders {
 public:
     TempUserFolders();
@@ -32,12 +33,13 @@ public:
     // What UserSettingsFolder() and UserDataFolder() give, ending with "/".
     QString SettingsFolder() const;
     QString DataFolder() const;
+    QString StateFolder() const;
     // Writes a file into the user's data folder, making it where missing.
     void WriteData(const QString& name, const QByteArray& bytes) const;
 
 private:
     QTemporaryDir dir_;
-    std::optional<QByteArray> oldConfig_, oldData_;
+    std::optional<QByteArray> oldConfig_, oldData_, oldState_;
 };
 
 // The program "runs" from a fresh temporary folder: its settings file and name files
