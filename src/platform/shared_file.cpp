@@ -252,12 +252,9 @@ public:
                 return Locking::Failed;
             if (made && file)
                 (void)::fchmod(fd.Get(), LockMode(*file));
-            const Locking locking = LockBy(fd.Get(), LOCK_EX, deadline);
-            if (locking != Locking::Held) {
-                if (made)
-                    ::unlink(path.constData());
+            // One this process made but another holds now is that one's to remove.
+            if (const Locking locking = LockBy(fd.Get(), LOCK_EX, deadline); locking != Locking::Held)
                 return locking;
-            }
             // Its holder removed it just before giving it up: take the next one.
             if (SameFile(fd.Get(), path)) {
                 fd_ = std::move(fd);

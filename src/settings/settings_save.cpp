@@ -79,9 +79,14 @@ std::optional<QString> WriteFile(const QString& file, std::vector<SettingsSave::
     for (SettingsSave::Item& item : items)
         all.push_back(std::move(item));
     QList<ProfileChange> changes;
-    for (const SettingsSave::Item& item : all)
+    bool adds = false;
+    for (const SettingsSave::Item& item : all) {
         changes << item.change;
-    PrepareSettingsFolder(file);
+        adds = adds || item.change.value;
+    }
+    // A deletion has nothing to write, so it makes no folder.
+    if (adds)
+        PrepareSettingsFolder(file);
     const SharedFileOutcome outcome = ProfileFile::Apply(file, changes);
     Snapshots().erase(file);
     if (outcome)

@@ -12,12 +12,41 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QStringList>
+#include "platform/shared_file.h"
+
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 #include <memory>
+
+// Shortens the waits for the settings file's locks for the life of the object.
+class ScopedLockWaits {
+public:
+    ScopedLockWaits(int saveMs, int readMs);
+    ~ScopedLockWaits();
+    ScopedLockWaits(const ScopedLockWaits&) = delete;
+    ScopedLockWaits& operator=(const ScopedLockWaits&) = delete;
+
+private:
+    LockWaits old_;
+};
+
+// Another process that holds an exclusive flock() on `path` (made when missing) for
+// the life of the object, as `flock <path> sleep 30` does.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path);
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool Holding() const { return pid_ > 0; }
+    void Release();
+
+private:
+    int pid_ = -1;
+};
 
 // Points the user's own folders (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME) at a
 // fresh temporary place for the life of the object, so that nothing of the machine's
