@@ -8,6 +8,7 @@
 #include "file_floor.h"
 #include "platform/program_path.h"
 #include "settings/ini_editor.h"
+#include "settings/settings_save.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -207,10 +208,38 @@ void BM_NpcClose(benchmark::State& state)
     Report(state, seconds, floor);
 }
 
+// The same 22 writes as a window's close makes them: gathered into one save, one
+// locked write of the file. Floor: one replace of the file.
+void BM_NpcCloseOneSave(benchmark::State& state)
+{
+    WriteFile(ProgramIni());
+    WriteNpcSection(Ini(), false);
+    double seconds = 0, floor = 0;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        const double t = Time([&] {
+            SettingsSave save;
+            {
+                const SettingsSave::Joining joining(save);
+                WriteNpcSection(Ini(), flip);
+            }
+            save.Commit();
+        });
+        state.SetIterationTime(t);
+        seconds += t;
+        floor += Time(WriteIniFloor);
+    }
+    if (Ini().ReadBool(QStringLiteral("NPC"), QStringLiteral("NAME.AUTO.CHECKED"), !flip) != flip)
+        state.SkipWithError("the writes were lost");
+    Report(state, seconds, floor);
+}
+
 BENCHMARK(BM_ReadInt)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteInt)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteIntUnchanged)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NpcClose)->ArgName("changed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NpcCloseOneSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

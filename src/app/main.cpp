@@ -1,6 +1,9 @@
 #include "app/dm_form.h"
 #include "app/quorl_art.h"
 #include "platform/dialogs.h"
+#include "platform/shared_file.h"
+#include "platform/ui/handler.h"
+#include "settings/settings_save.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_dialogs.h"
 
@@ -67,12 +70,16 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QuorlArt::QuorlIcon());
     QtDialogs dialogs;
     Dialogs::SetInstance(&dialogs);
+    // A write in place that a killed copy left half done is completed before anything reads.
+    FinishInterruptedWrites();
 
     auto* mainForm = new TDM_FORM();
     CloseOnTermination(mainForm);
     mainForm->show();
     const int result = app.exec();
     mainForm->Destroy();
+    // What a locked or refused save kept is written now at the latest.
+    Guard([] { FlushPendingSettings(); });
     Dialogs::SetInstance(nullptr);
     return result;
 }

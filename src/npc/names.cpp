@@ -88,6 +88,14 @@ public:
 
     void SkipLine() { ReadLine(nullptr, 0); }
 
+    // Whether another line follows: the file has not ended (the last line needs no
+    // line end, but a line end or byte 26 at the very end starts none).
+    bool HasLine()
+    {
+        const int next = Peek();
+        return next >= 0 && next != EndOfFile;
+    }
+
 private:
     static constexpr qint64 BufferSize = 64 * 1024;
 
@@ -149,8 +157,11 @@ QString NameFileFor(TSex sex)
 
 QString NameFilePath(TSex sex)
 {
+    // The user's own file wins as soon as there is one by that name, also a link that
+    // leads nowhere: the user is told of it rather than given the shipped names.
     const QString own = UserDataFolder() + NameFileFor(sex);
-    if (QFileInfo::exists(own))
+    const QFileInfo info(own);
+    if (info.exists() || info.isSymLink())
         return own;
     return ShippedDataFolder() + NameFileFor(sex);
 }
@@ -201,9 +212,17 @@ QString ReadRandomName(TSex sex)
 
     Reseed();
     const int line = RollDie(*count);
-    for (int i = 1; i < line; ++i)
-        reader.SkipLine();
+    // Every name the count promises is looked for, and nothing after them is read.
     QByteArray name;
-    reader.ReadLine(&name, NameByteLimit);
+    for (int i = 1; i <= *count; ++i) {
+        if (!reader.HasLine()) {
+            Dialogs::Instance().ShowMessage(QStringLiteral("Unknown data file format or file corrupted."));
+            return QStringLiteral("ERROR");
+        }
+        if (i == line)
+            reader.ReadLine(&name, NameByteLimit);
+        else
+            reader.SkipLine();
+    }
     return DecodeName(name);
 }

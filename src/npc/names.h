@@ -17,16 +17,19 @@ inline constexpr int NameLength = 25;
 // The file that holds names for `sex`: "MNAMES.DTA" for Male, "FNAMES.DTA" otherwise.
 QString NameFileFor(TSex sex);
 
-// The name file read for `sex`: the user's own in UserDataFolder() when there is one,
-// else the shipped one in ShippedDataFolder() (the path a "missing" message names).
+// The name file read for `sex`: the user's own in UserDataFolder() when there is one
+// (a file, or a link of that name even where it leads nowhere), else the shipped one in
+// ShippedDataFolder() (the path a "missing" message names).
 QString NameFilePath(TSex sex);
 
 // Re-seeds the random source and returns the name on a line drawn uniformly from
-// 1..count, cut to 25 characters (empty when the file ends before that line). Names
-// are read as UTF-8; a line that is not valid UTF-8 is read as Latin-1.
+// 1..count, cut to 25 characters. Names are read as UTF-8; a line that is not valid
+// UTF-8 is read as Latin-1. The count's lines are read and nothing after them, so a
+// huge file costs no more than its first lines.
 //
-// A missing file, something of that name that is not a regular file (a folder, a pipe,
-// a device: never opened) or a first line that is not a count of at least 1 is shown in
-// a message box, and the result is "ERROR". A file that exists but cannot be opened or
-// read raises QuorlError.
+// A missing file (also a link of the user's that leads nowhere), something of that
+// name that is not a regular file (a folder, a pipe, a device: never opened), a first
+// line that is not a count of at least 1, or a file with fewer names than its count is
+// shown in a message box, and the result is "ERROR". A file that exists but cannot be
+// opened or read raises QuorlError, which names it.
 QString ReadRandomName(TSex sex);

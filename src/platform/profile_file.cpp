@@ -464,7 +464,7 @@ ProfileEdit ProfileDocument::RemoveSection(QStringView section)
 namespace {
 
 template <class Edit>
-bool Modify(const QString& file, Edit edit)
+SharedFileOutcome Modify(const QString& file, Edit edit)
 {
     return EditSharedFile(file, [&](QByteArray& bytes) {
         ProfileDocument doc = ProfileDocument::Parse(bytes);
@@ -508,15 +508,34 @@ QString ProfileFile::ReadEntry(const QString& file, const QString& section, cons
 bool ProfileFile::WriteEntry(const QString& file, const QString& section, const QString& key,
                              const QString& value)
 {
-    return Modify(file, [&](ProfileDocument& doc) { return doc.SetValue(section, key, value); });
+    return bool(Modify(file, [&](ProfileDocument& doc) { return doc.SetValue(section, key, value); }));
 }
 
 bool ProfileFile::DeleteEntry(const QString& file, const QString& section, const QString& key)
 {
-    return Modify(file, [&](ProfileDocument& doc) { return doc.RemoveEntry(section, key); });
+    return bool(Modify(file, [&](ProfileDocument& doc) { return doc.RemoveEntry(section, key); }));
 }
 
 bool ProfileFile::DeleteSection(const QString& file, const QString& section)
 {
-    return Modify(file, [&](ProfileDocument& doc) { return doc.RemoveSection(section); });
+    return bool(Modify(file, [&](ProfileDocument& doc) { return doc.RemoveSection(section); }));
+}
+
+ProfileEdit ProfileChange::ApplyTo(ProfileDocument& doc) const
+{
+    if (value)
+        return doc.SetValue(section, key, *value);
+    if (!key.isEmpty())
+        return doc.RemoveEntry(section, key);
+    return doc.RemoveSection(section);
+}
+
+SharedFileOutcome ProfileFile::Apply(const QString& file, const QList<ProfileChange>& changes)
+{
+    return Modify(file, [&](ProfileDocument& doc) {
+        bool changed = false;
+        for (const ProfileChange& change : changes)
+            changed = change.ApplyTo(doc) == ProfileEdit::Changed || changed;
+        return changed ? ProfileEdit::Changed : ProfileEdit::Unchanged;
+    });
 }

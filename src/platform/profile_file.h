@@ -29,6 +29,8 @@
 // owner, group and mode, so a crash or a refused write leaves the old file or the new
 // one, never a torn or empty one. Only where the folder may not be written is the file
 // rewritten in place, with the new content complete before the file is touched.
+#include "platform/shared_file.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QList>
@@ -85,6 +87,17 @@ private:
     QByteArray odd_;   // a last byte of a UTF-16 file that makes no whole unit
 };
 
+// One change of a file's entries: set a value, delete an entry, or delete a section
+// (an empty key).
+struct ProfileChange {
+    QString section;
+    QString key;
+    std::optional<QString> value; // nothing: delete
+
+    // Applies the change to the document.
+    ProfileEdit ApplyTo(ProfileDocument& doc) const;
+};
+
 class ProfileFile {
 public:
     // The longest text a read gives back; longer values are cut.
@@ -107,4 +120,9 @@ public:
     // is not there leaves the file untouched and succeeds.
     static bool DeleteEntry(const QString& file, const QString& section, const QString& key);
     static bool DeleteSection(const QString& file, const QString& section);
+
+    // Makes every change, in order, in one locked read-change-write. A change whose
+    // names the format cannot hold is left out; the others are made. The outcome says
+    // why the file could not be written, and the file is then as it was.
+    static SharedFileOutcome Apply(const QString& file, const QList<ProfileChange>& changes);
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +53,7 @@ QString UserFolder(const char* variable, const QString& fallback)
 {
     QString base = qEnvironmentVariable(variable);
     if (!base.startsWith(u'/'))
-        base = QDir::homePath() + u'/' + fallback;
+        base = HomeFolder() + fallback;
     if (!base.endsWith(u'/'))
         base += u'/';
     return base + QStringLiteral("quorl/");
@@ -67,6 +68,21 @@ bool MayWriteInto(const QString& folder)
 
 } // namespace
 
+QString HomeFolder()
+{
+    // HOME as the user set it, when it names a folder; else the account's own.
+    QString home = qEnvironmentVariable("HOME");
+    if (!home.startsWith(u'/') || !QFileInfo(home).isDir()) {
+        home.clear();
+        if (const struct passwd* account = ::getpwuid(::getuid()); account && account->pw_dir)
+            home = QFile::decodeName(account->pw_dir);
+    }
+    home = QDir::cleanPath(home);
+    if (!home.startsWith(u'/'))
+        return QStringLiteral("/"); // no home at all: nothing is made below "/"
+    return home.endsWith(u'/') ? home : home + u'/';
+}
+
 QString UserSettingsFolder() { return UserFolder("XDG_CONFIG_HOME", QStringLiteral(".config")); }
 
 QString UserDataFolder() { return UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
@@ -80,6 +96,8 @@ QString ShippedDataFolder()
     return QFileInfo(shared).isDir() ? shared + u'/' : folder;
 }
 
+QString UserStateFolder() { return UserFolder("XDG_STATE_HOME", QStringLiteral(".local/state")); }
+
 QString SettingsFilePath()
 {
     const QString folder = ApplicationFolder();
@@ -92,15 +110,41 @@ QString SettingsFilePath()
     return UserSettingsFolder() + SettingsFileName;
 }
 
-void PrepareSettingsFolder(const QString& file)
+bool MakeUserFolder(const QString& folder)
 {
-    const QString folder = UserSettingsFolder();
-    if (FolderOfPath(file) != folder || QFileInfo(folder).isDir())
-        return;
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!folder.startsWith(u'/') || folder.contains(QStringLiteral("/../")) || folder.contains(QStringLiteral("/./")))
+        return false;
+    // Only below the home folder (never the home folder itself, nor anything when the
+    // home is "/"), or below a base folder that the user named in an XDG variable: a
+    // folder anywhere else is not the program's to make.
+    auto below = [&](QString base) {
+        if (!base.startsWith(u'/') || QDir::cleanPath(base) == u"/")
+            return false;
+        if (!base.endsWith(u'/'))
+            base += u'/';
+        return folder.startsWith(base) && folder.size() > base.size();
+    };
+    const QString home = HomeFolder();
+    bool allowed = home != u"/" && QFileInfo(home).isDir() && below(home);
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        allowed = allowed || below(FolderOfPath(QDir::cleanPath(qEnvironmentVariable(variable))));
+    if (!allowed)
+        return false;
     // Each missing level from the top down; one that appears meanwhile is as good.
     for (qsizetype slash = folder.indexOf(u'/', 1); slash >= 0; slash = folder.indexOf(u'/', slash + 1)) {
         const QByteArray level = QFile::encodeName(folder.left(slash));
         if (::mkdir(level.constData(), 0700) != 0 && errno != EEXIST)
-            return;
+            return false;
     }
+    return QFileInfo(folder).isDir();
+}
+
+void PrepareSettingsFolder(const QString& file)
+{
+    const QString folder = UserSettingsFolder();
+    if (FolderOfPath(file) != folder)
+        return;
+    (void)MakeUserFolder(folder);
 }

@@ -36,14 +36,25 @@ QString ShippedDataFolder();
 // folder in the program's path it is "QUORL.INI" as it stands.
 QString SettingsFilePath();
 
+// The user's home folder, ending with "/": HOME where it names a folder, else the
+// account's home from the password database; "/" when neither is known.
+QString HomeFolder();
+
 // The user's own folders, each ending with "/": $XDG_CONFIG_HOME/quorl/ (else
-// ~/.config/quorl/) for the settings file, and $XDG_DATA_HOME/quorl/ (else
-// ~/.local/share/quorl/) for name files that take the place of the shipped ones. A
-// relative XDG variable is ignored, as the XDG rules ask.
+// ~/.config/quorl/) for the settings file, $XDG_DATA_HOME/quorl/ (else
+// ~/.local/share/quorl/) for name files that take the place of the shipped ones, and
+// $XDG_STATE_HOME/quorl/ (else ~/.local/state/quorl/) for the journal of writes in
+// place. A relative XDG variable is ignored, as the XDG rules ask.
 QString UserSettingsFolder();
 QString UserDataFolder();
+QString UserStateFolder();
+
+// Makes `folder` (ending with "/") and its missing parents, private to the user, but
+// only below HomeFolder(): nothing is ever made outside the user's home. True when the
+// folder is there.
+bool MakeUserFolder(const QString& folder);
 
 // Before a write to `file`: when it lies in UserSettingsFolder() and that folder is
-// missing, makes it (and its missing parents, private to the user). Any other missing
-// folder is left missing, so that a write there is refused as before.
+// missing, makes it (MakeUserFolder). Any other missing folder is left missing, so
+// that a write there is refused as before.
 void PrepareSettingsFolder(const QString& file);

@@ -1,24 +1,29 @@
 #include "platform/shared_file.h"
 
+#include "platform/program_path.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-// How long a copy waits for another to finish its change, or for a writer in place
-// before reading. A change takes milliseconds; a copy stuck longer than this must not
-// hang the others, which then refuse their write (or read without the lock).
-constexpr int LockWaitMs = 15000;
+LockWaits waits;
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
@@ -49,19 +54,43 @@ private:
     int fd_ = -1;
 };
 
-bool LockWithin(int fd, int operation)
+using Why = SharedFileOutcome::Why;
+
+SharedFileOutcome Done() { return {}; }
+SharedFileOutcome Failed(Why why, int error = 0) { return {why, error}; }
+SharedFileOutcome SystemError(int error) { return {Why::System, error ? error : EIO}; }
+
+// While a lock is awaited the program's windows go on painting and its clock ticks;
+// nothing the user does is taken until the wait is over.
+void WhileWaiting()
 {
-    const QDeadlineTimer deadline(LockWaitMs);
+    static bool inside = false;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (inside || !app || QThread::currentThread() != app->thread())
+        return;
+    inside = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    inside = false;
+}
+
+enum class Locking { Held, Busy, Failed };
+
+Locking LockBy(int fd, int operation, const QDeadlineTimer& deadline)
+{
     int pauseMs = 1;
     for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0)
-            return true;
+            return Locking::Held;
         if (errno == EINTR)
             continue;
-        if (errno != EWOULDBLOCK || deadline.hasExpired())
-            return false;
-        ::usleep(useconds_t(pauseMs) * 1000);
-        pauseMs = std::min(pauseMs * 2, 16);
+        if (errno != EWOULDBLOCK)
+            return Locking::Failed;
+        if (deadline.hasExpired())
+            return Locking::Busy;
+        WhileWaiting();
+        const qint64 left = std::max<qint64>(1, deadline.remainingTime());
+        ::usleep(useconds_t(std::min<qint64>(pauseMs, left)) * 1000);
+        pauseMs = std::min(pauseMs * 2, 10);
     }
 }
 
@@ -73,26 +102,33 @@ bool SameFile(int fd, const QByteArray& path)
     return ::fstat(fd, &a) == 0 && ::stat(path.constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-enum class Opened { Ok, Missing, Failed };
+enum class Opened { Ok, Missing, NotRegular, Failed };
 
 // Opens a regular file only: anything else is looked at, never opened, as opening a
 // pipe would wait for a writer and a device may do something on being opened.
-Opened OpenRegular(const QByteArray& path, int flags, Fd& out)
+Opened OpenRegular(const QByteArray& path, int flags, Fd& out, int* error = nullptr)
 {
+    auto fail = [&](Opened why) {
+        if (error)
+            *error = errno;
+        return why;
+    };
     struct stat st {};
     if (::stat(path.constData(), &st) != 0)
-        return errno == ENOENT ? Opened::Missing : Opened::Failed;
+        return fail(errno == ENOENT ? Opened::Missing : Opened::Failed);
     if (!S_ISREG(st.st_mode))
-        return Opened::Failed;
+        return Opened::NotRegular;
     Fd fd(::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd)
-        return errno == ENOENT ? Opened::Missing : Opened::Failed;
+        return fail(errno == ENOENT ? Opened::Missing : Opened::Failed);
     // It may have been swapped for something else between the look and the opening.
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return Opened::Failed;
+    if (::fstat(fd.Get(), &st) != 0)
+        return fail(Opened::Failed);
+    if (!S_ISREG(st.st_mode))
+        return Opened::NotRegular;
     const int fl = ::fcntl(fd.Get(), F_GETFL);
     if (fl < 0 || ::fcntl(fd.Get(), F_SETFL, fl & ~O_NONBLOCK) != 0)
-        return Opened::Failed;
+        return fail(Opened::Failed);
     out = std::move(fd);
     return Opened::Ok;
 }
@@ -118,12 +154,14 @@ std::optional<QByteArray> ReadAll(int fd)
     }
 }
 
-bool WriteAllAt(int fd, const QByteArray& bytes, off_t at)
+bool WriteAllAt(int fd, const char* data, qsizetype size, off_t at)
 {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), at + done);
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), at + done);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
             return false;
         done += n;
@@ -131,27 +169,104 @@ bool WriteAllAt(int fd, const QByteArray& bytes, off_t at)
     return true;
 }
 
-// "<name>.lock" beside the file, held for the life of the object and removed when
-// given up. A lock file left by a killed process holds no lock and is used as it is.
+bool WriteAllAt(int fd, const QByteArray& bytes, off_t at) { return WriteAllAt(fd, bytes.constData(), bytes.size(), at); }
+
+QString FolderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+void SyncFolder(const QString& folder)
+{
+    if (Fd dir(::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
+        (void)::fsync(dir.Get());
+}
+
+// The file a name stands for: the end of its chain of symbolic links, also where that
+// end does not exist yet, in the real path of its folder.
+std::optional<QString> Resolve(const QString& file, int& error)
+{
+    QString path = QFileInfo(file).absoluteFilePath();
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        const QByteArray native = Native(path);
+        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            const QFileInfo info(path);
+            const QString folder = QFileInfo(info.path()).canonicalFilePath();
+            if (folder.isEmpty())
+                return path;
+            return (folder == u"/" ? QString() : folder) + u'/' + info.fileName();
+        }
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size()) {
+            error = n < 0 ? errno : ENAMETOOLONG;
+            return std::nullopt;
+        }
+        const QString to = QFile::decodeName(target.left(n));
+        path = to.startsWith(u'/') ? to : FolderOf(path) + u'/' + to;
+    }
+    error = ELOOP;
+    return std::nullopt;
+}
+
+QString Hex(const QString& path)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(Native(path), QCryptographicHash::Sha1).toHex());
+}
+
+// The permissions of a lock file for the settings file `st`: whoever may write the file
+// may open its lock.
+mode_t LockMode(const struct stat& st)
+{
+    const mode_t mode = st.st_mode & 0666;
+    return mode | ((mode & 0222) << 1);
+}
+
+// A lock file held for the life of the object and removed when given up. One that a
+// killed process left holds no lock and is taken over.
 class LockFile {
 public:
-    bool Take(const QByteArray& path)
+    // `file` is the settings file's state, for the permissions of a new lock file;
+    // nullptr gives a new one the permissions a new settings file gets.
+    Locking Take(const QByteArray& path, const struct stat* file, const QDeadlineTimer& deadline)
     {
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            Fd fd(::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666));
-            if (!fd || !LockWithin(fd.Get(), LOCK_EX))
-                return false;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            struct stat st {};
+            if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+                return Locking::Failed;
+            bool made = true;
+            Fd fd(::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                         file ? 0600 : 0666));
+            if (!fd && errno == EEXIST) {
+                made = false;
+                fd = Fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+            }
+            if (!fd) {
+                if (errno == ENOENT)
+                    continue; // removed between the two tries
+                return Locking::Failed;
+            }
+            if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+                return Locking::Failed;
+            if (made && file)
+                (void)::fchmod(fd.Get(), LockMode(*file));
+            // One this process made but another holds now is that one's to remove.
+            if (const Locking locking = LockBy(fd.Get(), LOCK_EX, deadline); locking != Locking::Held)
+                return locking;
             // Its holder removed it just before giving it up: take the next one.
             if (SameFile(fd.Get(), path)) {
                 fd_ = std::move(fd);
                 path_ = path;
-                return true;
+                return Locking::Held;
             }
         }
-        return false;
+        return Locking::Failed;
     }
     ~LockFile()
     {
+        // Removed while still held, so whoever opened it meanwhile sees it is gone.
         if (fd_)
             ::unlink(path_.constData());
     }
@@ -161,12 +276,26 @@ private:
     QByteArray path_;
 };
 
+// Where a lock file beside the settings file cannot serve, one in the user's runtime
+// folder guards the making of a new file.
+QByteArray RuntimeLock(const QString& target)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.startsWith(u'/') || !QFileInfo(runtime).isDir())
+        return QByteArray();
+    return Native(runtime + QStringLiteral("/quorl-") + Hex(target) + QStringLiteral(".lock"));
+}
+
 // Renaming over a read-only file succeeds on this platform, so the mark is honoured
 // here. A file that nobody may write counts as read-only also for root, as the
 // read-only attribute does on the system the format comes from.
-bool MayWrite(const QByteArray& path, const struct stat& st)
+SharedFileOutcome MayWrite(const QByteArray& path, const struct stat& st)
 {
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
+    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return Failed(Why::ReadOnly);
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        return errno == EACCES ? Failed(Why::ReadOnly) : SystemError(errno);
+    return Done();
 }
 
 void RemoveLeftovers(const QString& file)
@@ -189,11 +318,41 @@ QString RandomName(const QString& prefix)
     return name;
 }
 
-// The new content in `fd`, with the old file's owner, group and mode, on the disk.
-bool Prepare(int fd, const QByteArray& bytes, const struct stat* old)
+// The user's extended attributes and the access control list of `from`, onto `to`, as
+// far as the file system keeps them.
+void CopyAttributes(int from, int to)
+{
+    QByteArray names(4096, Qt::Uninitialized);
+    ssize_t size = ::flistxattr(from, names.data(), size_t(names.size()));
+    if (size < 0 && errno == ERANGE) {
+        size = ::flistxattr(from, nullptr, 0);
+        if (size <= 0)
+            return;
+        names.resize(size);
+        size = ::flistxattr(from, names.data(), size_t(names.size()));
+    }
+    if (size <= 0)
+        return;
+    QByteArray value;
+    for (const char* name = names.constData(); name < names.constData() + size; name += std::strlen(name) + 1) {
+        if (std::strncmp(name, "user.", 5) != 0 && std::strcmp(name, "system.posix_acl_access") != 0)
+            continue;
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(std::max<ssize_t>(length, 1));
+        const ssize_t got = ::fgetxattr(from, name, value.data(), size_t(value.size()));
+        if (got >= 0)
+            (void)::fsetxattr(to, name, value.constData(), size_t(got), 0);
+    }
+}
+
+// The new content in `fd`, with the old file's owner, group, mode and attributes, on
+// the disk.
+SharedFileOutcome Prepare(int fd, const QByteArray& bytes, const struct stat* old, int oldFd)
 {
     if (!WriteAllAt(fd, bytes, 0))
-        return false;
+        return SystemError(errno);
     if (old) {
         // Owner and group where the process may give them (root may; a user may keep
         // a group of its own); then the mode, which a change of owner may have cut.
@@ -202,20 +361,23 @@ bool Prepare(int fd, const QByteArray& bytes, const struct stat* old)
             // as any file the user makes is, and the write goes on.
         }
         if (::fchmod(fd, old->st_mode & 07777) != 0)
-            return false;
+            return SystemError(errno);
+        if (oldFd >= 0)
+            CopyAttributes(oldFd, fd);
     }
-    return ::fsync(fd) == 0;
+    return ::fsync(fd) == 0 ? Done() : SystemError(errno);
 }
 
-bool RenameOver(const QByteArray& temporary, const QString& file)
+SharedFileOutcome RenameOver(const QByteArray& temporary, const QString& file)
 {
     if (::rename(temporary.constData(), Native(file).constData()) == 0)
-        return true;
+        return Done();
+    const int error = errno;
     ::unlink(temporary.constData());
-    return false;
+    return SystemError(error);
 }
 
-bool Replace(const QString& file, const QByteArray& bytes, const struct stat* old)
+SharedFileOutcome Replace(const QString& file, const QByteArray& bytes, const struct stat* old, int oldFd)
 {
     const QString prefix = SharedFileTemporaryPrefix(file);
     // A new file gets the mode that creating any file gets; a replacement starts private
@@ -224,10 +386,9 @@ bool Replace(const QString& file, const QByteArray& bytes, const struct stat* ol
 
     // Written without a name where the file system allows: a writer killed while writing
     // then leaves nothing behind. It is named only to be renamed over the file.
-    if (Fd unnamed(::open(Native(QFileInfo(file).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-        unnamed) {
-        if (!Prepare(unnamed.Get(), bytes, old))
-            return false;
+    if (Fd unnamed(::open(Native(FolderOf(file)).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)); unnamed) {
+        if (const SharedFileOutcome prepared = Prepare(unnamed.Get(), bytes, old, oldFd); !prepared)
+            return prepared;
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed.Get());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray temporary = Native(RandomName(prefix));
@@ -244,133 +405,399 @@ bool Replace(const QString& file, const QByteArray& bytes, const struct stat* ol
         temporary = Native(RandomName(prefix));
         fd = Fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
         if (!fd && errno != EEXIST)
-            return false;
+            return SystemError(errno);
     }
     if (!fd)
-        return false;
-    if (!Prepare(fd.Get(), bytes, old) || ::close(fd.Release()) != 0) {
+        return SystemError(EEXIST);
+    SharedFileOutcome prepared = Prepare(fd.Get(), bytes, old, oldFd);
+    if (prepared && ::close(fd.Release()) != 0)
+        prepared = SystemError(errno);
+    if (!prepared) {
         ::unlink(temporary.constData());
-        return false;
+        return prepared;
     }
     return RenameOver(temporary, file);
 }
 
-// After a refused rewrite in place: puts back what the file held, as far as it goes
-// (a reservation that failed part way may have grown it). The write is refused either
-// way; where the old bytes do not all come back, nothing more can be done.
-void PutBack(int fd, const QByteArray& old)
+// The journal of a write in place: the file it is for (its path and its identity, so
+// that it is never applied to another file of that name) and the file's new content,
+// with a digest that tells a whole journal from a torn one.
+constexpr char JournalMark[] = "QUORL JOURNAL 1\n";
+
+struct Journal {
+    quint64 device = 0, inode = 0;
+    QString path;
+    QByteArray content;
+};
+
+void PutNumber(QByteArray& out, quint64 n)
 {
-    if (WriteAllAt(fd, old, 0) && ::ftruncate(fd, off_t(old.size())) == 0)
-        ::fsync(fd);
+    for (int i = 0; i < 8; ++i)
+        out.append(char(n >> (8 * i)));
 }
 
-bool WriteInPlace(int fd, const QByteArray& old, const QByteArray& bytes)
+bool TakeNumber(const QByteArray& in, qsizetype& at, quint64& n)
 {
-    const off_t oldSize = off_t(old.size()), newSize = off_t(bytes.size());
-    if (newSize > oldSize && ::posix_fallocate(fd, 0, newSize) != 0) {
-        PutBack(fd, old);
+    if (in.size() - at < 8)
         return false;
+    n = 0;
+    for (int i = 0; i < 8; ++i)
+        n |= quint64(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    at += 8;
+    return true;
+}
+
+QByteArray JournalHeader(const QString& target, const struct stat& st, qsizetype contentSize)
+{
+    QByteArray head(JournalMark);
+    const QByteArray path = Native(target);
+    PutNumber(head, quint64(st.st_dev));
+    PutNumber(head, quint64(st.st_ino));
+    PutNumber(head, quint64(path.size()));
+    head += path;
+    PutNumber(head, quint64(contentSize));
+    return head;
+}
+
+constexpr auto JournalDigest = QCryptographicHash::Sha1;
+
+std::optional<Journal> ReadJournal(const QString& journalPath)
+{
+    Fd fd;
+    if (OpenRegular(Native(journalPath), O_RDONLY, fd) != Opened::Ok)
+        return std::nullopt;
+    const auto bytes = ReadAll(fd.Get());
+    if (!bytes || !bytes->startsWith(JournalMark))
+        return std::nullopt;
+    Journal j;
+    qsizetype at = qsizetype(sizeof JournalMark - 1);
+    quint64 pathSize = 0, contentSize = 0;
+    if (!TakeNumber(*bytes, at, j.device) || !TakeNumber(*bytes, at, j.inode) || !TakeNumber(*bytes, at, pathSize)
+        || pathSize > quint64(bytes->size() - at))
+        return std::nullopt;
+    j.path = QFile::decodeName(bytes->mid(at, qsizetype(pathSize)));
+    at += qsizetype(pathSize);
+    const int digestSize = QCryptographicHash::hashLength(JournalDigest);
+    if (!TakeNumber(*bytes, at, contentSize) || contentSize != quint64(bytes->size() - at - digestSize))
+        return std::nullopt;
+    const QByteArrayView body(bytes->constData(), bytes->size() - digestSize);
+    if (QCryptographicHash::hash(body, JournalDigest) != bytes->right(digestSize))
+        return std::nullopt;
+    j.content = bytes->mid(at, qsizetype(contentSize));
+    return j;
+}
+
+// Writes and flushes the journal, and only then gives it its name: a journal under its
+// name is always whole.
+SharedFileOutcome WriteJournal(const QString& target, const struct stat& st, const QByteArray& bytes)
+{
+    const QString journal = SharedFileJournal(target);
+    const QString folder = FolderOf(journal);
+    if (!MakeUserFolder(folder + u'/'))
+        return Failed(Why::NoJournal, QFileInfo(folder).exists() ? ENOTDIR : EACCES);
+    const QByteArray head = JournalHeader(target, st, bytes.size());
+    QCryptographicHash digest(JournalDigest);
+    digest.addData(head);
+    digest.addData(bytes);
+    const QByteArray tail = digest.result();
+    auto fill = [&](int fd) {
+        return WriteAllAt(fd, head, 0) && WriteAllAt(fd, bytes, off_t(head.size()))
+            && WriteAllAt(fd, tail, off_t(head.size() + bytes.size())) && ::fsync(fd) == 0;
+    };
+    const QByteArray name = Native(journal);
+    ::unlink(name.constData()); // one that nobody could apply
+    if (Fd unnamed(::open(Native(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)); unnamed) {
+        if (!fill(unnamed.Get()))
+            return Failed(Why::NoJournal, errno);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed.Get());
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            SyncFolder(folder);
+            return Done();
+        }
     }
-    if (WriteAllAt(fd, bytes, 0) && ::ftruncate(fd, newSize) == 0 && ::fsync(fd) == 0)
-        return true;
-    PutBack(fd, old);
-    return false;
+    const QByteArray temporary = Native(RandomName(journal + QStringLiteral(".writing.")));
+    Fd fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd)
+        return Failed(Why::NoJournal, errno);
+    if (!fill(fd.Get()) || ::close(fd.Release()) != 0 || ::rename(temporary.constData(), name.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return Failed(Why::NoJournal, error);
+    }
+    SyncFolder(folder);
+    return Done();
+}
+
+void RemoveJournal(const QString& target)
+{
+    const QString journal = SharedFileJournal(target);
+    if (::unlink(Native(journal).constData()) == 0)
+        SyncFolder(FolderOf(journal)); // a journal come back after a crash would undo later writes
+}
+
+// `bytes` in place of the content of `fd`, flushed.
+bool Overwrite(int fd, const QByteArray& bytes) { return WriteAllAt(fd, bytes, 0) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0; }
+
+// Completes the write that the journal of `target` holds, into `fd`, the file locked.
+// A journal for a file that is no longer there (replaced since) is dropped.
+void FinishJournal(const QString& target, int fd)
+{
+    const QString journal = SharedFileJournal(target);
+    struct stat js {};
+    if (::stat(Native(journal).constData(), &js) != 0)
+        return;
+    const auto j = ReadJournal(journal);
+    struct stat st {};
+    if (!j || j->path != target || ::fstat(fd, &st) != 0 || j->device != quint64(st.st_dev)
+        || j->inode != quint64(st.st_ino)) {
+        if (!j || j->path == target)
+            RemoveJournal(target);
+        return;
+    }
+    if (Overwrite(fd, j->content))
+        RemoveJournal(target);
+}
+
+SharedFileOutcome WriteInPlace(const QString& target, int fd, const struct stat& st, const QByteArray& old,
+                               const QByteArray& bytes)
+{
+    if (const SharedFileOutcome journaled = WriteJournal(target, st, bytes); !journaled)
+        return journaled;
+    // The room first, without changing the file's size, so that a full disk refuses the
+    // write before the file is touched.
+    if (bytes.size() > old.size() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
+        && errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int error = errno;
+        RemoveJournal(target);
+        return SystemError(error);
+    }
+    if (Overwrite(fd, bytes)) {
+        RemoveJournal(target);
+        return Done();
+    }
+    // Put back what was there, as far as it goes.
+    const int error = errno;
+    if (Overwrite(fd, old))
+        RemoveJournal(target);
+    return SystemError(error);
 }
 
 } // namespace
 
+LockWaits& SharedFileLockWaits() { return waits; }
+
+QString SharedFileOutcome::Reason(const QString& file) const
+{
+    switch (why) {
+    case Why::Done:
+        return QString();
+    case Why::Locked:
+        return QFileInfo(file).fileName() + QStringLiteral(" is locked by another program");
+    case Why::ReadOnly:
+        return QStringLiteral("the file is read-only");
+    case Why::NotRegular:
+        return QStringLiteral("it is not a regular file");
+    case Why::Refused:
+        return QStringLiteral("the change cannot be stored in the file");
+    case Why::NoJournal:
+        return QStringLiteral("no journal could be kept in %1 (%2)")
+            .arg(QDir::toNativeSeparators(UserStateFolder()), QString::fromLocal8Bit(std::strerror(error)));
+    case Why::System:
+        break;
+    }
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("the disk is full");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permission denied");
+    case EROFS:
+        return QStringLiteral("read-only file system");
+    case ENOENT:
+        return QStringLiteral("the folder does not exist");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
 QString SharedFileTemporaryPrefix(const QString& file) { return file + QStringLiteral(".writing."); }
+
+QString SharedFileJournal(const QString& file)
+{
+    int error = 0;
+    const QString target = Resolve(file, error).value_or(file);
+    return UserStateFolder() + Hex(target) + QStringLiteral(".journal");
+}
 
 std::optional<QByteArray> ReadSharedFile(const QString& file)
 {
     if (file.isEmpty())
         return std::nullopt;
+    int error = 0;
+    const auto target = Resolve(file, error);
+    if (!target)
+        return std::nullopt;
     Fd fd;
-    switch (OpenRegular(Native(file), O_RDONLY, fd)) {
+    switch (OpenRegular(Native(*target), O_RDONLY, fd)) {
     case Opened::Missing:
         return QByteArray();
+    case Opened::NotRegular:
     case Opened::Failed:
         return std::nullopt;
     case Opened::Ok:
         break;
     }
     // Only a writer in place holds the file itself for longer than a moment; past the
-    // wait the file is read as it is.
-    (void)LockWithin(fd.Get(), LOCK_SH);
+    // wait the file is read as it is, or as its journal will make it.
+    (void)LockBy(fd.Get(), LOCK_SH, QDeadlineTimer(waits.readMs));
+    const QString journal = SharedFileJournal(*target);
+    if (struct stat js {}; ::stat(Native(journal).constData(), &js) == 0) {
+        struct stat st {};
+        const auto j = ReadJournal(journal);
+        if (j && j->path == *target && ::fstat(fd.Get(), &st) == 0 && j->device == quint64(st.st_dev)
+            && j->inode == quint64(st.st_ino))
+            return j->content;
+    }
     return ReadAll(fd.Get());
 }
 
-bool EditSharedFile(const QString& file, const std::function<SharedEdit(QByteArray&)>& edit)
+SharedFileOutcome EditSharedFile(const QString& file, const std::function<SharedEdit(QByteArray&)>& edit)
 {
     if (file.isEmpty())
-        return false;
-    const QFileInfo info(file);
-    const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+        return SystemError(ENOENT);
+    int error = 0;
+    const auto resolved = Resolve(file, error);
+    if (!resolved)
+        return SystemError(error);
+    const QString target = *resolved;
     const QByteArray path = Native(target);
+    const QDeadlineTimer deadline(waits.saveMs);
 
-    const bool replace
-        = ::faccessat(AT_FDCWD, Native(QFileInfo(target).absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    const bool replaceable = ::faccessat(AT_FDCWD, Native(FolderOf(target)).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    const int folderError = replaceable ? 0 : errno;
     struct stat st {};
-    auto look = [&](bool& exists) {
-        exists = ::stat(path.constData(), &st) == 0;
-        return exists || errno == ENOENT;
-    };
     bool exists = false;
-    if (!look(exists) || (exists && !S_ISREG(st.st_mode)))
-        return false;
-    if (exists && !MayWrite(path, st)) {
-        // A read-only file refuses every change, but asking for what it holds is no error.
+    auto look = [&] {
+        exists = ::stat(path.constData(), &st) == 0;
+        return exists || errno == ENOENT ? Done() : SystemError(errno);
+    };
+    auto check = [&] {
+        if (const SharedFileOutcome looked = look(); !looked)
+            return looked;
+        if (exists && !S_ISREG(st.st_mode))
+            return Failed(Why::NotRegular);
+        if (exists)
+            return MayWrite(path, st);
+        return replaceable ? Done() : SystemError(folderError);
+    };
+    if (const SharedFileOutcome checked = check(); !checked) {
+        if (checked.why != Why::ReadOnly && checked.why != Why::System)
+            return checked;
+        // A file that may not be written refuses every change, but asking for what it
+        // holds is no error.
+        if (!exists)
+            return checked;
         auto bytes = ReadSharedFile(target);
-        return bytes && edit(*bytes) == SharedEdit::Keep;
+        return bytes && edit(*bytes) == SharedEdit::Keep ? Done() : checked;
     }
 
-    LockFile lock;
-    if (replace && !lock.Take(path + ".lock"))
-        return false;
+    LockFile lock, runtimeLock;
+    if (replaceable) {
+        switch (lock.Take(path + ".lock", exists ? &st : nullptr, deadline)) {
+        case Locking::Held:
+            break;
+        case Locking::Busy:
+            return Failed(Why::Locked);
+        case Locking::Failed:
+            // A lock file that cannot be used keeps no one out: another lock stands in
+            // for it, and the file's own lock guards the change.
+            if (const QByteArray other = RuntimeLock(target); !other.isEmpty()
+                && runtimeLock.Take(other, nullptr, deadline) == Locking::Busy)
+                return Failed(Why::Locked);
+            break;
+        }
+    }
     // Looked at again under the lock: another copy may have made it meanwhile.
-    if (!look(exists) || (exists && (!S_ISREG(st.st_mode) || !MayWrite(path, st))) || (!exists && !replace))
-        return false;
+    if (const SharedFileOutcome checked = check(); !checked)
+        return checked;
     Fd current;
     while (exists) {
-        switch (OpenRegular(path, replace ? O_RDONLY : O_RDWR, current)) {
+        switch (OpenRegular(path, O_RDWR, current, &error)) {
         case Opened::Missing:
-            exists = false;
+            if (const SharedFileOutcome checked = check(); !checked)
+                return checked;
             continue;
+        case Opened::NotRegular:
+            return Failed(Why::NotRegular);
         case Opened::Failed:
-            return false;
+            return SystemError(error);
         case Opened::Ok:
             break;
         }
-        if (!LockWithin(current.Get(), LOCK_EX))
-            return false;
+        switch (LockBy(current.Get(), LOCK_EX, deadline)) {
+        case Locking::Held:
+            break;
+        case Locking::Busy:
+            return Failed(Why::Locked);
+        case Locking::Failed:
+            return SystemError(errno);
+        }
         if (SameFile(current.Get(), path))
             break;
         current.Reset(); // replaced meanwhile by a writer that did not need the lock file
+        if (const SharedFileOutcome checked = check(); !checked)
+            return checked;
     }
-    if (!exists && !replace)
-        return false;
-    if (exists && ::fstat(current.Get(), &st) != 0)
-        return false;
-    if (replace)
+    if (exists) {
+        // A writer in place that was killed left its journal: its write is completed first.
+        FinishJournal(target, current.Get());
+        if (::fstat(current.Get(), &st) != 0)
+            return SystemError(errno);
+    }
+    // Where every name of the file must see the change, or no file can be made beside
+    // it, the file is rewritten in place.
+    const bool inPlace = !replaceable || (exists && st.st_nlink > 1);
+    if (replaceable)
         RemoveLeftovers(target);
 
     QByteArray bytes;
     if (exists) {
         auto read = ReadAll(current.Get());
         if (!read)
-            return false;
+            return SystemError(errno);
         bytes = std::move(*read);
     }
     const QByteArray old = bytes;
     switch (edit(bytes)) {
     case SharedEdit::Keep:
-        return true;
+        return Done();
     case SharedEdit::Refuse:
-        return false;
+        return Failed(Why::Refused);
     case SharedEdit::Write:
         break;
     }
-    if (replace)
-        return Replace(target, bytes, exists ? &st : nullptr);
-    return WriteInPlace(current.Get(), old, bytes);
+    if (!inPlace)
+        return Replace(target, bytes, exists ? &st : nullptr, current.Get());
+    return WriteInPlace(target, current.Get(), st, old, bytes);
+}
+
+void FinishInterruptedWrites()
+{
+    const QDir folder(UserStateFolder());
+    const QStringList names = folder.entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const auto j = ReadJournal(folder.filePath(name));
+        if (!j)
+            continue;
+        Fd fd;
+        if (OpenRegular(Native(j->path), O_RDWR, fd) != Opened::Ok)
+            continue;
+        // A writer that holds the lock still is at work and finishes on its own.
+        if (LockBy(fd.Get(), LOCK_EX, QDeadlineTimer(waits.readMs)) != Locking::Held
+            || !SameFile(fd.Get(), Native(j->path)))
+            continue;
+        FinishJournal(j->path, fd.Get());
+    }
 }

@@ -4,26 +4,44 @@
 //
 // A change is one read-change-write under an exclusive lock that all copies take, so
 // that two copies never lose each other's changes:
-// - a lock file beside the file ("<name>.lock", held with flock(), so that the lock of
-//   a process that died is free at once and the file left behind is simply taken over),
-//   and flock() on the file itself, which is all a writer takes where the folder may
-//   not be written;
+// - flock() on the file itself, which every writer takes, and a lock file beside it
+//   ("<name>.lock", held with flock(), so that the lock of a process that died is free
+//   at once) that guards the making of a new file. A lock file that cannot be opened or
+//   is no regular file (another user's, a link, a folder) locks no one out: a lock in
+//   the user's runtime folder stands in for it. A lock file that this program makes
+//   takes the settings file's permissions, so every user who may write the file may
+//   open it, and its writer removes it when done; one that a killed writer left is taken
+//   over and removed by the next;
+// - the waits for both locks together are bounded (LockWaits()); the event loop runs
+//   meanwhile, so windows keep painting. Past the wait the change is refused as locked;
 // - the new content is complete in memory before anything is written;
-// - where the folder may be written, it goes to a temporary file beside the file
-//   ("<name>.writing.XXXXXX"), flushed to disk, given the old file's owner, group and
-//   mode as far as the process may, and renamed over the file: readers see the old file
-//   or the new one. A temporary that a killed writer left is removed by the next writer
-//   that holds the lock;
-// - where only the file may be written, it is rewritten in place: its space is
-//   reserved first, so that a full disk refuses the write before the file is touched,
-//   and a write that still fails puts the old bytes back;
+// - where the folder may be written and the file has one name, the content goes to a
+//   temporary file beside the file, flushed to disk, given the old file's owner, group,
+//   mode, user extended attributes and access control list as far as the process may,
+//   and renamed over the file: readers see the old file or the new one;
+// - where only the file may be written, or the file has more names than one (hard
+//   links, each of which must see the change), it is rewritten in place: the new content
+//   is first written to a journal in the user's state folder and flushed, so that a
+//   writer killed halfway leaves a journal from which the next access (or the next start,
+//   FinishInterruptedWrites) completes the write; the file's space is reserved first, so
+//   that a full disk refuses the write before the file is touched;
 // - a file that nobody may write counts as read-only, also for root; it is never
 //   written.
-// A symbolic link is followed: the file it names is changed, the link stays.
+// A symbolic link, also one whose target does not exist yet, is followed: the file it
+// names is changed (or made, in a folder that exists), the link stays.
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
+
+// How long a change waits for the locks in all, and a read for the file's lock before
+// it reads without it (safe: a replace is atomic, and a write in place is journaled).
+struct LockWaits {
+    int saveMs = 2000;
+    int readMs = 1000;
+};
+// The waits in force; tests shorten them.
+LockWaits& SharedFileLockWaits();
 
 // The file's bytes: empty for a missing file; nothing when it exists but is not a
 // regular file (it is not opened then, so a pipe cannot block) or cannot be read.
@@ -35,10 +53,36 @@ enum class SharedEdit {
     Refuse, // the change cannot be made; nothing is written
 };
 
+// What became of a change: done, or why not.
+struct SharedFileOutcome {
+    enum class Why {
+        Done,
+        Locked,        // another program held the lock past the wait
+        ReadOnly,      // the file may not be written
+        NotRegular,    // the name is no regular file
+        Refused,       // the edit refused the change
+        NoJournal,     // a write in place had nowhere to keep its journal
+        System,        // the system refused: `error` says why
+    };
+    Why why = Why::Done;
+    int error = 0; // errno, for System and NoJournal
+
+    explicit operator bool() const { return why == Why::Done; }
+    // The reason in words, for a message: "QUORL.INI is locked by another program",
+    // "the disk is full", "permission denied", "read-only file system", ...
+    QString Reason(const QString& file) const;
+};
+
 // Reads the file (empty when missing), lets `edit` change its bytes and writes them
-// back, under the lock. True when the file now holds what `edit` made (also for Keep);
-// false when it was refused or could not be written, and the file is then as it was.
-bool EditSharedFile(const QString& file, const std::function<SharedEdit(QByteArray&)>& edit);
+// back, under the lock. Done when the file now holds what `edit` made (also for Keep);
+// otherwise the file is as it was and the outcome says why.
+SharedFileOutcome EditSharedFile(const QString& file, const std::function<SharedEdit(QByteArray&)>& edit);
 
 // The name a temporary of `file` takes, without its six random characters.
 QString SharedFileTemporaryPrefix(const QString& file);
+
+// Where the journal of a write in place of `file` lies (in UserStateFolder()).
+QString SharedFileJournal(const QString& file);
+
+// Completes every write in place that a killed writer left journaled. Run at start.
+void FinishInterruptedWrites();

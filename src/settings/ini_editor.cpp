@@ -2,6 +2,7 @@
 
 #include "platform/profile_file.h"
 #include "platform/program_path.h"
+#include "settings/settings_save.h"
 
 #include <QLocale>
 #include <QStandardPaths>
@@ -201,16 +202,12 @@ void TIniEditor::WriteStr(const QString& Section, const QString& Key, const QStr
     const QString section = Cut(Section), key = Cut(Key), value = Cut(Value);
     if (section.isEmpty() || fileName_.isEmpty())
         return;
-    const QString file = FullFileName();
-    // A refused write is lost without a message, as the store promises its callers.
-    if (!value.isEmpty()) {
-        PrepareSettingsFolder(file);
-        (void)ProfileFile::WriteEntry(file, section, key, value);
-    } else if (!key.isEmpty()) {
-        (void)ProfileFile::DeleteEntry(file, section, key);
-    } else {
-        (void)ProfileFile::DeleteSection(file, section);
-    }
+    ProfileChange change{section, key, std::nullopt};
+    if (!value.isEmpty())
+        change.value = value;
+    // Within a window's save the write joins it, and a refused save is shown there; a
+    // write on its own that the file refuses is kept for the next save, without a word.
+    (void)SettingsSave::Write(FullFileName(), change, SettingsPart::Tool);
 }
 
 bool TIniEditor::ReadBool(const QString& Section, const QString& Key, bool Default) const
@@ -246,7 +243,8 @@ QString TIniEditor::ReadStr(const QString& Section, const QString& Key, const QS
     const QString section = Cut(Section), key = Cut(Key), defaultText = Cut(Default);
     if (section.isEmpty() || key.isEmpty() || fileName_.isEmpty())
         return defaultText;
-    return ProfileFile::ReadEntry(FullFileName(), section, key, defaultText);
+    const auto value = ReadSetting(FullFileName(), section, key);
+    return value ? Cut(*value) : defaultText;
 }
 
 void TIniEditor::EraseSection(const QString& Section) { WriteStr(Section, QString(), QString()); }

@@ -1,9 +1,12 @@
 #pragma once
 // The settings store: typed values in sections of the settings file. Every read and
-// every write is one complete access to the file (platform/profile_file.h); nothing is
-// cached. Reads give the caller's default when anything is missing or wrong, and writes
-// that the file refuses are lost without a word. A write to the program's settings file
-// in the user's settings folder (platform/program_path.h) makes that folder first.
+// every write is one complete access to the file (platform/profile_file.h), but within
+// a window's opening, whose reads come from one read, and within its save, which
+// writes the window's settings and its place at once (settings/settings_save.h). Reads
+// give the caller's default when anything is missing or wrong. A write that the file
+// refuses is kept and written at the next save; within a window's save the refusal is
+// shown. A write to the program's settings file in the user's settings folder
+// (platform/program_path.h) makes that folder first.
 #include <QChar>
 #include <QObject>
 #include <QString>

@@ -4,6 +4,7 @@
 #include "platform/number_text.h"
 #include "platform/profile_file.h"
 #include "platform/program_path.h"
+#include "settings/settings_save.h"
 
 std::optional<int32_t> ParsePlacementInteger(QStringView text)
 {
@@ -17,15 +18,9 @@ namespace {
 template <class Field>
 void ReadField(const QString& file, const QString& section, const char* key, Field& field)
 {
-    const QString text = ProfileFile::ReadEntry(file, section, QString::fromLatin1(key), QString());
+    const QString text = ReadSetting(file, section, QString::fromLatin1(key)).value_or(QString()).left(ProfileFile::MaxText);
     if (const auto value = ParsePlacementInteger(text))
         field = CheckedNarrow<Field>(*value);
-}
-
-void WriteField(const QString& file, const QString& section, const char* key, int value)
-{
-    if (!ProfileFile::WriteEntry(file, section, QString::fromLatin1(key), QString::number(value)))
-        throw QuorlError(QStringLiteral("Unable to write to ") + file);
 }
 
 } // namespace
@@ -52,7 +47,18 @@ void WritePlacement(const QString& file, const QString& section, const TWindowPl
 {
     const int values[] = {p.Flags,   p.ShowCmd, p.MinPosX,  p.MinPosY,  p.MaxPosX,
                           p.MaxPosY, p.NormPosL, p.NormPosT, p.NormPosR, p.NormPosB};
-    PrepareSettingsFolder(file);
+    // The ten keys in one write: within a window's save, with its settings.
+    std::optional<SettingsSave> own;
+    std::optional<SettingsSave::Joining> joining;
+    if (!SettingsSave::Gathering()) {
+        own.emplace();
+        joining.emplace(*own);
+    }
     for (size_t i = 0; i < PlacementKeys.size(); ++i)
-        WriteField(file, section, PlacementKeys[i], values[i]);
+        (void)SettingsSave::Write(file, {section, QString::fromLatin1(PlacementKeys[i]), QString::number(values[i])},
+                                  SettingsPart::Place);
+    if (own) {
+        joining.reset();
+        own->Commit();
+    }
 }

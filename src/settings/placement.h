@@ -49,7 +49,9 @@ TWindowPlacement ReadPlacement(const QString& file, const QString& section);
 // wider than nothing (right greater than left).
 bool PlacementApplies(const TWindowPlacement& placement);
 
-// Writes the ten keys of `section`, in order, as decimal text, making the user's settings
-// folder first when `file` lies in it (PrepareSettingsFolder). A refused write raises
-// QuorlError("Unable to write to " + file), and the keys after it are not written.
+// Writes the ten keys of `section`, in order, as decimal text, in one write, making the
+// user's settings folder first when `file` lies in it (PrepareSettingsFolder). Within a
+// window's save (SettingsSave) they join it. A refused write raises QuorlError ("Unable
+// to write to <file>: <reason>." and what was not saved), and the keys are kept for the
+// next save.
 void WritePlacement(const QString& file, const QString& section, const TWindowPlacement& placement);

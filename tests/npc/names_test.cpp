@@ -156,13 +156,7 @@ TEST_F(NameFile, LineEnds)
         // An LF inside a line is part of the name.
         {"2\r\nAn\nn\r\nBea\r\n", 2, 1, "An\nn"},
         // Byte 26 ends the file wherever it stands.
-        {"2\r\nAnn\x1a\r\nBea\r\n", 2, 1, "Ann"},
-        {"2\r\nAnn\x1a\r\nBea\r\n", 2, 2, ""},
-        {"1\x1a\r\nAnn\r\n", 1, 1, ""},
-        // Fewer lines than the count: past the end the name is empty.
-        {"3\r\nAnn\r\n", 3, 2, ""},
-        {"3\r\nAnn\r\n", 3, 3, ""},
-        {"1", 1, 1, ""},
+        {"1\r\nAnn\x1a\r\nBea\r\n", 1, 1, "Ann"},
         // Spaces are part of a name; nothing is trimmed.
         {"1\r\n  Ann Lee  \r\n", 1, 1, "  Ann Lee  "},
         {"2\r\n\r\nBea\r\n", 2, 1, ""},
@@ -175,14 +169,43 @@ TEST_F(NameFile, LineEnds)
     }
 }
 
+// A count that promises more names than the file holds is a damaged file, whichever
+// line the draw falls on; an empty line is a name, the end of the file or byte 26 is not.
+TEST_F(NameFile, FewerNamesThanTheCountAreAnUnknownFormat)
+{
+    const std::vector<std::pair<QByteArray, int>> files{
+        {"3\r\nAnn\r\n", 3},
+        {"3\r\nAnn\r\nBea\r\n", 3},
+        {"3\r\nAnn\r\nBea", 3},
+        {"1", 1},
+        {"1\r\n", 1},
+        {"1\x1a\r\nAnn\r\n", 1},
+        {"2\r\nAnn\x1a\r\nBea\r\n", 2},
+        {"$3\nAnn\nBea\n", 3},
+    };
+    for (const auto& [file, count] : files) {
+        for (int line = 1; line <= count; ++line) {
+            SCOPED_TRACE(file.toStdString() + " line " + std::to_string(line));
+            dialogs.messages.clear();
+            ClockForLine(count, line);
+            EXPECT_EQ(Male(file), QStringLiteral("ERROR"));
+            EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Unknown data file format or file corrupted.")});
+        }
+    }
+    // The same count with its last name present, also an empty one, reads.
+    ClockForLine(3, 3);
+    EXPECT_EQ(Male("3\r\nAnn\r\nBea\r\n\r\n"), QString());
+    EXPECT_EQ(Male("3\r\nAnn\r\nBea\r\nCid"), QStringLiteral("Cid"));
+}
+
 // A file from a Linux editor (LF line ends, with or without a final one) reads as the
 // same file with CR LF line ends does, every line of it.
 TEST_F(NameFile, LinuxLineEndsReadAsTheirCrLfTwin)
 {
     const std::vector<QByteArrayList> files{
         {"3", "Ann", "  Bea Lee  ", "Cid"},
-        {"4", "Ann", "", "Bea"},                   // an empty name line
-        {"$3", "Ann", "Bea"},                      // fewer names than the count
+        {"3", "Ann", "", "Bea"},                   // an empty name line
+        {"$3", "Ann", "Bea", "Cid"},               // a hexadecimal count
         {"2", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", "\xc3\x86lfwyn"}, // cut, UTF-8
         {"1", "Ann\x1a", "Bea"},                   // byte 26 still ends the file
     };
@@ -214,7 +237,7 @@ TEST_F(NameFile, MixedLineEndsFollowTheFirstOne)
         {"3\nAnn\r\nBea\rCid\n", 3, 2, "Bea"},
         {"3\nAnn\r\nBea\rCid\n", 3, 3, "Cid"},
         // CR first: as ever, a lone LF is part of the name.
-        {"2\r\nAn\nn\nBea\r\n", 2, 1, "An\nn\nBea"},
+        {"2\r\nAn\nn\nBea\r\nCid\r\n", 2, 1, "An\nn\nBea"},
         {"2\rAnn\nBea\rCid\r", 2, 2, "Cid"},
     };
     for (const Case& c : cases) {
@@ -254,6 +277,43 @@ TEST_F(NameFile, TheUsersOwnFileTakesThePlaceOfTheShippedOne)
     ASSERT_TRUE(QFile::remove(folder.User().DataFolder() + "MNAMES.DTA"));
     EXPECT_EQ(ReadRandomName(sxMale), "Shipped");
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// A link of the user's is the user's file even where it leads nowhere or to what cannot
+// be read: the user hears of it, with its path, instead of getting the shipped names.
+TEST_F(NameFile, TheUsersBrokenLinkIsReportedNotPassedOver)
+{
+    folder.Write("MNAMES.DTA", "1\r\nShipped\r\n");
+    ASSERT_TRUE(QDir().mkpath(folder.User().DataFolder()));
+    const QString own = folder.User().DataFolder() + "MNAMES.DTA";
+    ASSERT_TRUE(QFile::link(folder.User().DataFolder() + "gone/MNAMES.DTA", own));
+    EXPECT_EQ(NameFilePath(sxMale), own);
+    EXPECT_EQ(ReadRandomName(sxMale), "ERROR");
+    EXPECT_EQ(dialogs.messages, QStringList{"Name data file " + own + " is missing!"});
+
+    // A link to a file that may not be read: the error names the user's file.
+    ASSERT_TRUE(QFile::remove(own));
+    const QString hidden = folder.User().DataFolder() + "hidden.dta";
+    {
+        QFile f(hidden);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1\r\nHidden\r\n");
+    }
+    ASSERT_TRUE(QFile::link(hidden, own));
+    ScopedPermissions open(folder.User().DataFolder(), WritableFolder());
+    ScopedPermissions locked(hidden, WriteOnlyForAll());
+    dialogs.messages.clear();
+    const Unprivileged result = RunUnprivileged([&] {
+        try {
+            ReadRandomName(sxMale);
+            return false;
+        } catch (const QuorlError& e) {
+            return e.Text().startsWith("Unable to read " + own + ": ") && dialogs.messages.isEmpty();
+        }
+    });
+    if (result == Unprivileged::Unavailable)
+        GTEST_SKIP() << "no unprivileged user to run the check as";
+    EXPECT_EQ(result, Unprivileged::Passed);
 }
 
 TEST_F(NameFile, WithNeitherFileTheMessageNamesTheShippedPathLookedForLast)

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,14 +55,60 @@ class UserFolders : public ::testing::TestWithParam<UserFolderCase> {};
 TEST_P(UserFolders, FollowTheXdgVariablesElseTheHomeFolder)
 {
     const UserFolderCase& c = GetParam();
-    ScopedEnv home("HOME", "/home/gm");
+    QTemporaryDir gm;
+    ScopedEnv home("HOME", QFile::encodeName(gm.path()).constData());
     ScopedEnv config("XDG_CONFIG_HOME", c.variable);
     ScopedEnv data("XDG_DATA_HOME", c.variable);
+    ScopedEnv state("XDG_STATE_HOME", c.variable);
     auto expected = [&](const char* fallback) {
-        return c.expected ? QString::fromUtf8(c.expected) : QStringLiteral("/home/gm/") + QString::fromUtf8(fallback);
+        return c.expected ? QString::fromUtf8(c.expected) : gm.path() + u'/' + QString::fromUtf8(fallback);
     };
     EXPECT_EQ(UserSettingsFolder(), expected(".config/quorl/"));
     EXPECT_EQ(UserDataFolder(), expected(".local/share/quorl/"));
+    EXPECT_EQ(UserStateFolder(), expected(".local/state/quorl/"));
+}
+
+// Without a usable HOME the folders lie in the account's own home, never at "/".
+TEST(HomeFolder, UnsetOrWrongIsTheAccountsHome)
+{
+    const struct passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    QString own = QDir::cleanPath(QFile::decodeName(account->pw_dir));
+    own = own.endsWith(u'/') ? own : own + u'/';
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home", "/nonexistent/quorl-home"}) {
+        SCOPED_TRACE(value ? value : "(unset)");
+        ScopedEnv home("HOME", value);
+        EXPECT_EQ(HomeFolder(), own);
+        EXPECT_EQ(UserSettingsFolder(), own + ".config/quorl/");
+        EXPECT_FALSE(UserSettingsFolder().startsWith(QStringLiteral("//")));
+    }
+}
+
+// Folders are made below the home or below a folder the user named, and nowhere else.
+TEST(HomeFolder, NoFolderIsMadeOutsideTheHome)
+{
+    QTemporaryDir base;
+    const QString home = base.filePath("home/");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ScopedEnv homeVariable("HOME", QFile::encodeName(home).constData());
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    ScopedEnv state("XDG_STATE_HOME", nullptr);
+    EXPECT_TRUE(MakeUserFolder(home + ".config/quorl/"));
+    EXPECT_TRUE(QFileInfo(home + ".config/quorl").isDir());
+    EXPECT_FALSE(QFileInfo(home + ".config/quorl").permissions() & QFileDevice::ReadOther);
+    for (const QString& outside : {base.filePath("elsewhere/quorl/"), home + "../escape/quorl/", QStringLiteral("/quorl-never-made/"),
+                                   QStringLiteral("//.config/quorl/"), QStringLiteral(".config/quorl/")}) {
+        SCOPED_TRACE(outside.toStdString());
+        EXPECT_FALSE(MakeUserFolder(outside));
+    }
+    EXPECT_FALSE(QFileInfo::exists(base.filePath("elsewhere")));
+    EXPECT_FALSE(QFileInfo::exists(base.filePath("escape")));
+    // A folder the user named in an XDG variable is the user's to have made.
+    ScopedEnv named("XDG_STATE_HOME", QFile::encodeName(base.filePath("named/state")).constData());
+    EXPECT_TRUE(MakeUserFolder(UserStateFolder()));
+    EXPECT_TRUE(QFileInfo(base.filePath("named/state/quorl")).isDir());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserFolders,
@@ -176,7 +224,11 @@ protected:
         store.SetFileName(SettingsFilePath());
         store.SetFileLocation(TFileLocation::PathInFileName);
         store.WriteInt("DICE", "DICE.SIDES", 8);
-        return store.ReadInt("DICE", "DICE.SIDES", 20) == 12;
+        // Refused, and kept for a later save: the program goes on with the user's value,
+        // and the file keeps its own.
+        QFile fixed(file);
+        return store.ReadInt("DICE", "DICE.SIDES", 20) == 8 && fixed.open(QIODevice::ReadOnly)
+            && fixed.readAll() == "[DICE]\nDICE.SIDES=12\n";
     }
 };
 
@@ -221,6 +273,9 @@ TEST_F(ReadOnlyProgram, AFileBesideTheProgramWinsAndStaysAsItWas)
     Check([&] { return IsFixedAt(folder + "QUORL.INI"); });
     ProgramPath::SetInstance(nullptr);
     EXPECT_FALSE(QFileInfo::exists(base.filePath("xdg/quorl")));
+    QFile shipped(folder + "QUORL.INI");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shipped.readAll(), "[DICE]\nDICE.SIDES=12\n");
 }
 
 // The administrator's file in /etc takes the place of every user's own, read-only for

@@ -149,7 +149,9 @@ TEST_F(PlacementFile, ARefusedWriteNamesTheFileAndWritesNothing)
         WritePlacement(file, "DM_FORM", Sample());
         ADD_FAILURE() << "the refused write was not reported";
     } catch (const QuorlError& e) {
-        EXPECT_EQ(e.Text(), "Unable to write to " + file);
+        EXPECT_EQ(e.Text(), "Unable to write to " + file
+                                + ": the file is read-only.\nNot saved: the place of the window DM_FORM. "
+                                  "They are kept and written at the next save.");
     }
     EXPECT_EQ(program.Read("QUORL.INI"), "[DM_FORM]\nPlaceFlags=0\n");
 

@@ -4,6 +4,7 @@
 #include "platform/profile_file.h"
 #include "settings/ini_editor.h"
 #include "settings/placement.h"
+#include "settings/settings_save.h"
 #include "support/fixtures.h"
 #include "support/permissions.h"
 #include "tools/churn_value.h"
@@ -345,7 +346,9 @@ TEST_F(SettingsFaultsFile, AFullDiskStopsAPlacementSaveWithItsErrorAndKeepsTheOl
     for (ssize_t n; (n = read(child.out, buf, sizeof buf)) > 0;)
         said.append(buf, n);
     EXPECT_EQ(Wait(child), 3);
-    EXPECT_EQ(said.trimmed().toStdString(), "Unable to write to " + S(folder.IniPath()));
+    EXPECT_EQ(said.trimmed().toStdString(), "Unable to write to " + S(folder.IniPath())
+                                                 + ": the disk is full.\nNot saved: the place of the window DICE_FORM. "
+                                                   "They are kept and written at the next save.");
     EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), old);
     EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
 }
@@ -401,7 +404,9 @@ TEST_F(SettingsFaultsFile, AFullDiskInAReadOnlyFolderKeepsTheOldFile)
         const Unprivileged lost = RunUnprivileged([&] {
             const FileSizeLimit full(limit);
             store.WriteInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), 12345);
-            return store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1) == 20;
+            // Not written, but kept for the next save: the program still has it.
+            return HasPendingSettings(store.FullFileName())
+                && store.ReadInt(QStringLiteral("DICE"), QStringLiteral("USER.DIE"), -1) == 12345;
         });
         if (lost == Unprivileged::Unavailable)
             GTEST_SKIP() << "running as root, and root cannot be given up here";

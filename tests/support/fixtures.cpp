@@ -4,6 +4,12 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 std::optional<QByteArray> Swap(const char* name, const QByteArray& value)
@@ -25,22 +31,73 @@ void Restore(const char* name, const std::optional<QByteArray>& old)
 
 } // namespace
 
+ScopedLockWaits::ScopedLockWaits(int saveMs, int readMs) : old_(SharedFileLockWaits())
+{
+    SharedFileLockWaits() = LockWaits{saveMs, readMs};
+}
+
+ScopedLockWaits::~ScopedLockWaits() { SharedFileLockWaits() = old_; }
+
+LockHolder::LockHolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int ready[2];
+    if (pipe(ready) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(native.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &held, 1);
+        for (;;)
+            pause();
+    }
+    ::close(ready[1]);
+    char held = 'n';
+    const bool told = child > 0 && ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    pid_ = child;
+    if (!told || held != 'y')
+        Release();
+    EXPECT_TRUE(Holding()) << "no process could hold the lock on " << path.toStdString();
+}
+
+LockHolder::~LockHolder() { Release(); }
+
+void LockHolder::Release()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+}
+
 TempUserFolders::TempUserFolders()
 {
     EXPECT_TRUE(dir_.isValid());
     oldConfig_ = Swap("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("config"))));
     oldData_ = Swap("XDG_DATA_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("data"))));
+    oldState_ = Swap("XDG_STATE_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("state"))));
+    // Made, and open to all: a test that writes as a user without privileges keeps its
+    // journal there too.
+    EXPECT_TRUE(QDir().mkpath(StateFolder()));
+    for (const QString& level : {dir_.path(), dir_.filePath(QStringLiteral("state")), StateFolder()})
+        QFile::setPermissions(level, QFileDevice::Permissions(0x7777));
 }
 
 TempUserFolders::~TempUserFolders()
 {
     Restore("XDG_CONFIG_HOME", oldConfig_);
     Restore("XDG_DATA_HOME", oldData_);
+    Restore("XDG_STATE_HOME", oldState_);
 }
 
 QString TempUserFolders::SettingsFolder() const { return dir_.filePath(QStringLiteral("config/quorl/")); }
 
 QString TempUserFolders::DataFolder() const { return dir_.filePath(QStringLiteral("data/quorl/")); }
+
+QString TempUserFolders::StateFolder() const { return dir_.filePath(QStringLiteral("state/quorl/")); }
 
 void TempUserFolders::WriteData(const QString& name, const QByteArray& bytes) const
 {

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QStringList>
+#include "platform/shared_file.h"
+
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -19,9 +21,37 @@
 #include <vector>
 #include <memory>
 
-// Points the user's own folders (XDG_CONFIG_HOME, XDG_DATA_HOME) at a fresh temporary
-// place for the life of the object, so that nothing of the machine's user leaks into a
-// test. The quorl subfolders are not made.
+// Shortens the waits for the settings file's locks for the life of the object.
+class ScopedLockWaits {
+public:
+    ScopedLockWaits(int saveMs, int readMs);
+    ~ScopedLockWaits();
+    ScopedLockWaits(const ScopedLockWaits&) = delete;
+    ScopedLockWaits& operator=(const ScopedLockWaits&) = delete;
+
+private:
+    LockWaits old_;
+};
+
+// Another process that holds an exclusive flock() on `path` (made when missing) for
+// the life of the object, as `flock <path> sleep 30` does.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path);
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool Holding() const { return pid_ > 0; }
+    void Release();
+
+private:
+    int pid_ = -1;
+};
+
+// Points the user's own folders (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME) at a
+// fresh temporary place for the life of the object, so that nothing of the machine's
+// user leaks into a test. The quorl subfolders are not made, but for the state folder,
+// which every user may write (the journal of writes in place).
 class TempUserFolders {
 public:
     TempUserFolders();
@@ -32,12 +62,13 @@ public:
     // What UserSettingsFolder() and UserDataFolder() give, ending with "/".
     QString SettingsFolder() const;
     QString DataFolder() const;
+    QString StateFolder() const;
     // Writes a file into the user's data folder, making it where missing.
     void WriteData(const QString& name, const QByteArray& bytes) const;
 
 private:
     QTemporaryDir dir_;
-    std::optional<QByteArray> oldConfig_, oldData_;
+    std::optional<QByteArray> oldConfig_, oldData_, oldState_;
 };
 
 // The program "runs" from a fresh temporary folder: its settings file and name files

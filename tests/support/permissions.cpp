@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +39,12 @@ Unprivileged RunUnprivileged(const std::function<bool()>& check)
 {
     if (geteuid() != 0)
         return check() ? Unprivileged::Passed : Unprivileged::Failed;
+    // The user's state folder, for the journal of a write in place: root's is not the
+    // user's to write, so the user gets one of its own where the test set none.
+    QTemporaryDir state;
+    const bool ownState = !qEnvironmentVariableIsSet("XDG_STATE_HOME") && state.isValid();
+    if (ownState)
+        QFile::setPermissions(state.path(), QFileDevice::Permissions(0x7777));
     const pid_t child = fork();
     if (child < 0)
         return Unprivileged::Unavailable;
@@ -45,6 +52,8 @@ Unprivileged RunUnprivileged(const std::function<bool()>& check)
         constexpr uid_t nobody = UnprivilegedUser;
         if (setgid(nobody) != 0 || setuid(nobody) != 0 || geteuid() == 0)
             _exit(2);
+        if (ownState)
+            qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
         _exit(check() ? 0 : 1);
     }
     int status = 0;

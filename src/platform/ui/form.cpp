@@ -2,6 +2,7 @@
 
 #include "platform/program_path.h"
 #include "platform/ui/handler.h"
+#include "settings/settings_save.h"
 #include "settings/ui/tplacement.h"
 
 #include <QKeyEvent>
@@ -14,6 +15,9 @@ TForm::TForm(QWidget* owner) : QDialog(owner)
     setWindowFlags((windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
                    & ~Qt::WindowContextHelpButtonHint);
 }
+
+// A save never committed keeps what it gathered for the next one.
+TForm::~TForm() = default;
 
 TPlacement* TForm::KeepPlacement(const QString& section)
 {
@@ -33,8 +37,13 @@ void TForm::Destroy()
     if (!destroyed_) {
         destroyed_ = true;
         Guard([&] { FormDestroy(); });
-        if (placement_)
+        if (placement_) {
+            if (!save_)
+                save_ = std::make_unique<SettingsSave>();
+            const SettingsSave::Joining joining(*save_);
             Guard([&] { placement_->SavePlacement(); });
+        }
+        CommitSave();
     }
     delete this;
 }
@@ -46,6 +55,8 @@ void TForm::showEvent(QShowEvent* event)
         return;
     activated_ = false;
     closed_ = false;
+    // One read of the settings file serves the place and the activation.
+    reading_ = std::make_unique<SettingsReading>();
     Guard([&] { FormShow(); });
     if (placement_)
         Guard([&] {
@@ -70,6 +81,13 @@ void TForm::RunActivate()
         return;
     activated_ = true;
     Guard([&] { FormActivate(); });
+    reading_.reset();
+}
+
+void TForm::CommitSave()
+{
+    if (const std::unique_ptr<SettingsSave> save = std::move(save_))
+        Guard([&] { save->Commit(); });
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)
@@ -89,9 +107,18 @@ void TForm::done(int result)
     // came would write its design values over the stored settings.
     if (!activated_ && isVisible())
         RunActivate();
+    reading_.reset();
     if (!closed_) {
         closed_ = true;
-        Guard([&] { FormClose(); });
+        if (!save_)
+            save_ = std::make_unique<SettingsSave>();
+        {
+            const SettingsSave::Joining joining(*save_);
+            Guard([&] { FormClose(); });
+        }
+        // Without a place to add, the save is complete.
+        if (!placement_)
+            CommitSave();
     }
     QDialog::done(result);
 }

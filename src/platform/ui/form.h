@@ -5,16 +5,22 @@
 // window is closed, FormDestroy just before it is deleted. Each runs through Guard.
 // A window that keeps its place on the screen names its section once (KeepPlacement):
 // the form restores the place from the settings file after FormShow and saves it after
-// FormDestroy.
+// FormDestroy. The opening reads the settings file once, for the place and FormActivate
+// together; the settings FormClose writes and the place are saved in one write, after
+// FormDestroy (or at the close, for a window without a place).
 #include <QDialog>
+#include <memory>
 #include <vector>
 
 class TPlacement;
+class SettingsReading;
+class SettingsSave;
 
 class TForm : public QDialog {
     Q_OBJECT
 public:
     explicit TForm(QWidget* owner = nullptr);
+    ~TForm() override;
 
     // Shows the window modally; returns when it has been closed.
     int ShowModal();
@@ -42,7 +48,10 @@ public:
 
 private:
     void RunActivate();
+    void CommitSave();
     TPlacement* placement_ = nullptr;
+    std::unique_ptr<SettingsReading> reading_;
+    std::unique_ptr<SettingsSave> save_;
     bool activated_ = false;
     bool closed_ = false;
     bool destroyed_ = false;

@@ -226,7 +226,9 @@ TEST_F(TPlacementTest, RefusedWriteIsShownWithTheFileName)
     Window w = Make();
     Show(w.form.get());
     Guard([&] { w.pos->SavePlacement(); });
-    EXPECT_EQ(dialogs.errors, QStringList{"Unable to write to " + program.IniPath()});
+    EXPECT_EQ(dialogs.errors, QStringList{"Unable to write to " + program.IniPath()
+                                          + ": the file is read-only.\nNot saved: the place of the window TEST_FORM. "
+                                            "They are kept and written at the next save."});
     EXPECT_EQ(Saved(), "; keep\n");
 }
 

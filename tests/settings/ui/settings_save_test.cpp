@@ -1,0 +1,154 @@
+// A window's save while another program holds the settings file's lock, and a save
+// the file refuses: the window stays responsive, the user is told what was not saved
+// and why, and nothing the user set is lost.
+#include "dice/dice_roller.h"
+#include "dice/ui/dice_form.h"
+#include "platform/ui/radio_group.h"
+#include "settings/ini_editor.h"
+#include "settings/settings_save.h"
+#include "support/fixtures.h"
+#include "support/permissions.h"
+#include "support/ui/widgets.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kFourSided = 3, kTwentySided = 8;
+
+// Counts the paints of a window.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+class LockedSettings : public ::testing::Test {
+protected:
+    int16_t userDie = UserDie();
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    TIniEditor ini;
+
+    void SetUp() override
+    {
+        folder.Write(QStringLiteral("QUORL.INI"), "; mine\r\n[DICE]\r\nDICE.SIDES=3\r\n");
+        ini.SetFileName(QStringLiteral("QUORL.INI"));
+        ini.SetFileLocation(TFileLocation::ApplicationPath);
+    }
+    void TearDown() override { SetUserDie(userDie); }
+
+    TDICE_FORM* Open()
+    {
+        auto* form = new TDICE_FORM(nullptr, ini);
+        ShowActive(form);
+        return form;
+    }
+    void Close(TDICE_FORM* form)
+    {
+        Click(form->OKBtn);
+        form->Destroy();
+    }
+    QString Unsaved(const QString& reason) const
+    {
+        return "Unable to write to " + folder.IniPath() + ": " + reason
+            + ".\nNot saved: the settings of DICE and the place of the window DICE_FORM. They are kept and written at "
+              "the next save.";
+    }
+};
+
+// As `flock QUORL.INI sleep 30` does to the opening and the closing of the dice roller.
+TEST_F(LockedSettings, ALockHeldByAnotherProgramDelaysOnceAndLosesNothing)
+{
+    const ScopedLockWaits waits(400, 300);
+    const QByteArray before = folder.Read(QStringLiteral("QUORL.INI"));
+    LockHolder holder(folder.IniPath());
+    ASSERT_TRUE(holder.Holding());
+
+    // The opening waits once for the lock, then reads without it.
+    QElapsedTimer clock;
+    clock.start();
+    TDICE_FORM* form = Open();
+    EXPECT_LT(clock.elapsed(), 2500) << "one wait for the opening, not one per entry";
+    EXPECT_EQ(form->SIDES_BOX->ItemIndex(), kFourSided);
+
+    // The user's choice, then the close, while another window goes on painting.
+    Click(form->SIDES_BOX->Button(kTwentySided));
+    QWidget other;
+    other.resize(100, 100);
+    ShowActive(&other);
+    Paints paints(&other);
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &other, [&] { other.update(); });
+    ticker.start(20);
+    clock.restart();
+    Close(form);
+    ticker.stop();
+    EXPECT_LT(clock.elapsed(), 2500) << "one wait for the save, not one per entry";
+    EXPECT_GE(paints.count, 3) << "nothing was painted while the save waited";
+    EXPECT_EQ(dialogs.errors, QStringList{Unsaved("QUORL.INI is locked by another program")});
+    EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), before);
+
+    // Opened again while the lock is still held: the window has what the user chose.
+    dialogs.errors.clear();
+    form = Open();
+    EXPECT_EQ(form->SIDES_BOX->ItemIndex(), kTwentySided);
+    Close(form);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+
+    // Once the lock is free, the next save writes it all, the foreign bytes kept.
+    holder.Release();
+    dialogs.errors.clear();
+    form = Open();
+    Close(form);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    const QByteArray after = folder.Read(QStringLiteral("QUORL.INI"));
+    EXPECT_TRUE(after.startsWith("; mine\r\n[DICE]\r\nDICE.SIDES=8\r\n")) << after.toStdString();
+    EXPECT_TRUE(after.contains("[DICE_FORM]\r\nPlaceFlags="));
+    EXPECT_FALSE(HasPendingSettings(folder.IniPath()));
+}
+
+// What is kept when the program ends is written then.
+TEST_F(LockedSettings, WhatALockKeptIsWrittenAtTheEndAtTheLatest)
+{
+    const ScopedLockWaits waits(200, 100);
+    {
+        LockHolder holder(folder.IniPath() + ".lock");
+        ASSERT_TRUE(holder.Holding());
+        TDICE_FORM* form = Open();
+        Click(form->SIDES_BOX->Button(kTwentySided));
+        Close(form);
+        EXPECT_EQ(dialogs.errors, QStringList{Unsaved("QUORL.INI is locked by another program")});
+        EXPECT_TRUE(HasPendingSettings(folder.IniPath()));
+    }
+    FlushPendingSettings();
+    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("DICE.SIDES=8\r\n"));
+    EXPECT_FALSE(HasPendingSettings(folder.IniPath()));
+}
+
+// A tool's own settings that the file refuses are shown as its place is, with the
+// reason, once for the whole close.
+TEST_F(LockedSettings, ARefusedSaveSaysWhyAndWhat)
+{
+    const ScopedPermissions readOnly(folder.IniPath(), ReadOnlyForAll());
+    TDICE_FORM* form = Open();
+    Click(form->SIDES_BOX->Button(kTwentySided));
+    Close(form);
+    EXPECT_EQ(dialogs.errors, QStringList{Unsaved("the file is read-only")});
+    EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), "; mine\r\n[DICE]\r\nDICE.SIDES=3\r\n");
+}
+
+} // namespace
