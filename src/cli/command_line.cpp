@@ -146,8 +146,8 @@ its dice, one line each: "4d6kh3: 13 = [6 5 2 (1)]". A dropped die is in
 parentheses; an exploded die shows its throws, "6+2".
 
 Notation:
-  NdM        N dice of M sides: N is 1 to 1000, M is 1 to 65535 (the largest die
-             the program's dice throw); dM is one die
+  NdM        N dice of M sides: 1 to 1000 dice in a term, of 1 to 65535 sides
+             (the largest die the program's dice throw); dM is one die
   d%         a hundred-sided die
   NdMkhK     keep the K highest of the N dice; NdMklK keeps the K lowest
   NdM!       exploding dice: a die that shows its highest face is thrown again and
