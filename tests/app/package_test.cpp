@@ -140,7 +140,7 @@ TEST_F(Package, InstallsSystemWideAndKeepsTheUsersSettingsInTheUsersFolder)
 
     const QString root = Install(deb);
     const QString lib = root + QStringLiteral("/usr/lib/quorl/");
-    for (const char* f : {"quorl", "MNAMES.DTA", "FNAMES.DTA"})
+    for (const char* f : {"quorl", "quorl_desktop.so", "MNAMES.DTA", "FNAMES.DTA"})
         EXPECT_TRUE(QFileInfo(lib + QString::fromLatin1(f)).isFile()) << f;
     const QFileInfo command(root + QStringLiteral("/usr/games/quorl"));
     EXPECT_TRUE(command.isSymLink());
