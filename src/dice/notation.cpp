@@ -41,7 +41,8 @@ public:
 private:
     bool AtEnd() const { return pos_ >= text_.size(); }
     QChar Peek() const { return AtEnd() ? QChar() : text_[pos_]; }
-    bool PeekIs(char lower) const { return Peek().toLower() == QLatin1Char(lower); }
+    // ASCII only: other letters whose lower case is one of these (the Kelvin sign) are not notation.
+    bool PeekIs(char lower) const { return Peek() == QLatin1Char(lower) || Peek() == QLatin1Char(char(lower - 32)); }
     bool PeekDigit() const { return !AtEnd() && Peek() >= u'0' && Peek() <= u'9'; }
 
     void SkipSpaces()

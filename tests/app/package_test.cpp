@@ -86,9 +86,12 @@ protected:
             EXPECT_TRUE(status.open(QIODevice::WriteOnly));
             status.close();
             // The scratch root has none of the libraries and fonts that the program
-            // finds on this machine; only this package's own files are put there.
+            // finds on this machine; only this package's own files are put there. It has
+            // no shell either, so the package is unpacked and not configured: CPack gives
+            // a package with a shared object under /usr/lib an ldconfig call, which a
+            // private module does not need and which cannot run there.
             r = RunCommand(Tool("dpkg"), {QStringLiteral("--root=") + root, QStringLiteral("--force-depends"),
-                                          QStringLiteral("-i"), deb});
+                                          QStringLiteral("--unpack"), deb});
         } else {
             r = RunCommand(Tool("dpkg-deb"), {QStringLiteral("-x"), deb, root});
         }
