@@ -142,8 +142,8 @@ Options:
 
 const char* const kRollHelp = R"(Usage: quorl roll [--at HH:MM:SS.cc] EXPR...
 Rolls each dice expression with the program's own dice and prints its total and
-its dice, one line each: "4d6kh3: 13 = [6 5 2 (1)]". A dropped die is in
-parentheses; an exploded die shows its throws, "6+2".
+its dice, one line each: "4d6kh3: 11 = [5 3 3 (1)]". A dropped die is in
+parentheses; an exploded die shows its throws, "6+1".
 
 Notation:
   NdM        N dice of M sides: 1 to 1000 dice in a term, of 1 to 65535 sides

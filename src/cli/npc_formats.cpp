@@ -1,6 +1,7 @@
 #include "cli/npc_formats.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -17,35 +18,44 @@ QString Printable(const QString& text)
     return s;
 }
 
+// The name's UTF-8 with JSON's escapes; U+2028 and U+2029 escaped too, for readers
+// that take JSON as JavaScript.
 void JsonString(QByteArray& out, const QString& text)
 {
+    const QByteArray utf8 = text.toUtf8();
     out += '"';
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            out += "\\\"";
-            break;
-        case u'\\':
-            out += "\\\\";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        default:
-            if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(u));
-                out += escape;
-            } else {
-                out += QString(c).toUtf8();
-            }
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if (b == '"' || b == '\\') {
+            out += '\\';
+            out += char(b);
+        } else if (b < 0x20 || b == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(b));
+            out += escape;
+        } else if (b == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80
+                   && (static_cast<unsigned char>(utf8[i + 2]) == 0xA8 || static_cast<unsigned char>(utf8[i + 2]) == 0xA9)) {
+            out += static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += char(b);
         }
     }
     out += '"';
+}
+
+// A table's name for an index, as the record's texts are: plain ASCII, nothing to escape.
+template <class Index, std::size_t N>
+const char* NameOf(const TNameTable<Index, N>& table, Index index)
+{
+    return table.Names[CheckedIndex(index, int(N))];
+}
+
+void Number(QByteArray& out, long long value)
+{
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end - digits);
 }
 
 void CsvField(QByteArray& out, const QString& text)
@@ -106,28 +116,39 @@ QByteArray CharactersAsText(const std::vector<TNpcRecord>& characters)
 
 QByteArray CharactersAsJson(const std::vector<TNpcRecord>& characters)
 {
-    QByteArray out = "[";
+    QByteArray out;
+    out.reserve(qsizetype(characters.size()) * 480 + 8);
+    out += '[';
     bool first = true;
     for (const TNpcRecord& c : characters) {
         out += first ? "\n  {" : ",\n  {";
         first = false;
-        auto number = [&out](const char* key, qint64 value, bool comma = true) {
-            out += QByteArray("\"") + key + "\": " + QByteArray::number(value) + (comma ? ", " : "");
+        auto number = [&out](const char* key, long long value, bool comma = true) {
+            out += '"';
+            out += key;
+            out += "\": ";
+            Number(out, value);
+            if (comma)
+                out += ", ";
         };
-        auto text = [&out](const char* key, const QString& value) {
-            out += QByteArray("\"") + key + "\": ";
-            JsonString(out, value);
-            out += ", ";
+        auto name = [&out](const char* key, const char* value) {
+            out += '"';
+            out += key;
+            out += "\": \"";
+            out += value;
+            out += "\", ";
         };
-        text("name", c.Name);
-        text("class", ClassNames[c.CharClass]);
-        text("race", RaceNames[c.Race]);
+        out += "\"name\": ";
+        JsonString(out, c.Name);
+        out += ", ";
+        name("class", NameOf(ClassNames, c.CharClass));
+        name("race", NameOf(RaceNames, c.Race));
         number("level", c.Level);
         number("hitPoints", c.HitPoints);
         number("armorClass", c.ArmorClass);
         number("gold", c.Gold);
-        text("sex", SexNames[c.Sex]);
-        text("alignment", AlignmentNames[c.Alignment]);
+        name("sex", NameOf(SexNames, c.Sex));
+        name("alignment", NameOf(AlignmentNames, c.Alignment));
         number("strength", c.Strength);
         number("intelligence", c.Intelligence);
         number("wisdom", c.Wisdom);
@@ -144,8 +165,11 @@ QByteArray CharactersAsJson(const std::vector<TNpcRecord>& characters)
         out += "}, \"spells\": ";
         if (const int shown = SpellLevelsShown(c.CharClass); shown > 0) {
             out += '[';
-            for (int level = 1; level <= shown; ++level)
-                out += QByteArray::number(c.SpellSlots[size_t(level - 1)]) + (level < shown ? ", " : "");
+            for (int level = 1; level <= shown; ++level) {
+                Number(out, c.SpellSlots[size_t(level - 1)]);
+                if (level < shown)
+                    out += ", ";
+            }
             out += ']';
         } else {
             out += "null";

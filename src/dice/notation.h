@@ -74,6 +74,6 @@ struct TExpressionRoll {
 // throws straight after it), from the current random sequence.
 TExpressionRoll RollDiceExpression(const TDiceExpression& expression);
 
-// "15 = [6 5 2 (1)] + 2": the total, then each term; a dropped die in parentheses, an
+// "13 = [5 3 3 (1)] + 2": the total, then each term; a dropped die in parentheses, an
 // exploded die as the sum of its throws ("6+3").
 QString DescribeRoll(const TDiceExpression& expression, const TExpressionRoll& roll);
