@@ -331,13 +331,13 @@ int ChoiceOption(const QString& option, const QString& what, const QString& text
         if (!key.isEmpty() && (ChoiceKey(name) == key || (items && ChoiceKey(QString::fromLatin1(items[i])) == key)))
             return i;
     }
-    throw Refusal{QStringLiteral("--%1: %2 is not a %3; give one of: %4")
+    throw Refusal{QStringLiteral("--%1: %2 is not %3; give one of: %4")
                       .arg(option, Quoted(text), what, offered.join(QStringLiteral(", ")))};
 }
 
 class Command {
 public:
-    Command(const QString& name, const QStringList& args, TCommandStreams& io) : name_(name), args_(args), io_(io)
+    Command(const QStringList& args, TCommandStreams& io) : args_(args), io_(io)
     {
         p_.addOption(help_);
     }
@@ -363,7 +363,6 @@ public:
     }
 
 private:
-    QString name_;
     QStringList args_;
     TCommandStreams& io_;
     QCommandLineParser p_;
@@ -545,20 +544,20 @@ void Npc(Command& c, TSheetWriter sheets)
     TNpcSetup setup = DesignNpcSetup();
     if (p.isSet(race)) {
         modes.RaceAuto = false;
-        setup.RaceItem = ChoiceOption(QStringLiteral("race"), QStringLiteral("race"), p.value(race), RaceNames, RaceItems.data());
+        setup.RaceItem = ChoiceOption(QStringLiteral("race"), QStringLiteral("a race"), p.value(race), RaceNames, RaceItems.data());
     }
     if (p.isSet(charClass)) {
         modes.ClassAuto = false;
-        setup.ClassItem = ChoiceOption(QStringLiteral("class"), QStringLiteral("class"), p.value(charClass), ClassNames,
+        setup.ClassItem = ChoiceOption(QStringLiteral("class"), QStringLiteral("a class"), p.value(charClass), ClassNames,
                                        ClassItems.data());
     }
     if (p.isSet(sex)) {
         modes.SexAuto = false;
-        setup.SexItem = ChoiceOption(QStringLiteral("sex"), QStringLiteral("sex"), p.value(sex), SexNames);
+        setup.SexItem = ChoiceOption(QStringLiteral("sex"), QStringLiteral("a sex"), p.value(sex), SexNames);
     }
     if (p.isSet(align)) {
         modes.AlignAuto = false;
-        setup.AlignmentItem = ChoiceOption(QStringLiteral("align"), QStringLiteral("alignment"), p.value(align), AlignmentNames);
+        setup.AlignmentItem = ChoiceOption(QStringLiteral("align"), QStringLiteral("an alignment"), p.value(align), AlignmentNames);
     }
     if (p.isSet(level)) {
         modes.LevelAuto = false;
@@ -664,7 +663,7 @@ int RunCommandLine(const QStringList& arguments, TCommandStreams& io, TSheetWrit
                 if (args[i] == QStringLiteral("--print") && (i + 1 == args.size() || args[i + 1].startsWith(u'-')))
                     args[i] = QStringLiteral("--print=");
         }
-        Command c(first, args, io);
+        Command c(args, io);
         if (first == QStringLiteral("roll"))
             Roll(c);
         else if (first == QStringLiteral("npc"))

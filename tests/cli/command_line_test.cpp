@@ -170,7 +170,7 @@ TEST_F(CommandLine, ABadValueIsRefusedInOneLineAndNothingIsRolled)
         {{"npc", "--ac", "-11"}, "--ac: -11 is out of range; give -10 to 10"},
         {{"npc", "--gold", "-1"}, "--gold: -1 is out of range; give 0 to 999999999"},
         {{"npc", "--sex", "other"}, "--sex: \"other\" is not a sex; give one of: Male, Female"},
-        {{"npc", "--align", "good"}, "is not a alignment"},
+        {{"npc", "--align", "good"}, "--align: \"good\" is not an alignment; give one of: Lawful Good"},
         {{"npc", "--format", "xml"}, "--format: \"xml\" is not a format"},
         {{"npc", "--at", "12:61:00.00"}, "--at: \"12:61:00.00\" is not a time of day"},
         {{"npc", "--pdf", ""}, "--pdf: give the name of the file"},
