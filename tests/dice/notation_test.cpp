@@ -126,7 +126,8 @@ TEST(DiceNotation, AnExplodingDieAddsItsThrowsWhileItShowsItsHighestFace)
     const TNotationParse coin = ParseDiceNotation(QStringLiteral("1000d2!"));
     ASSERT_TRUE(coin.Expression);
     SetSeed(12345);
-    for (const TDieRoll& die : RollDiceExpression(*coin.Expression).Terms[0].Dice)
+    const TExpressionRoll coins = RollDiceExpression(*coin.Expression);
+    for (const TDieRoll& die : coins.Terms[0].Dice)
         EXPECT_LE(die.Throws.size(), size_t(notation::kMaxExplosions + 1));
 }
 
