@@ -56,8 +56,12 @@ void WriteSheets(const TSheetJob& job)
     QPrinter printer(QPrinter::HighResolution);
     if (job.ToPrinter) {
         printer.setOutputFormat(QPrinter::NativeFormat);
-        if (!job.PrinterName.isEmpty())
+        if (!job.PrinterName.isEmpty()) {
             printer.setPrinterName(job.PrinterName);
+            // Qt keeps the printer it had for a name it does not know: that is not the one asked for.
+            if (printer.printerName() != job.PrinterName)
+                throw QuorlError(QStringLiteral("The printer \"%1\" is not available.").arg(job.PrinterName));
+        }
         if (const QString why = TPrinterCanvas::Unavailable(printer); !why.isEmpty())
             throw QuorlError(why);
     } else {
