@@ -122,4 +122,27 @@ TEST(CommandLineProgram, APdfOfABatchHasASheetAPageWithoutADisplay)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("party.pdf")});
 }
 
+TEST(CommandLineProgram, WithoutItsDesktopModuleTheCommandsStillRunAndTheWindowsSaySo)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("quorl"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORL_PROGRAM), program));
+    Outcome r = Start(program, {QStringLiteral("roll"), QStringLiteral("2d6")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("2d6: ")) << r.out.toStdString();
+
+    QProcessEnvironment env = WithoutDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    r = Start(program, {}, env);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("the desktop part of Quorl cannot be loaded")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("quorl_desktop.so")) << r.err.toStdString();
+    r = Start(program, {QStringLiteral("npc"), QStringLiteral("--name"), QStringLiteral("X"), QStringLiteral("--pdf"),
+                        dir.filePath(QStringLiteral("x.pdf"))});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("quorl npc: --pdf: the desktop part of Quorl cannot be loaded")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("quorl")});
+}
+
 } // namespace
