@@ -48,6 +48,7 @@ trap cleanup EXIT
 # A copy of the program with its name files, so that its settings file stays out of the build.
 mkdir "$work/program"
 cp "$program" "$work/program/quorl"
+cp "$(dirname "$program")/quorl_desktop.so" "$work/program/"
 cp "$(dirname "$program")"/*.DTA "$work/program/" 2>/dev/null || true
 
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &

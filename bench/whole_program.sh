@@ -59,6 +59,7 @@ trap cleanup EXIT
 # a folder of our own, so the build's folder stays as it is.
 mkdir "$work/program"
 cp "$program" "$work/program/quorl"
+cp "$(dirname "$program")/quorl_desktop.so" "$work/program/"
 cp "$(dirname "$program")"/*.DTA "$work/program/" 2>/dev/null || true
 
 # One X server for each program, so that each server's own work can be told apart.

@@ -1,85 +1,41 @@
-#include "app/dm_form.h"
-#include "app/quorl_art.h"
-#include "platform/dialogs.h"
-#include "platform/shared_file.h"
-#include "platform/ui/handler.h"
-#include "settings/settings_save.h"
-#include "platform/ui/application.h"
-#include "platform/ui/qt_dialogs.h"
+// The program's start. It links only QtCore and the core: a command runs here, with no
+// display and none of the toolkit's other libraries loaded; the windows come from the
+// desktop module beside the program (cli/desktop_module.h).
+#include "cli/command_line.h"
+#include "cli/desktop_module.h"
 
-#include <QSocketNotifier>
-#include <QStyleFactory>
+#include <QStringList>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
-
-namespace {
-int signalPipe[2] = {-1, -1};
-
-void OnTerminate(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
-}
-
-// A logout or `kill` closes the main window as its close button does, so the settings
-// and the window's place are saved. The signals are caught from the start; the request
-// waits in the pipe until the main window can act on it.
-void CatchTermination()
-{
-    if (pipe(signalPipe) != 0)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = OnTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-}
-
-void CloseOnTermination(QWidget* mainForm)
-{
-    if (signalPipe[0] < 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, mainForm);
-    QObject::connect(notifier, &QSocketNotifier::activated, mainForm, [mainForm] {
-        char byte;
-        [[maybe_unused]] const ssize_t n = read(signalPipe[0], &byte, 1);
-        mainForm->close();
-    });
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (WantsCommandLine(arguments)) {
+        // A closed pipe is an error a write reports, not a signal that ends the program.
+        std::signal(SIGPIPE, SIG_IGN);
+        TStandardStreams streams;
+        return RunCommandLine(arguments, streams, WriteSheetsThroughModule);
+    }
+
     const bool haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (!haveDisplay) {
         std::fprintf(stderr,
                      "Quorl is a desktop program and needs a display, but none was found.\n"
                      "Start it from a desktop session, or without one under a virtual X server:\n"
-                     "    xvfb-run -a %s\n",
-                     argv[0]);
+                     "    xvfb-run -a %s\n"
+                     "Its commands need no display: %s --help lists them.\n",
+                     argv[0], argv[0]);
         return 1;
     }
-    CatchTermination();
-    TApplication app(argc, argv);
-    SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setWindowIcon(QuorlArt::QuorlIcon());
-    QtDialogs dialogs;
-    Dialogs::SetInstance(&dialogs);
-    // A write in place that a killed copy left half done is completed before anything reads.
-    FinishInterruptedWrites();
-
-    auto* mainForm = new TDM_FORM();
-    CloseOnTermination(mainForm);
-    mainForm->show();
-    const int result = app.exec();
-    mainForm->Destroy();
-    // What a locked or refused save kept is written now at the latest.
-    Guard([] { FlushPendingSettings(); });
-    Dialogs::SetInstance(nullptr);
-    return result;
+    QString why;
+    auto desktop = reinterpret_cast<TQuorlDesktopMain>(DesktopModuleSymbol(kDesktopMainSymbol, &why));
+    if (!desktop) {
+        std::fprintf(stderr, "quorl: %s\n", qPrintable(why));
+        return 1;
+    }
+    return desktop(&argc, argv);
 }

@@ -139,6 +139,22 @@ TNpcChoices ChoicesFor(const TNpcModes& modes, const TNpcSetup& setup)
     return c;
 }
 
+TNpcSetup DesignNpcSetup()
+{
+    TNpcSetup s;
+    s.RaceItem = raHuman;
+    s.ClassItem = ccFighter;
+    s.SexItem = sxMale;
+    s.AlignmentItem = alLawfulGood;
+    s.Level = DesignLevel;
+    s.HitPoints = DesignHitPoints;
+    s.ArmorClass = DesignArmorClass;
+    s.Gold = DesignGold;
+    s.FromLevel = DesignFromLevel;
+    s.ToLevel = DesignToLevel;
+    return s;
+}
+
 int FromAfterMove(int from, int to) { return from >= to ? from - 1 : from; }
 
 int ToAfterMove(int from, int to) { return to <= from ? to + 1 : to; }

@@ -323,6 +323,7 @@ TEST(AtspiReading, TheProgramReadsAndAnnouncesItselfToAScreenReader)
     // The program from a folder of its own, where it keeps its settings.
     const QString program = desktop.Folder() + QStringLiteral("/quorl");
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUORL_PROGRAM), program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORL_DESKTOP_MODULE), desktop.Folder() + QStringLiteral("/quorl_desktop.so")));
     QProcess quorl;
     QProcessEnvironment env = desktop.Environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

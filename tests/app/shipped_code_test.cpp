@@ -27,13 +27,35 @@ TEST(ShippedCode, NoSourceOfTheProgramIncludesATestDouble)
 
 TEST(ShippedCode, TheProgramHoldsNoTestDouble)
 {
+    // The program and its desktop module; the real seams are there, by the same kind of
+    // name the doubles would have.
+    const struct {
+        const char* file;
+        const char* real;
+    } shipped[] = {{QUORL_PROGRAM, "SteppedClock"}, {QUORL_DESKTOP_MODULE, "TPrinterCanvas"}};
+    for (const auto& s : shipped) {
+        QFile program(QString::fromUtf8(s.file));
+        ASSERT_TRUE(program.open(QIODevice::ReadOnly)) << s.file;
+        const QByteArray bytes = program.readAll();
+        ASSERT_TRUE(bytes.contains(s.real)) << s.file;
+        for (const char* name : {"TRecordingCanvas", "TImageCanvas", "FixedClock", "FixedProgramPath", "FixedSystemFigures"})
+            EXPECT_FALSE(bytes.contains(name)) << s.file << ": " << name;
+    }
+}
+
+TEST(ShippedCode, TheProgramLinksNoToolkitLibraryButQtCore)
+{
+    // A command must start without the widget, painting or print libraries: the
+    // program's own file names none of them; the module beside it holds them.
     QFile program(QStringLiteral(QUORL_PROGRAM));
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     const QByteArray bytes = program.readAll();
-    // The real page is there, by the same kind of name the doubles would have.
-    ASSERT_TRUE(bytes.contains("TPrinterCanvas"));
-    for (const char* name : {"TRecordingCanvas", "TImageCanvas", "FixedClock", "FixedProgramPath", "FixedSystemFigures"})
-        EXPECT_FALSE(bytes.contains(name)) << name;
+    EXPECT_TRUE(bytes.contains("libQt6Core.so"));
+    for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libcups", "libX11"})
+        EXPECT_FALSE(bytes.contains(library)) << library;
+    QFile module(QStringLiteral(QUORL_DESKTOP_MODULE));
+    ASSERT_TRUE(module.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(module.readAll().contains("libQt6Widgets.so"));
 }
 
 } // namespace

@@ -193,15 +193,19 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
     const QString unpacked = work.filePath(QStringLiteral("unpacked"));
     ASSERT_EQ(RunCommand(Tool("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked}).exitCode, 0);
     const QStringList shipped = Listing(unpacked);
-    const QString program = unpacked + QStringLiteral("/usr/games/quorl");
-    if (!Tool("readelf").isEmpty()) {
+    // The command and the desktop module it loads, both hardened.
+    for (const QString& program : {unpacked + QStringLiteral("/usr/games/quorl"),
+                                   unpacked + QStringLiteral("/usr/lib/quorl/quorl_desktop.so")}) {
+        ASSERT_TRUE(QFileInfo(program).isFile()) << program.toStdString();
+        if (Tool("readelf").isEmpty())
+            break;
         QByteArray elf = RunCommand(Tool("readelf"), {QStringLiteral("-lWd"), QStringLiteral("--dyn-syms"), program}).out;
-        EXPECT_TRUE(elf.contains("Elf file type is DYN")) << "not position-independent";
-        EXPECT_TRUE(elf.contains("GNU_RELRO")) << "no read-only relocations";
-        EXPECT_TRUE(elf.contains("BIND_NOW")) << "no immediate binding";
-        EXPECT_TRUE(elf.contains("__stack_chk_fail")) << "no stack protector";
+        EXPECT_TRUE(elf.contains("Elf file type is DYN")) << program.toStdString() << ": not position-independent";
+        EXPECT_TRUE(elf.contains("GNU_RELRO")) << program.toStdString() << ": no read-only relocations";
+        EXPECT_TRUE(elf.contains("BIND_NOW")) << program.toStdString() << ": no immediate binding";
+        EXPECT_TRUE(elf.contains("__stack_chk_fail")) << program.toStdString() << ": no stack protector";
         EXPECT_TRUE(QRegularExpression(QStringLiteral("__\\w+_chk\\b")).match(QString::fromLatin1(elf.replace("__stack_chk_fail", ""))).hasMatch())
-            << "no fortified functions";
+            << program.toStdString() << ": no fortified functions";
     }
 
     // A distribution's checks of such a package.

@@ -43,12 +43,21 @@ const QString kSection = QStringLiteral("NPC");
 
 // Design values that the controls start with, the settings fall back on and the
 // RESET buttons put back.
-constexpr int32_t kDesignHitPoints = 2;
-constexpr int32_t kDesignArmorClass = 10;
-constexpr int32_t kDesignLevel = 1;
+constexpr int32_t kDesignHitPoints = DesignHitPoints;
+constexpr int32_t kDesignArmorClass = DesignArmorClass;
+constexpr int32_t kDesignLevel = DesignLevel;
 constexpr int32_t kDesignIncrement = 10;
-constexpr int16_t kDesignFrom = 1;
-constexpr int16_t kDesignTo = 20;
+constexpr int16_t kDesignFrom = DesignFromLevel;
+constexpr int16_t kDesignTo = DesignToLevel;
+
+template <std::size_t N>
+QStringList Items(const std::array<const char*, N>& names)
+{
+    QStringList items;
+    for (const char* n : names)
+        items << QString::fromLatin1(n);
+    return items;
+}
 
 QFont WindowFont() { return PixelFont(QStringLiteral("MS Sans Serif"), 11, true); }
 QFont DisplayFont(bool italic = false) { return PixelFont(QStringLiteral("Arial"), 14, true, italic); }
@@ -322,10 +331,7 @@ void TNPC_FORM::BuildAutoModesPage(QWidget* page)
 
 void TNPC_FORM::BuildClassPage(QWidget* page)
 {
-    CLASS_BOX = new TRadioGroup(QStringLiteral("CLASS"),
-                                {"NO CLASS", "FIGHTER", "WIZARD", "CLERIC", "THIEF", "MONK", "PALADIN", "RANGER",
-                                 "DRUID"},
-                                page);
+    CLASS_BOX = new TRadioGroup(QStringLiteral("CLASS"), Items(ClassItems), page);
     CLASS_BOX->setGeometry(8, 58, 180, 296);
     CLASS_BOX->setToolTip(QStringLiteral("SELECT PC/NPC CLASS"));
     CLASSAUTO_CHK = AutoBox(page, 16, 366, QStringLiteral("HAVE COMPUTER SELECT CLASS OF PC/NPC"), CLASS_BOX->title());
@@ -350,8 +356,7 @@ void TNPC_FORM::BuildClassPage(QWidget* page)
 
 void TNPC_FORM::BuildRacePage(QWidget* page)
 {
-    RACE_BOX = new TRadioGroup(
-        QStringLiteral("RACE"), {"UNKNOWN", "HUMAN", "ELF", "DWARF", "HALF ELF", "HALFLING", "GNOME", "HALFORC"}, page);
+    RACE_BOX = new TRadioGroup(QStringLiteral("RACE"), Items(RaceItems), page);
     RACE_BOX->setGeometry(8, 58, 130, 230);
     RACE_BOX->setToolTip(QStringLiteral("SELECT PC/NPC RACE"));
     RACEAUTO_CHK = AutoBox(page, 16, 296, QStringLiteral("ALLOW COMPUTER TO SELECT PC/NPC RACE"), RACE_BOX->title());
@@ -528,17 +533,18 @@ TSettingsTable TNPC_FORM::MakeSettings()
     auto add32 = [&t](const char* key, int32_t design, auto io) { t.Int(key, design, io.first, io.second); };
     auto addBool = [&t](const char* key, auto io) { t.Bool(key, false, io.first, io.second); };
 
-    add16("RACE.SET", 1, group(RACE_BOX));
-    add16("CLASS.SET", 1, group(CLASS_BOX));
-    add16("SEX.SET", 0, group(SEX_BOX));
+    const TNpcSetup design = DesignNpcSetup();
+    add16("RACE.SET", int16_t(design.RaceItem), group(RACE_BOX));
+    add16("CLASS.SET", int16_t(design.ClassItem), group(CLASS_BOX));
+    add16("SEX.SET", int16_t(design.SexItem), group(SEX_BOX));
     add16("GP.INCREMENT.SET", 1, group(GP_BOX));
-    add32("GOLD.SET", 10, spin(GOLD_BOX));
+    add32("GOLD.SET", design.Gold, spin(GOLD_BOX));
     t.Int("INCREMENT.SET", kDesignIncrement, [this] { return GOLD_BOX->Increment(); },
           [this](int32_t v) { GOLD_BOX->SetIncrement(v); });
     add32("LEVEL.SET", kDesignLevel, spin(LEVEL_SPIN));
     add32("HIT.POINTS", kDesignHitPoints, spin(HITPOINT_SPIN));
     add32("ARMOR.CLASS", kDesignArmorClass, spin(ARMOR_SPIN));
-    add16("ALIGNMENT", 0, group(ALIGN_BOX));
+    add16("ALIGNMENT", int16_t(design.AlignmentItem), group(ALIGN_BOX));
     t.Int16Clamped("FROM.SCROLL", kDesignFrom, [this] { return FROM_SCROLL->Position(); },
                    [this](int16_t v) { FROM_SCROLL->SetPosition(v); });
     t.Int16Clamped("TO.SCROLL", kDesignTo, [this] { return TO_SCROLL->Position(); },

@@ -1,0 +1,25 @@
+#pragma once
+// The desktop part of the program: the windows and the printing, in a module beside the
+// executable ("quorl_desktop.so"). The executable links only QtCore, so a command
+// starts without loading the widget, painting or print libraries; the module is loaded
+// when the windows are wanted or a command prints.
+#include "cli/sheet_job.h"
+
+#include <QString>
+
+// Entry points the module exports: the desktop program's main, and the sheet writer
+// (0 when done; else 2, with `why` set).
+using TQuorlDesktopMain = int (*)(int* argc, char** argv);
+using TQuorlWriteSheets = int (*)(const TSheetJob* job, QString* why);
+inline constexpr const char* kDesktopMainSymbol = "QuorlDesktopMain";
+inline constexpr const char* kWriteSheetsSymbol = "QuorlWriteSheets";
+
+// The module's file: beside the program's own file, or in lib/quorl/ of a system install.
+QString DesktopModulePath();
+
+// Looks up `symbol` in the module, loading it on first use; nullptr with `why` set when
+// the module or the symbol is missing.
+void* DesktopModuleSymbol(const char* symbol, QString* why);
+
+// The sheet writer of the module; it reports a missing module as its failure.
+QString WriteSheetsThroughModule(const TSheetJob& job);

@@ -1,0 +1,470 @@
+#include "cli/command_line.h"
+
+#include "cli/npc_formats.h"
+#include "combat/monster_roster.h"
+#include "dice/dice.h"
+#include "npc/character.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Buffers : public TCommandStreams {
+public:
+    bool Out(QByteArrayView bytes) override
+    {
+        if (closed)
+            return false;
+        out += bytes.toByteArray();
+        return true;
+    }
+    void Err(QByteArrayView bytes) override { err += bytes.toByteArray(); }
+    QString OutFailure() const override { return QStringLiteral("Broken pipe"); }
+    QByteArray out, err;
+    bool closed = false;
+};
+
+struct Result {
+    int code = -1;
+    QByteArray out, err;
+};
+
+// What the sheet writer was handed, and what it does.
+struct SheetWriterDouble {
+    int calls = 0;
+    TSheetJob job;
+    QString failure;
+    QByteArray pdfBytes = "%PDF-1.4 sheets";
+};
+SheetWriterDouble* writer = nullptr;
+
+QString WriteSheetsDouble(const TSheetJob& job)
+{
+    ++writer->calls;
+    writer->job = job;
+    if (!writer->failure.isEmpty())
+        return writer->failure;
+    if (!job.ToPrinter) {
+        QFile f(job.PdfFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(writer->pdfBytes) != writer->pdfBytes.size())
+            return QStringLiteral("cannot write the double's file");
+    }
+    return QString();
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    CommandLine() { writer = &sheets; }
+    ~CommandLine() override { writer = nullptr; }
+
+    Result Quorl(const QStringList& args, bool closedOutput = false)
+    {
+        Buffers b;
+        b.closed = closedOutput;
+        Result r;
+        r.code = RunCommandLine(QStringList{QStringLiteral("quorl")} + args, b, WriteSheetsDouble);
+        r.out = b.out;
+        r.err = b.err;
+        return r;
+    }
+
+    void WriteNames()
+    {
+        folder.Write(QStringLiteral("MNAMES.DTA"), "3\r\nAldo\r\nBrann\r\nCorin\r\n");
+        folder.Write(QStringLiteral("FNAMES.DTA"), "2\r\nDara\r\nElin\r\n");
+    }
+
+    TempProgramFolder folder;
+    ScopedClock clock{9, 10, 11, 12};
+    SheetWriterDouble sheets;
+};
+
+QStringList Args(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* a : list)
+        out << QString::fromUtf8(a);
+    return out;
+}
+
+TEST_F(CommandLine, HelpAndVersionPrintAndSucceed)
+{
+    const struct {
+        std::initializer_list<const char*> args;
+        std::initializer_list<const char*> shows;
+    } cases[] = {
+        {{"--help"}, {"roll EXPR", "npc", "monsters", "--version"}},
+        {{"-h"}, {"Usage: quorl"}},
+        {{"roll", "--help"}, {"65535", "1 to 1000 dice in a term", "at most 100 terms", "--at HH:MM:SS.cc", "kh", "d%"}},
+        {{"npc", "--help"}, {"--count N", "1 to 1000", "--levels A-B", "--pdf FILE", "--print [PRINTER]", "--force"}},
+        {{"monsters", "-h"}, {"--hit-dice H", "1 to 25", "1 to 50"}},
+    };
+    for (const auto& c : cases) {
+        const Result r = Quorl(Args(c.args));
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        for (const char* s : c.shows)
+            EXPECT_TRUE(r.out.contains(s)) << s << "\n" << r.out.toStdString();
+    }
+    const Result v = Quorl(Args({"--version"}));
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.out, QByteArray("Quorl 1.2\n"));
+}
+
+TEST_F(CommandLine, AUsageFaultIsOneLineNamingItThenTheHint)
+{
+    const struct {
+        std::initializer_list<const char*> args;
+        const char* names;
+        const char* hint;
+    } cases[] = {
+        {{"-x"}, "'-x'", "Try 'quorl --help'."},
+        {{"--frobnicate"}, "'--frobnicate'", "Try 'quorl --help'."},
+        {{"dance"}, "'dance'", "Try 'quorl --help'."},
+        {{"roll", "--loud", "3d6"}, "'loud'", "Try 'quorl roll --help'."},
+        {{"roll"}, "dice expression", "Try 'quorl roll --help'."},
+        {{"npc", "--count"}, "'--count'", "Try 'quorl npc --help'."},
+        {{"npc", "--level", "3", "--levels", "2-5"}, "--levels", "Try 'quorl npc --help'."},
+        {{"npc", "--pdf", "a.pdf", "--print"}, "--print", "Try 'quorl npc --help'."},
+        {{"npc", "stray"}, "\"stray\"", "Try 'quorl npc --help'."},
+        {{"monsters", "--count", "3", "--hp", "4"}, "'hp'", "Try 'quorl monsters --help'."},
+    };
+    for (const auto& c : cases) {
+        const Result r = Quorl(Args(c.args));
+        EXPECT_EQ(r.code, 2) << c.names;
+        EXPECT_TRUE(r.out.isEmpty()) << c.names;
+        const QList<QByteArray> lines = r.err.trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
+        EXPECT_TRUE(lines[0].contains(c.names)) << r.err.toStdString();
+        EXPECT_EQ(lines[1], QByteArray(c.hint));
+    }
+}
+
+TEST_F(CommandLine, ABadValueIsRefusedInOneLineAndNothingIsRolled)
+{
+    WriteNames();
+    const struct {
+        std::initializer_list<const char*> args;
+        const char* says;
+    } cases[] = {
+        {{"npc", "--count", "5000"}, "--count: 5000 is out of range; give 1 to 1000"},
+        {{"npc", "--count", "0"}, "give 1 to 1000"},
+        {{"npc", "--count", "99999999999999999999"}, "is not a whole number"},
+        {{"npc", "--count", "ten"}, "\"ten\" is not a whole number"},
+        {{"npc", "--level", "-3"}, "--level: -3 is out of range; give 1 to 20"},
+        {{"npc", "--level", "21"}, "give 1 to 20"},
+        {{"npc", "--class", "bard"}, "--class: \"bard\" is not a class; give one of: No Class, Fighter"},
+        {{"npc", "--race", ""}, "--race: \"\" is not a race"},
+        {{"npc", "--levels", "9-3"}, "--levels: 9-3: the first level must be below the second"},
+        {{"npc", "--levels", "5-5"}, "the first level must be below the second"},
+        {{"npc", "--levels", "0-5"}, "--levels: 0 is out of range"},
+        {{"npc", "--levels", "-2-5"}, "--levels: -2 is out of range"},
+        {{"npc", "--levels", "3"}, "is not a range A-B"},
+        {{"npc", "--hp", "1001"}, "--hp: 1001 is out of range; give -10 to 1000"},
+        {{"npc", "--ac", "-11"}, "--ac: -11 is out of range; give -10 to 10"},
+        {{"npc", "--gold", "-1"}, "--gold: -1 is out of range; give 0 to 999999999"},
+        {{"npc", "--sex", "other"}, "--sex: \"other\" is not a sex; give one of: Male, Female"},
+        {{"npc", "--align", "good"}, "--align: \"good\" is not an alignment; give one of: Lawful Good"},
+        {{"npc", "--format", "xml"}, "--format: \"xml\" is not a format"},
+        {{"npc", "--at", "12:61:00.00"}, "--at: \"12:61:00.00\" is not a time of day"},
+        {{"npc", "--pdf", ""}, "--pdf: give the name of the file"},
+        {{"monsters", "--count", "26"}, "--count: 26 is out of range; give 1 to 25"},
+        {{"monsters", "--hit-dice", "0"}, "--hit-dice: 0 is out of range; give 1 to 50"},
+        {{"roll", "--at", "25:00:00.00", "d6"}, "is not a time of day"},
+        {{"roll", "3d6", "2d6+*3"}, "quorl roll: \"2d6+*3\": column 5: expected a number or a die"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Quorl(Args(c.args));
+        EXPECT_EQ(r.code, 2) << c.says;
+        EXPECT_TRUE(r.out.isEmpty()) << c.says << ": " << r.out.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << c.says << "\n" << r.err.toStdString();
+    }
+}
+
+TEST_F(CommandLine, RollSeedsAsTheMainWindowDoesAtTheGivenTimeOrNow)
+{
+    // Seeded at 13:45:30.25, five twenty-sided dice give 7, 7, 7, 6, 17.
+    const QByteArray expected = "5d20: 44 = [7 7 7 6 17]\n";
+    EXPECT_EQ(Quorl(Args({"roll", "5d20", "--at", "13:45:30.25"})).out, expected);
+    clock.Set(13, 45, 30, 25);
+    const Result now = Quorl(Args({"roll", "5d20"}));
+    EXPECT_EQ(now.code, 0);
+    EXPECT_EQ(now.out, expected);
+    // Each expression goes on with the one sequence.
+    EXPECT_EQ(Quorl(Args({"roll", "3d20", "2d20", "--at", "13:45:30.25"})).out,
+              QByteArray("3d20: 21 = [7 7 7]\n2d20: 23 = [6 17]\n"));
+    // A negative start needs the end of the options.
+    EXPECT_EQ(Quorl(Args({"roll", "--at", "13:45:30.25", "--", "-1+d20"})).out, QByteArray("-1+d20: 6 = -1 + [7]\n"));
+}
+
+TNpcChoices AllAutomatic()
+{
+    TNpcModes m;
+    m.RaceAuto = m.ClassAuto = m.LevelAuto = m.SexAuto = m.AlignAuto = m.HpAuto = m.AcAuto = m.GoldAuto = m.NameAuto
+        = true;
+    return ChoicesFor(m, DesignNpcSetup());
+}
+
+TEST_F(CommandLine, CharacterKOfABatchIsRolledAsAtTheTimePlusKHundredths)
+{
+    WriteNames();
+    const Result r = Quorl(Args({"npc", "--count", "3", "--at", "10:20:30.98", "--format", "json"}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    std::vector<TNpcRecord> expected(3);
+    for (int k = 0; k < 3; ++k) {
+        // 10:20:30.98, .99, then 10:20:31.00.
+        clock.clock().Set(QDateTime(QDate(2026, 12, 22), QTime(10, 20, 30, 980).addMSecs(10 * k)));
+        RollCharacter(AllAutomatic(), expected[size_t(k)]);
+    }
+    EXPECT_EQ(r.out, CharactersAsJson(expected));
+    EXPECT_NE(expected[0], expected[1]);
+    EXPECT_NE(expected[1], expected[2]);
+
+    // Without --at the batch starts now.
+    clock.Set(10, 20, 30, 98);
+    EXPECT_EQ(Quorl(Args({"npc", "--count", "3", "--format", "json"})).out, r.out);
+}
+
+TEST_F(CommandLine, EveryChoiceIsTakenByTheNameTheWindowOffersInAnyCase)
+{
+    const Result r = Quorl(Args({"npc", "--race", "half-elf", "--class", "WIZARD", "--level", "9", "--sex", "female",
+                                 "--align", "Chaotic good", "--hp", "-10", "--ac", "-2", "--gold", "999999999",
+                                 "--name", "Elara \"the\" Grey", "--format", "json"}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonArray a = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(a.size(), 1) << r.out.toStdString();
+    const QJsonObject o = a[0].toObject();
+    EXPECT_EQ(o["name"].toString(), QStringLiteral("Elara \"the\" Grey"));
+    EXPECT_EQ(o["race"].toString(), QStringLiteral("Half Elf"));
+    EXPECT_EQ(o["class"].toString(), QStringLiteral("Wizard"));
+    EXPECT_EQ(o["level"].toInt(), 9);
+    EXPECT_EQ(o["sex"].toString(), QStringLiteral("Female"));
+    EXPECT_EQ(o["alignment"].toString(), QStringLiteral("Chaotic Good"));
+    EXPECT_EQ(o["hitPoints"].toInt(), -10);
+    EXPECT_EQ(o["armorClass"].toInt(), -2);
+    EXPECT_EQ(o["gold"].toInt(), 999999999);
+    EXPECT_EQ(o["thac0"].toInt(), 18);
+    EXPECT_EQ(o["spells"].toArray().size(), 9);
+    EXPECT_EQ(o["saves"].toObject()["spell"].toInt(), 10);
+
+    // The window's own items: "HALFORC", "NO CLASS".
+    const Result items = Quorl(Args({"npc", "--race", "HALFORC", "--class", "no class", "--name", "x", "--format", "csv"}));
+    ASSERT_EQ(items.code, 0) << items.err.toStdString();
+    EXPECT_TRUE(items.out.split('\n')[1].startsWith("x,No Class,Half Orc,")) << items.out.toStdString();
+}
+
+TEST_F(CommandLine, AMissingOrHostileNameFileEndsTheBatchWithNothingPrinted)
+{
+    // No name files at all.
+    Result r = Quorl(Args({"npc", "--count", "5"}));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains("MNAMES.DTA is missing!") || r.err.contains("FNAMES.DTA is missing!")) << r.err.toStdString();
+
+    // A folder in a name file's place, and a file that is no name file.
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("MNAMES.DTA"))));
+    r = Quorl(Args({"npc", "--sex", "male"}));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("is not a regular file")) << r.err.toStdString();
+    folder.Write(QStringLiteral("FNAMES.DTA"), QByteArray("\x1b]0;owned\x07\r\nEve\r\n"));
+    r = Quorl(Args({"npc", "--sex", "female"}));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("Unknown data file format or file corrupted.")) << r.err.toStdString();
+
+    // A typed name needs no file.
+    r = Quorl(Args({"npc", "--sex", "male", "--name", "Tor"}));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Name : Tor\n"));
+}
+
+TEST_F(CommandLine, TextBlocksHaveTheMainPageCaptionsAndShowNoControlCharacters)
+{
+    folder.Write(QStringLiteral("MNAMES.DTA"), QByteArray("1\r\nBad\x1b[2Jname\r\n"));
+    folder.Write(QStringLiteral("FNAMES.DTA"), QByteArray("1\r\nBad\x1b[2Jname\r\n"));
+    const Result r = Quorl(Args({"npc", "--count", "2", "--class", "cleric", "--level", "20"}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains('\x1b'));
+    const QList<QByteArray> blocks = r.out.split('\n').mid(0);
+    EXPECT_EQ(r.out.count("\n\n"), 1); // two blocks
+    for (const char* caption : {"Name : Bad?[2Jname\n", "Class : Cleric\n", "Level : 20\n", "THAC0 : 8\n",
+                                "Saving Throws\n", "  2 Par, Poison, Death\n",
+                                "Spells : 1st : 9, 2nd : 9, 3rd : 9, 4th : 8, 5th : 7, 6th : 5, 7th : 2\n"})
+        EXPECT_EQ(r.out.count(caption), 2) << caption << "\n" << r.out.toStdString();
+    for (const char* caption : {"Race : ", "HP : ", "AC : ", "Gold : ", "Sex : ", "Align : ", "Str : ", "Int : ",
+                                "Wis : ", "Dex : ", "Con : ", "Chr : "})
+        EXPECT_EQ(r.out.count(caption), 2) << caption;
+    // The name keeps its bytes where a format can carry them.
+    const Result json = Quorl(Args({"npc", "--sex", "male", "--format", "json"}));
+    EXPECT_EQ(QJsonDocument::fromJson(json.out).array()[0].toObject()["name"].toString(), QStringLiteral("Bad\x1b[2Jname"));
+}
+
+TEST_F(CommandLine, CsvHasOneHeaderRowAndQuotesWhatNeedsIt)
+{
+    const Result r = Quorl(Args({"npc", "--count", "4", "--name", "Smith, \"Jo\"", "--class", "fighter", "--format", "csv"}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QList<QByteArray> rows = r.out.split('\n');
+    ASSERT_EQ(rows.size(), 6); // header, four rows, the empty rest after the last line end
+    EXPECT_TRUE(rows[0].startsWith("name,class,race,level,hit_points,")) << rows[0].toStdString();
+    EXPECT_EQ(rows[0].count(','), 29);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_TRUE(rows[i].startsWith("\"Smith, \"\"Jo\"\"\",Fighter,")) << rows[i].toStdString();
+        EXPECT_TRUE(rows[i].endsWith(",,,,,,,,,\r")) << rows[i].toStdString(); // no spells
+    }
+    EXPECT_TRUE(rows[5].isEmpty());
+}
+
+TEST_F(CommandLine, MonstersAreTheHitPointsGenerateMakesFromTheSeedAtStart)
+{
+    clock.Set(20, 15, 0, 0);
+    Reseed();
+    MonsterRoster roster;
+    roster.SetAutoMode(true);
+    roster.SetQuantity(25);
+    roster.SetHitDice(50);
+    roster.GenerateMonsters();
+    QByteArray expected;
+    for (int k = 1; k <= 25; ++k)
+        expected += MonsterRoster::SlotLetter(k).toLatin1() + ',' + QByteArray::number(roster.Slot(k)) + "\r\n";
+
+    const Result r = Quorl(Args({"monsters", "--count", "25", "--hit-dice", "50", "--at", "20:15:00.00", "--format", "csv"}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "slot,hit_points\r\n" + expected);
+    const Result text = Quorl(Args({"monsters", "--count", "2", "--hit-dice", "50", "--at", "20:15:00.00"}));
+    EXPECT_EQ(text.out, "A " + QByteArray::number(roster.Slot(1)) + "\nB " + QByteArray::number(roster.Slot(2)) + "\n");
+    const Result json = Quorl(Args({"monsters", "--at", "20:15:00.00", "--format", "json"}));
+    const QJsonArray a = QJsonDocument::fromJson(json.out).array();
+    ASSERT_EQ(a.size(), 1); // one monster of one hit die unless told
+    EXPECT_EQ(a[0].toObject()["slot"].toString(), QStringLiteral("A"));
+    EXPECT_GE(a[0].toObject()["hitPoints"].toInt(), 1);
+    EXPECT_LE(a[0].toObject()["hitPoints"].toInt(), 8);
+}
+
+TEST_F(CommandLine, AClosedStandardOutputIsAFailure)
+{
+    WriteNames();
+    for (const QStringList& args : {Args({"roll", "3d6"}), Args({"npc", "--count", "3"}), Args({"monsters"}),
+                                    Args({"--help"}), Args({"--version"})}) {
+        const Result r = Quorl(args, true);
+        EXPECT_EQ(r.code, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains("standard output: Broken pipe")) << r.err.toStdString();
+    }
+}
+
+// --- sheets -----------------------------------------------------------------------
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+TEST_F(CommandLine, APdfIsWrittenWholeUnderItsNameAndAnExistingOneOnlyWithForce)
+{
+    WriteNames();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("party.pdf"));
+
+    Result r = Quorl(Args({"npc", "--count", "6", "--at", "18:00:00.00"}) + QStringList{QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()); // the sheets are the output
+    EXPECT_EQ(sheets.calls, 1);
+    EXPECT_EQ(sheets.job.Characters.size(), 6u);
+    EXPECT_FALSE(sheets.job.ToPrinter);
+    EXPECT_EQ(QFileInfo(sheets.job.PdfFile).absolutePath(), out.path()); // beside it, so the rename is atomic
+    EXPECT_NE(sheets.job.PdfFile, pdf);
+    EXPECT_EQ(sheets.job.TitleFace, QStringLiteral("ARIEL"));
+    EXPECT_EQ(FilesIn(out.path()), QStringList{QStringLiteral("party.pdf")});
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), sheets.pdfBytes);
+    f.close();
+
+    // There now: refused before anything is rolled, the file untouched.
+    sheets.pdfBytes = "%PDF-1.4 other";
+    r = Quorl(QStringList{QStringLiteral("npc"), QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(("--pdf: " + pdf + " exists; give --force to replace it").toUtf8())) << r.err.toStdString();
+    EXPECT_EQ(sheets.calls, 1);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 sheets"));
+    f.close();
+
+    // With --force, and with --format, the text as well.
+    r = Quorl(QStringList{QStringLiteral("npc"), QStringLiteral("--force"), QStringLiteral("--pdf"), pdf,
+                          QStringLiteral("--format"), QStringLiteral("csv")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("name,"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 other"));
+    EXPECT_EQ(FilesIn(out.path()), QStringList{QStringLiteral("party.pdf")});
+}
+
+TEST_F(CommandLine, AFailedOrImpossiblePdfLeavesNoFile)
+{
+    WriteNames();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("sheets.pdf"));
+    sheets.failure = QStringLiteral("the file cannot be written");
+    Result r = Quorl(QStringList{QStringLiteral("npc"), QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("quorl npc: --pdf: the file cannot be written")) << r.err.toStdString();
+    EXPECT_TRUE(FilesIn(out.path()).isEmpty()) << FilesIn(out.path()).join(u' ').toStdString();
+    sheets.failure.clear();
+
+    // A folder that is not there, a file in a folder's place, and a folder as the file.
+    out.setAutoRemove(true);
+    QFile plain(out.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& target : {out.filePath(QStringLiteral("no/such/folder/x.pdf")), out.filePath(QStringLiteral("plain/x.pdf")),
+                                  out.path()}) {
+        r = Quorl(QStringList{QStringLiteral("npc"), QStringLiteral("--pdf"), target});
+        EXPECT_EQ(r.code, 2) << target.toStdString();
+        EXPECT_TRUE(r.err.contains("--pdf: ")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1);
+    }
+    EXPECT_EQ(sheets.calls, 1); // only the first got as far as drawing
+    EXPECT_EQ(FilesIn(out.path()), QStringList{QStringLiteral("plain")});
+}
+
+TEST_F(CommandLine, TheSheetsTakeTheTitleFaceFromTheSettingsAndPrintGoesToTheNamedPrinter)
+{
+    WriteNames();
+    folder.Write(QStringLiteral("QUORL.INI"), "[PRINTER]\r\nFONT.NAME=Courier\r\n");
+    Result r = Quorl(Args({"npc", "--count", "2", "--print"}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(sheets.job.ToPrinter);
+    EXPECT_TRUE(sheets.job.PrinterName.isEmpty()); // the default printer
+    EXPECT_EQ(sheets.job.TitleFace, QStringLiteral("Courier"));
+    r = Quorl(Args({"npc", "--print", "office", "--count", "3"}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(sheets.job.PrinterName, QStringLiteral("office"));
+    EXPECT_EQ(sheets.job.Characters.size(), 3u);
+    sheets.failure = QStringLiteral("The printer \"office\" is not available.");
+    r = Quorl(Args({"npc", "--print", "office"}));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("quorl npc: --print: The printer \"office\" is not available.")) << r.err.toStdString();
+}
+
+TEST(CommandLineChoice, OnlyTheWindowSystemsOwnOptionsStartTheWindows)
+{
+    auto wants = [](std::initializer_list<const char*> args) {
+        return WantsCommandLine(QStringList{QStringLiteral("quorl")} + Args(args));
+    };
+    EXPECT_FALSE(wants({}));
+    EXPECT_FALSE(wants({"-platform", "offscreen"}));
+    EXPECT_FALSE(wants({"--platform=xcb", "-reverse", "-style", "fusion"}));
+    EXPECT_TRUE(wants({"roll", "3d6"}));
+    EXPECT_TRUE(wants({"--help"}));
+    EXPECT_TRUE(wants({"-platform"})); // its value missing
+    EXPECT_TRUE(wants({"-x"}));
+    EXPECT_TRUE(wants({"-platform", "offscreen", "npc"}));
+}
+
+} // namespace
