@@ -188,7 +188,7 @@ Choices:
   --gold N          gold pieces, 0 to 999999999
   --name TEXT       the name, as typed; left out, a name is drawn from
                     MNAMES.DTA or FNAMES.DTA (yours in ~/.local/share/quorl/
-                    first, else the ones beside the program)
+                    first, else the ones Quorl ships)
   Names of choices are those the window shows, in any case; "-" may stand for a
   space ("half-elf").
 
