@@ -18,6 +18,7 @@
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -631,13 +632,24 @@ void TNPC_FORM::ROLL_BTNClick()
 
 // --- printing ----------------------------------------------------------------------
 
-void TNPC_FORM::PRINT_BTNClick() { PRINT_COMP.Execute(); }
+void TNPC_FORM::PRINT_BTNClick()
+{
+    // The second click of a double click is part of the first: one sheet.
+    if (lastPrintClick_.isValid() && lastPrintClick_.elapsed() < QApplication::doubleClickInterval())
+        return;
+    lastPrintClick_.start();
+    if (!PRINT_COMP.Printing()) {
+        printed_ = CurrentCharacter();
+        printedFace_ = PrinterFontName();
+    }
+    PRINT_COMP.Execute();
+}
 
 void TNPC_FORM::PRTSETUP_BTNClick() { RunPrinterSetup(this); }
 
 void TNPC_FORM::PRINT_COMPPrint(TReportPrinter& printer)
 {
-    DrawCharacterSheet(printer, CurrentCharacter(), PrinterFontName());
+    DrawCharacterSheet(printer, printed_, printedFace_);
 }
 
 // --- modes ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/ui/report_printer.h"
 #include "settings/settings_table.h"
 
+#include <QElapsedTimer>
 #include <array>
 #include <functional>
 
@@ -146,6 +147,11 @@ private:
     void PRINT_BTNClick();
     void PRTSETUP_BTNClick();
     void PRINT_COMPPrint(TReportPrinter& printer);
+    QElapsedTimer lastPrintClick_; // the PRINT click that began the last job
+    // The character and title face as they were at the click: the job may wait for the
+    // print service while the window goes on.
+    TNpcRecord printed_;
+    QString printedFace_;
     // A mode's check box, its flag, and what the flag does to the controls it governs.
     struct TModeBox {
         QCheckBox* box;

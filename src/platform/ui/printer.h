@@ -1,12 +1,25 @@
 #pragma once
 // The program's current printer: one application-wide object, the system's default
 // printer until a set-up dialog confirms another. Every print job uses it.
+//
+// Making a printer asks the print service (Qt looks up the default queue), so the window
+// side makes it with MakeCurrentPrinter, off the window thread and bounded in time.
+#include <QString>
 #include <memory>
 
 class QPrinter;
 class QWidget;
 
+// The current printer, made on the spot when it has not been made yet.
 QPrinter& CurrentPrinter();
+
+// The current printer when it has been made, else nullptr.
+QPrinter* CurrentPrinterIfMade();
+
+// Makes the current printer if it has not been made, without holding the window thread:
+// an empty text when it is there, else why not (the print server not answering or not
+// reachable, named).
+QString MakeCurrentPrinter();
 
 // A new printer with the choices of `printer`: its printer or PDF file, paper,
 // orientation and the like.
@@ -14,6 +27,14 @@ std::unique_ptr<QPrinter> CopyOfPrinter(const QPrinter& printer);
 
 // Makes `printer` the printer of every later job.
 void SetCurrentPrinter(std::unique_ptr<QPrinter> printer);
+
+// A printer that a question the program stopped waiting for may still use: it is never
+// destroyed (a few hundred bytes, once per server that stopped answering).
+void AbandonPrinter(std::unique_ptr<QPrinter> printer);
+// Marks a printer that a question left running may still change; RunPrinterSetup keeps
+// such a copy alive and does not make it current.
+void PrinterLeftInUse(const QPrinter* printer);
+bool PrinterInUse(const QPrinter* printer);
 
 // The printer set-up: the dialog works on a copy of the current printer, which
 // becomes the current printer when the user confirms; cancelled, nothing changes,

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -665,6 +667,7 @@ TEST_F(NpcWindow, PrintDrawsTheShownCharacterAndTheNameResetEmptiesIt)
     EXPECT_TRUE(f->NAME_BOX->text().isEmpty());
     EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Old Name"));
     canvas.items.clear();
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // a click of its own, not a double click
     Click(f->PRINT_BTN);
     const TRecordingCanvas::Item* name = canvas.FindText(QStringLiteral("Name : "));
     ASSERT_NE(name, nullptr);
@@ -676,8 +679,19 @@ TEST_F(NpcWindow, PrintDrawsTheShownCharacterAndTheNameResetEmptiesIt)
     Close(f);
 }
 
+// Clicks in these tests come faster than a double click; each counts as a click of its own.
+class NoDoubleClicks {
+public:
+    NoDoubleClicks() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(0); }
+    ~NoDoubleClicks() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval_); }
+
+private:
+    int interval_ = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+};
+
 TEST_F(NpcWindow, SecondPrintWhileAJobRunsIsRefusedAndTheJobGoesOn)
 {
+    NoDoubleClicks separate;
     TRecordingCanvas canvas;
     ScopedJobCanvas scope(&canvas);
     TNPC_FORM* f = Open();
@@ -698,6 +712,7 @@ TEST_F(NpcWindow, SecondPrintWhileAJobRunsIsRefusedAndTheJobGoesOn)
 
 TEST_F(NpcWindow, AClickQueuedBehindTheJobIsRefusedAndGivesNoSecondSheet)
 {
+    NoDoubleClicks separate;
     TRecordingCanvas canvas;
     ScopedJobCanvas scope(&canvas);
     TNPC_FORM* f = Open();

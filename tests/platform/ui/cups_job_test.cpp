@@ -97,8 +97,9 @@ TEST(CupsQueue, IsAskedAfreshEachTime)
                                                           "was printed. Choose a printer with SETUP."));
     server.Stop();
     EXPECT_EQ(PrintQueue::Problem(server.QueueName()),
-              QStringLiteral("The print server for the printer \"Quorl_Spool\" is not running or cannot be reached. "
-                             "Nothing was printed."));
+              QStringLiteral("The print server (%1) for the printer \"Quorl_Spool\" is not running or cannot be "
+                             "reached. Nothing was printed.")
+                  .arg(server.SocketPath()));
 }
 
 } // namespace
