@@ -43,13 +43,15 @@ const Cups& Lib()
     return cups;
 }
 
-constexpr int kConnectMs = PrintService::kAnswerMs;
-constexpr double kAnswerSeconds = PrintService::kAnswerMs / 1000.0;
+// A little longer than the window side waits: it is the window side that says the server
+// is not answering, not a question that ran out of time just before.
+constexpr int kConnectMs = PrintService::kAnswerMs + 2000;
+constexpr double kAnswerSeconds = kConnectMs / 1000.0;
 
 // A connection of its own to this thread's server, whose every wait is bounded.
 class Connection {
 public:
-    explicit Connection(PrintService::Question* question = nullptr)
+    Connection()
     {
         const Cups& c = Lib();
         if (!c.loaded)
@@ -58,7 +60,6 @@ public:
                                nullptr);
         if (http_)
             c.httpSetTimeout(http_, kAnswerSeconds, nullptr, nullptr);
-        (void)question;
     }
     ~Connection()
     {
@@ -279,8 +280,10 @@ QString Submit(const QString& printer, const QByteArray& document, const QString
     const QByteArray jobName = title.toUtf8();
     const int job = c.cupsCreateJob(http.get(), name.constData(), jobName.constData(), count, options);
     c.cupsFreeOptions(count, options);
-    if (job <= 0)
-        return Explained(printer, Refused(printer, c.cupsLastError()));
+    if (job <= 0) {
+        const QString why = Refused(printer, c.cupsLastError());
+        return question.abandoned ? why : Explained(printer, why);
+    }
 
     auto cancel = [&] {
         Connection again;

@@ -109,33 +109,54 @@ bool PrinterInUse(const QPrinter* printer)
     return std::find(LeftInUse().begin(), LeftInUse().end(), printer) != LeftInUse().end();
 }
 
-std::unique_ptr<QPrinter> CopyOfPrinter(const QPrinter& from)
+PrinterChoices ChoicesOf(const QPrinter& from)
+{
+    PrinterChoices c;
+    c.pdf = from.outputFormat() == QPrinter::PdfFormat;
+    c.file = from.outputFileName();
+    c.printer = from.printerName();
+    c.fullPage = from.fullPage();
+    c.layout = from.pageLayout();
+    c.copies = from.copyCount();
+    c.collate = from.collateCopies();
+    c.duplex = from.duplex();
+    c.colorMode = from.colorMode();
+    c.pageOrder = from.pageOrder();
+    c.docName = from.docName();
+    c.creator = from.creator();
+    c.embedFonts = from.fontEmbeddingEnabled();
+    return c;
+}
+
+std::unique_ptr<QPrinter> PrinterFrom(const PrinterChoices& c)
 {
     auto to = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (from.outputFormat() == QPrinter::PdfFormat) {
+    if (c.pdf) {
         // A file name sets the format too; the format last keeps a PDF printer without a
         // file (Qt's stand-in when no printer is installed) as it was.
-        to->setOutputFileName(from.outputFileName());
+        to->setOutputFileName(c.file);
         to->setOutputFormat(QPrinter::PdfFormat);
     } else {
         to->setOutputFormat(QPrinter::NativeFormat);
-        to->setPrinterName(from.printerName());
+        to->setPrinterName(c.printer);
     }
-    to->setFullPage(from.fullPage());
-    if (!to->setPageLayout(from.pageLayout())) {
-        to->setPageSize(from.pageLayout().pageSize());
-        to->setPageOrientation(from.pageLayout().orientation());
+    to->setFullPage(c.fullPage);
+    if (!to->setPageLayout(c.layout)) {
+        to->setPageSize(c.layout.pageSize());
+        to->setPageOrientation(c.layout.orientation());
     }
-    to->setCopyCount(from.copyCount());
-    to->setCollateCopies(from.collateCopies());
-    to->setDuplex(from.duplex());
-    to->setColorMode(from.colorMode());
-    to->setPageOrder(from.pageOrder());
-    to->setDocName(from.docName());
-    to->setCreator(from.creator());
-    to->setFontEmbeddingEnabled(from.fontEmbeddingEnabled());
+    to->setCopyCount(c.copies);
+    to->setCollateCopies(c.collate);
+    to->setDuplex(c.duplex);
+    to->setColorMode(c.colorMode);
+    to->setPageOrder(c.pageOrder);
+    to->setDocName(c.docName);
+    to->setCreator(c.creator);
+    to->setFontEmbeddingEnabled(c.embedFonts);
     return to;
 }
+
+std::unique_ptr<QPrinter> CopyOfPrinter(const QPrinter& from) { return PrinterFrom(ChoicesOf(from)); }
 
 void SetCurrentPrinter(std::unique_ptr<QPrinter> printer)
 {
@@ -157,13 +178,11 @@ void RunPrinterSetup(QWidget* parent)
     // one, and says so.
     const QString problem = MakeCurrentPrinter();
     std::unique_ptr<QPrinter> copy;
-    if (problem.isEmpty()) {
-        const QPrinter* from = Current().get();
-        auto made = PrintService::Ask([from](PrintService::Question&) { return Made{CopyOfPrinter(*from), {}}; });
+    const std::optional<PrinterChoices> choices = Current() ? std::optional(ChoicesOf(*Current())) : std::nullopt;
+    if (problem.isEmpty() && choices) {
+        auto made = PrintService::Ask([choices](PrintService::Question&) { return Made{PrinterFrom(*choices), {}}; });
         if (made)
             copy = std::move(made->printer);
-        else
-            AbandonPrinter(std::move(Current())); // still read by the copy that did not come
     }
     if (!copy) {
         auto made = PrintService::Ask([](PrintService::Question&) {
@@ -173,8 +192,11 @@ void RunPrinterSetup(QWidget* parent)
         if (!made)
             throw QuorlError(PrintQueue::NotAnsweringWithoutPrinter());
         copy = std::move(made->printer);
-        if (Current() && Current()->outputFormat() == QPrinter::PdfFormat && !Current()->outputFileName().isEmpty())
-            copy->setOutputFileName(Current()->outputFileName());
+        if (choices) {
+            copy->setPageSize(choices->layout.pageSize());
+            if (choices->pdf && !choices->file.isEmpty())
+                copy->setOutputFileName(choices->file);
+        }
     }
     const bool confirmed = Dialogs::Instance().PrinterSetup(*copy, parent);
     if (PrinterInUse(copy.get()))

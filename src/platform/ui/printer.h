@@ -4,10 +4,11 @@
 //
 // Making a printer asks the print service (Qt looks up the default queue), so the window
 // side makes it with MakeCurrentPrinter, off the window thread and bounded in time.
+#include <QPageLayout>
+#include <QPrinter>
 #include <QString>
 #include <memory>
 
-class QPrinter;
 class QWidget;
 
 // The current printer, made on the spot when it has not been made yet.
@@ -20,6 +21,24 @@ QPrinter* CurrentPrinterIfMade();
 // an empty text when it is there, else why not (the print server not answering or not
 // reachable, named).
 QString MakeCurrentPrinter();
+
+// What a printer has been set to, as plain values that any thread may read.
+struct PrinterChoices {
+    bool pdf = false;
+    QString file, printer;
+    bool fullPage = true;
+    QPageLayout layout;
+    int copies = 1;
+    bool collate = true;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    QPrinter::ColorMode colorMode = QPrinter::Color;
+    QPrinter::PageOrder pageOrder = QPrinter::FirstPageFirst;
+    QString docName, creator;
+    bool embedFonts = true;
+};
+PrinterChoices ChoicesOf(const QPrinter& printer);
+// A new printer set to `choices` (Qt asks the print service for a queue's printer).
+std::unique_ptr<QPrinter> PrinterFrom(const PrinterChoices& choices);
 
 // A new printer with the choices of `printer`: its printer or PDF file, paper,
 // orientation and the like.

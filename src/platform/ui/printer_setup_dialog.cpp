@@ -113,8 +113,6 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
     FileBox->setText(pdf && !printer.outputFileName().isEmpty() ? printer.outputFileName() : DefaultPdfFile());
     PrinterBox->setCurrentIndex(0);
     FillPapers(printer.pageLayout().pageSize());
-    PrinterChanged();
-
     // Asked afresh: a queue added or removed since the last set-up shows as it is now.
     listing_ = std::make_shared<Answer>();
     std::thread([listing = listing_] {
@@ -126,6 +124,9 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
     listingTimer_->setInterval(10);
     Bind(listingTimer_, &QTimer::timeout, this, &TPrinterSetupDialog::ListingTick);
     listingTimer_->start();
+
+    PrinterChanged();
+
 
     Bind(PrinterBox, &QComboBox::currentIndexChanged, this, &TPrinterSetupDialog::PrinterPicked);
     Bind(FileBox, &QLineEdit::textChanged, this, &TPrinterSetupDialog::UpdateOk);
@@ -308,8 +309,9 @@ bool TPrinterSetupDialog::AcceptQueue()
     UpdateOk();
     if (!done) {
         PrinterLeftInUse(&printer_);
-        Dialogs::Instance().ShowMessage(PrintQueue::NotAnswering(name).replace(
-            QStringLiteral("Nothing was printed."), QStringLiteral("The printer was not changed.")));
+        Dialogs::Instance().ShowMessage(
+            QStringLiteral("The print server (%2) for the printer \"%1\" is not answering. The printer was not changed.")
+                .arg(name, PrintQueue::ServerName()));
         reject();
         return false;
     }
