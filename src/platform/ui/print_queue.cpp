@@ -251,8 +251,15 @@ std::optional<Queue> DefaultQueue(QString* problem)
     }
     problem->clear();
     cups_dest_t* dest = c.cupsGetNamedDest(http.get(), nullptr, nullptr);
-    if (!dest)
+    if (!dest) {
+        // No default queue, or no answer: only the first means there is no printer.
+        const ipp_status_t status = c.cupsLastError();
+        if (!Succeeded(status) && status != IPP_STATUS_ERROR_NOT_FOUND)
+            *problem = QStringLiteral("The print server (%1) did not answer (%2), so no printer can be found. "
+                                      "Nothing was printed.")
+                           .arg(Server(), QString::fromUtf8(c.cupsLastErrorString()));
         return std::nullopt;
+    }
     Queue q = QueueOf(*dest);
     c.cupsFreeDests(1, dest);
     return q;
