@@ -30,6 +30,18 @@ class TSpinEdit;
 // window starts from the modes it was closed with. All clear at program start.
 TNpcModes& NpcModes();
 
+// Notes that a widget got the second click of a double click, as the platform tells it.
+class TDoubleClickWatch : public QObject {
+public:
+    TDoubleClickWatch(bool* seen, QObject* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool* seen_;
+};
+
 class TNPC_FORM : public TForm {
     Q_OBJECT
 public:
@@ -148,6 +160,7 @@ private:
     void PRTSETUP_BTNClick();
     void PRINT_COMPPrint(TReportPrinter& printer);
     QElapsedTimer lastPrintClick_; // the PRINT click that began the last job
+    bool printDoubleClicked_ = false; // the platform saw the second click of a double click
     // The character and title face as they were at the click: the job may wait for the
     // print service while the window goes on.
     TNpcRecord printed_;

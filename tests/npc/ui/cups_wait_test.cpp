@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -279,6 +280,19 @@ TEST_F(CupsWait, AServerThatNeverAnswersIsNamedAtPrintAndInTheSetupDialog)
     Close(f);
 }
 
+// A click as the window system reports it: press and release, stamped `ms` on its clock;
+// the platform tells a double click by these stamps.
+void SystemClick(QWidget* button, int ms)
+{
+    QWidget* top = button->window();
+    const QPointF local = button->mapTo(top, button->rect().center());
+    const QPointF global = top->mapToGlobal(local);
+    qt_handleMouseEvent(top->windowHandle(), local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, ms);
+    qt_handleMouseEvent(top->windowHandle(), local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, ms + 10);
+}
+
 // Clicks on PRINT: the second click of a double click (here within the platform's
 // interval) is part of the first; clicks further apart are sheets of their own.
 struct ClickCase {
@@ -302,11 +316,18 @@ TEST_P(CupsClicks, ADoubleClickIsOneSheetAndSeparateClicksAreTwo)
     ScopedCupsClient client(server);
 
     TNPC_FORM* f = Open();
-    QElapsedTimer t;
-    t.start();
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
-    QTest::qWait(int(std::max<qint64>(0, GetParam().apartMs - t.elapsed())));
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    // The second click comes when the hand makes it, also while the first job still runs,
+    // stamped with the time it was made.
+    const int start = QTest::lastMouseTimestamp + 100000;
+    bool second = false;
+    QTimer::singleShot(GetParam().apartMs, f, [&] {
+        SystemClick(f->PRINT_BTN, start + GetParam().apartMs);
+        second = true;
+    });
+    SystemClick(f->PRINT_BTN, start);
+    for (int i = 0; i < 500 && !second; ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(second);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     for (int i = 0; i < GetParam().sheets; ++i)
         ASSERT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
