@@ -180,7 +180,15 @@ void RunPrinterSetup(QWidget* parent)
     std::unique_ptr<QPrinter> copy;
     const std::optional<PrinterChoices> choices = Current() ? std::optional(ChoicesOf(*Current())) : std::nullopt;
     if (problem.isEmpty() && choices) {
-        auto made = PrintService::Ask([choices](PrintService::Question&) { return Made{PrinterFrom(*choices), {}}; });
+        auto made = PrintService::Ask([choices](PrintService::Question&) {
+            // A PDF printer needs no server: Qt is kept from asking one. A queue's server
+            // answers our bounded question first, so that Qt's own rarely waits.
+            if (choices->pdf)
+                AskNoServerOnThisThread();
+            else if (!PrintQueue::Problem(choices->printer).isEmpty())
+                return Made{};
+            return Made{PrinterFrom(*choices), {}};
+        });
         if (made)
             copy = std::move(made->printer);
     }

@@ -298,12 +298,15 @@ bool TPrinterSetupDialog::AcceptQueue()
     applying_ = true;
     UpdateOk();
     const auto done = PrintService::Ask([printer, name, paper](PrintService::Question&) {
+        // Our bounded question first, so that Qt's own, unbounded, rarely waits.
+        if (const QString why = PrintQueue::Problem(name); !why.isEmpty())
+            return why;
         printer->setOutputFileName(QString());
         printer->setOutputFormat(QPrinter::NativeFormat);
         printer->setPrinterName(name);
         printer->setPageSize(paper);
         printer->setPageOrientation(QPageLayout::Portrait);
-        return true;
+        return QString();
     });
     applying_ = false;
     UpdateOk();
@@ -313,6 +316,11 @@ bool TPrinterSetupDialog::AcceptQueue()
             QStringLiteral("The print server (%2) for the printer \"%1\" is not answering. The printer was not changed.")
                 .arg(name, PrintQueue::ServerName()));
         reject();
+        return false;
+    }
+    if (!done->isEmpty()) {
+        // The queue is gone or its server stopped since the list came: the dialog stays.
+        Dialogs::Instance().ShowMessage(QString(*done).remove(QStringLiteral(" Nothing was printed.")));
         return false;
     }
     return true;

@@ -244,4 +244,20 @@ TEST_F(SetupDialog, AFolderTypedAsThePdfFileIsRefusedByName)
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
+// A queue that went away after the list came is named when OK is pressed; the dialog
+// stays, and the printer keeps its queue.
+TEST_F(SetupDialog, AQueueGoneSinceTheListCameIsNamedAndTheDialogStays)
+{
+    dialog->PrinterBox->setCurrentIndex(dialog->PrinterBox->findData(kSecond));
+    QString why;
+    ASSERT_TRUE(server->DeleteQueue(kSecond, &why)) << why.toStdString();
+    Click(dialog->OkButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("\"") + kSecond + QStringLiteral("\" is no longer installed")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(printer->printerName(), kFirst);
+}
+
 } // namespace
