@@ -15,6 +15,13 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // The application's standard error box.
     virtual void ShowError(const QString& text) = 0;
+    // A question with Yes and No, No the default: true for Yes. Where nobody can be
+    // asked, the answer is No.
+    virtual bool Ask(const QString& question)
+    {
+        (void)question;
+        return false;
+    }
     // The one-line input dialog: the text the user confirmed, or `text` unchanged on cancel.
     virtual QString InputBox(const QString& caption, const QString& prompt, const QString& text) = 0;
     // The system's default warning beep.

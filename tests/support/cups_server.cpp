@@ -17,6 +17,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include <csignal>
 #include <cstring>
 
 #include <cups/cups.h>
@@ -102,8 +103,13 @@ PrivateCupsServer::PrivateCupsServer(const QString& queue)
 {
 }
 
-PrivateCupsServer::PrivateCupsServer(const QStringList& queues) : queues_(queues)
+PrivateCupsServer::PrivateCupsServer(const QStringList& queues)
 {
+    // "name@paper": a queue whose own default paper is that (a PWG name).
+    for (const QString& q : queues) {
+        queues_ << q.section(u'@', 0, 0);
+        papers_ << q.section(u'@', 1);
+    }
     if (!Start())
         Stop();
 }
@@ -238,6 +244,7 @@ bool PrivateCupsServer::Start()
         for (qsizetype i = 0; i < queues_.size(); ++i) {
             const QByteArray section = i == 0 ? "DefaultPrinter" : "Printer";
             printers += "<" + section + " " + queues_[i].toUtf8() + ">\n"
+                + (papers_.value(i).isEmpty() ? QByteArray() : "Option media " + papers_[i].toUtf8() + "\n") +
                 "Info Quorl test spool\n"
                 "DeviceURI " + kBackend.toUtf8() + ":/\n"
                 "State Idle\n"
@@ -306,6 +313,7 @@ void PrivateCupsServer::Stop()
     if (!cupsd_)
         return;
     if (cupsd_->state() != QProcess::NotRunning) {
+        ::kill(pid_t(cupsd_->processId()), SIGCONT); // a paused server would not hear the end
         cupsd_->terminate();
         if (!cupsd_->waitForFinished(kStopMs)) {
             cupsd_->kill();
@@ -314,6 +322,9 @@ void PrivateCupsServer::Stop()
     }
     cupsd_.reset();
 }
+
+bool PrivateCupsServer::Pause() { return Running() && ::kill(pid_t(cupsd_->processId()), SIGSTOP) == 0; }
+bool PrivateCupsServer::Resume() { return Running() && ::kill(pid_t(cupsd_->processId()), SIGCONT) == 0; }
 
 std::optional<PrivateCupsServer::Job> PrivateCupsServer::WaitForJob(int timeoutMs)
 {

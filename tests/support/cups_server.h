@@ -24,6 +24,7 @@ public:
     // gives a server without any printer. Check Running(); WhyNotRunning() says why not.
     // QUORL_CUPSD, when set, names the cupsd to run (empty: none, as on a machine without CUPS).
     explicit PrivateCupsServer(const QString& queue = QStringLiteral("Quorl_Spool"));
+    // A queue given as "name@na_letter_8.5x11in" has that paper as its own default.
     explicit PrivateCupsServer(const QStringList& queues);
     // Stops the server (bounded) and removes its folders.
     ~PrivateCupsServer();
@@ -62,6 +63,10 @@ public:
     bool DeleteQueue(const QString& queue, QString* why = nullptr);
     // Every job the server has been given (pending, printing or done); -1 when it does not answer.
     int JobCount();
+    // Halts the scheduler as SIGSTOP does (it keeps its socket and answers nothing) and
+    // lets it go on again.
+    bool Pause();
+    bool Resume();
     // Stops the scheduler now (bounded); the folders stay until the object goes.
     void Stop();
 
@@ -71,6 +76,7 @@ private:
     QString Path(const QString& relative) const;
 
     QStringList queues_;
+    QStringList papers_; // each queue's own default paper, or empty
     QString why_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> cupsd_;

@@ -192,6 +192,17 @@ bool ScriptedDialogs::NextPrinterAnswer(QPrinter& printer)
     return confirm;
 }
 
+bool ScriptedDialogs::Ask(const QString& question)
+{
+    questions << question;
+    events << QStringLiteral("ask:") + question;
+    if (questionAnswers_.empty())
+        return false;
+    const bool yes = questionAnswers_.front();
+    questionAnswers_.pop_front();
+    return yes;
+}
+
 bool ScriptedDialogs::PrinterSetup(QPrinter& printer, QWidget*)
 {
     ++printerSetups;

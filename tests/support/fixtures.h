@@ -131,6 +131,8 @@ public:
     QString InputBox(const QString& caption, const QString& prompt, const QString& text) override;
     void Beep() override;
     bool PrinterSetup(QPrinter& printer, QWidget* parent) override;
+    // Answered from AnswerQuestion's script; No when the script is empty.
+    bool Ask(const QString& question) override;
 
     struct Input {
         QString caption, prompt, text;
@@ -141,6 +143,7 @@ public:
     std::vector<Input> inputs;
     int beeps = 0;
     int printerSetups = 0;
+    QStringList questions;
     // The printer the last set-up dialog was handed.
     const QPrinter* setupPrinter = nullptr;
     // Every event in one list, to check order across kinds ("message:...", "error:...",
@@ -150,6 +153,7 @@ public:
     // Next answers. An input answer of std::nullopt means Cancel.
     void AnswerInput(const QString& answer) { inputAnswers_.push_back(answer); }
     void CancelInput() { inputAnswers_.push_back(std::nullopt); }
+    void AnswerQuestion(bool yes) { questionAnswers_.push_back(yes); }
     // A printer dialog answer: `change` alters the printer it was handed, as the user's
     // picks in the real dialog do before either button, then confirm or cancel.
     using PrinterChange = std::function<void(QPrinter&)>;
@@ -160,6 +164,7 @@ public:
 
 private:
     std::deque<std::optional<QString>> inputAnswers_;
+    std::deque<bool> questionAnswers_;
     std::deque<std::pair<bool, PrinterChange>> printerAnswers_;
     bool NextPrinterAnswer(QPrinter& printer);
 };

@@ -10,6 +10,27 @@ namespace {
 // Numbers print as the window shows them: signed decimal, no digit grouping.
 QString Number(int value) { return QString::number(value); }
 QString Value(const QString& text) { return QStringLiteral(": ") + text; }
+
+// The longest beginning of `text` that ends before `right`, as a window's label cuts a
+// text too long for it: a long name never runs into the next column.
+QString Cut(const TReportPrinter& p, const QString& text, double x, double right)
+{
+    const double room = right - x;
+    if (p.TextWidth(text) <= room)
+        return text;
+    qsizetype fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const qsizetype mid = (fits + over) / 2;
+        (p.TextWidth(text.left(mid)) <= room ? fits : over) = mid;
+    }
+    // Never half of a surrogate pair.
+    if (fits > 0 && text.at(fits - 1).isHighSurrogate())
+        --fits;
+    return text.left(fits);
+}
+
+// The gap a cut text keeps from the next column.
+constexpr double kColumnGap = 0.05;
 } // namespace
 
 void DrawCharacterSheet(TReportPrinter& p, const TNpcRecord& npc, const QString& titleFace)
@@ -68,9 +89,12 @@ void DrawCharacterSheet(TReportPrinter& p, const TNpcRecord& npc, const QString&
         {2.0, 2.4, Value(SexNames[npc.Sex])},
         {2.0, 2.6, Value(AlignmentNames[npc.Alignment])},
     }};
+    // Columns: the left one ends where the second begins (x 4.0), the second at the
+    // right margin.
+    const double rightEdge = p.PageWidth() - p.MarginRight();
     for (const Item& i : items) {
         p.GotoXY(i.x, i.y);
-        p.Print(i.text);
+        p.Print(Cut(p, i.text, i.x, (i.x < 4.0 ? 4.0 : rightEdge) - kColumnGap));
     }
 
     // The saving throws: a shaded bold header and five rows, framed 0.02 inch thick

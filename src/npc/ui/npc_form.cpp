@@ -18,6 +18,7 @@
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -239,6 +240,7 @@ void TNPC_FORM::BuildButtons()
     Bind(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     Bind(PRTSETUP_BTN, &QPushButton::clicked, this, &TNPC_FORM::PRTSETUP_BTNClick);
     Bind(PRINT_BTN, &QPushButton::clicked, this, &TNPC_FORM::PRINT_BTNClick);
+    PRINT_BTN->installEventFilter(new TDoubleClickWatch(&printDoubleClicked_, PRINT_BTN));
     Bind(ROLL_BTN, &QPushButton::clicked, this, &TNPC_FORM::ROLL_BTNClick);
 }
 
@@ -637,13 +639,38 @@ void TNPC_FORM::ROLL_BTNClick()
 
 // --- printing ----------------------------------------------------------------------
 
-void TNPC_FORM::PRINT_BTNClick() { PRINT_COMP.Execute(); }
+TDoubleClickWatch::TDoubleClickWatch(bool* seen, QObject* parent) : QObject(parent), seen_(seen) {}
+
+bool TDoubleClickWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        *seen_ = true;
+    return QObject::eventFilter(watched, event);
+}
+
+void TNPC_FORM::PRINT_BTNClick()
+{
+    // The second click of a double click is part of the first: one sheet. The platform
+    // tells a double click by the times the clicks were made, also when the window was
+    // busy in between; the time between the clicks' handling covers the rest.
+    const bool doubleClick = printDoubleClicked_
+        || (lastPrintClick_.isValid() && lastPrintClick_.elapsed() < QApplication::doubleClickInterval());
+    printDoubleClicked_ = false;
+    if (doubleClick)
+        return;
+    lastPrintClick_.start();
+    if (!PRINT_COMP.Printing()) {
+        printed_ = CurrentCharacter();
+        printedFace_ = PrinterFontName();
+    }
+    PRINT_COMP.Execute();
+}
 
 void TNPC_FORM::PRTSETUP_BTNClick() { RunPrinterSetup(this); }
 
 void TNPC_FORM::PRINT_COMPPrint(TReportPrinter& printer)
 {
-    DrawCharacterSheet(printer, CurrentCharacter(), PrinterFontName());
+    DrawCharacterSheet(printer, printed_, printedFace_);
 }
 
 // --- modes ---------------------------------------------------------------------------

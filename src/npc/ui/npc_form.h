@@ -7,6 +7,7 @@
 #include "platform/ui/report_printer.h"
 #include "settings/settings_table.h"
 
+#include <QElapsedTimer>
 #include <array>
 #include <functional>
 
@@ -28,6 +29,18 @@ class TSpinEdit;
 // The window's mode flags: they outlive the window for the whole run, so a reopened
 // window starts from the modes it was closed with. All clear at program start.
 TNpcModes& NpcModes();
+
+// Notes that a widget got the second click of a double click, as the platform tells it.
+class TDoubleClickWatch : public QObject {
+public:
+    TDoubleClickWatch(bool* seen, QObject* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool* seen_;
+};
 
 class TNPC_FORM : public TForm {
     Q_OBJECT
@@ -146,6 +159,12 @@ private:
     void PRINT_BTNClick();
     void PRTSETUP_BTNClick();
     void PRINT_COMPPrint(TReportPrinter& printer);
+    QElapsedTimer lastPrintClick_; // the PRINT click that began the last job
+    bool printDoubleClicked_ = false; // the platform saw the second click of a double click
+    // The character and title face as they were at the click: the job may wait for the
+    // print service while the window goes on.
+    TNpcRecord printed_;
+    QString printedFace_;
     // A mode's check box, its flag, and what the flag does to the controls it governs.
     struct TModeBox {
         QCheckBox* box;

@@ -1,10 +1,16 @@
 #include "platform/ui/page_canvas.h"
 
+#include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/ui/print_queue.h"
+#include "platform/ui/print_service.h"
 #include "platform/ui/printer.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -116,10 +122,20 @@ void TPainterCanvas::FillRect(const QRectF& rect, int grey)
 // --- the printer ---------------------------------------------------------------
 
 TPrinterCanvas::TPrinterCanvas(QPrinter* printer) : printer_(printer) {}
+TPrinterCanvas::~TPrinterCanvas()
+{
+    if (Painting())
+        EndPainting();
+}
 
 QPrinter& TPrinterCanvas::Printer() const { return printer_ ? *printer_ : CurrentPrinter(); }
 
-QPaintDevice* TPrinterCanvas::MeasuringDevice() const { return &Printer(); }
+QPaintDevice* TPrinterCanvas::MeasuringDevice() const
+{
+    if (writer_)
+        return writer_.get();
+    return &Printer();
+}
 
 QString TPrinterCanvas::Unavailable(const QPrinter& printer)
 {
@@ -133,8 +149,11 @@ QString TPrinterCanvas::Unavailable(const QPrinter& printer)
         return QStringLiteral("The printer \"%1\" is not available.").arg(printer.printerName());
     // Looked up again for every job: the queue may have gone, or stopped taking jobs, or
     // its print server may have stopped, since it was chosen.
-    if (printer.outputFormat() == QPrinter::NativeFormat)
-        return PrintQueue::Problem(printer.printerName());
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QString name = printer.printerName();
+        const auto problem = PrintService::Ask([name](PrintService::Question&) { return PrintQueue::Problem(name); });
+        return problem ? *problem : PrintQueue::NotAnswering(name);
+    }
     return QString();
 }
 
@@ -148,21 +167,67 @@ QString PdfNotWritten(const QString& file)
         why = QStringLiteral("it cannot be opened for writing");
     return QStringLiteral("The PDF file \"%1\" cannot be written: %2. Nothing was printed.").arg(file, why);
 }
+
+QString& AgreedFile()
+{
+    static QString file;
+    return file;
+}
 } // namespace
+
+void AgreeToReplace(const QString& file) { AgreedFile() = QFileInfo(file).absoluteFilePath(); }
+
+void TPrinterCanvas::CheckPdfFile(const QString& file) const
+{
+    if (file.endsWith(u'/') || QFileInfo(file).isDir())
+        throw QuorlError(QStringLiteral("\"%1\" is a folder, not a file. Nothing was printed. Choose a PDF file "
+                                        "with SETUP.")
+                             .arg(file));
+    // The program's own printer writes the file the user typed; ask before a sheet
+    // replaces what is there, once.
+    if (printer_ || !QFileInfo::exists(file))
+        return;
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (AgreedFile() == path) {
+        AgreedFile().clear();
+        return;
+    }
+    if (!Dialogs::Instance().Ask(QStringLiteral("The file \"%1\" already exists. Replace it?").arg(file)))
+        throw SilentAbort();
+}
 
 void TPrinterCanvas::BeginJob(const QString& title)
 {
-    if (Painting())
+    if (Painting() || PrintService::Busy())
         throw QuorlError(kAlreadyPrinting);
+    if (!printer_) {
+        if (const QString why = MakeCurrentPrinter(); !why.isEmpty())
+            throw QuorlError(why);
+    }
     QPrinter& p = Printer();
     if (const QString why = Unavailable(p); !why.isEmpty())
         throw QuorlError(why);
     p.setDocName(title);
     p.setFullPage(true); // positions are measured from the paper's corner
     p.setPageOrientation(QPageLayout::Portrait);
-    if (!BeginPainting(&p)) {
-        if (p.outputFormat() == QPrinter::PdfFormat)
+    if (p.outputFormat() == QPrinter::PdfFormat) {
+        CheckPdfFile(p.outputFileName());
+        if (!BeginPainting(&p))
             throw QuorlError(PdfNotWritten(p.outputFileName()));
+        return;
+    }
+    // A queue: the page becomes a PDF document in memory, which EndJob hands over.
+    title_ = title;
+    document_ = std::make_unique<QBuffer>();
+    document_->open(QIODevice::WriteOnly);
+    writer_ = std::make_unique<QPdfWriter>(document_.get());
+    writer_->setResolution(p.resolution());
+    writer_->setTitle(title);
+    writer_->setCreator(p.creator());
+    writer_->setPageLayout(QPageLayout(p.pageLayout().pageSize(), QPageLayout::Portrait, QMarginsF()));
+    if (!BeginPainting(writer_.get())) {
+        writer_.reset();
+        document_.reset();
         throw QuorlError(QStringLiteral("The print job could not be started on \"%1\".").arg(p.printerName()));
     }
 }
@@ -170,21 +235,40 @@ void TPrinterCanvas::BeginJob(const QString& title)
 void TPrinterCanvas::EndJob()
 {
     QPrinter& p = Printer();
-    const bool native = p.outputFormat() == QPrinter::NativeFormat;
-    // Ending the page hands the job to the print service; Qt keeps no note of its answer.
+    const bool native = writer_ != nullptr;
     const bool ended = EndPainting();
-    if (native) {
-        if (const QString why = PrintQueue::JobProblem(p.printerName()); !why.isEmpty())
-            throw QuorlError(why);
+    if (!native) {
+        if (!ended)
+            throw QuorlError(QStringLiteral("The print job on \"%1\" could not be finished. Nothing was printed.")
+                                 .arg(p.outputFileName()));
+        return;
     }
-    if (!ended) {
-        const QString target = native ? p.printerName() : p.outputFileName();
-        throw QuorlError(QStringLiteral("The print job on \"%1\" could not be finished. Nothing was printed.").arg(target));
-    }
+    writer_.reset();
+    const QByteArray pdf = document_->data();
+    document_.reset();
+    const QString name = p.printerName();
+    if (!ended || pdf.isEmpty())
+        throw QuorlError(QStringLiteral("The print job on \"%1\" could not be finished. Nothing was printed.").arg(name));
+    const QPageSize paper = p.pageLayout().pageSize();
+    const int copies = p.copyCount();
+    const QString title = title_;
+    const auto why = PrintService::Ask([=](PrintService::Question& q) {
+        return PrintQueue::Submit(name, pdf, title, paper, copies, q);
+    });
+    if (!why)
+        throw QuorlError(PrintQueue::NotAnswering(name));
+    if (!why->isEmpty())
+        throw QuorlError(*why);
 }
 
 void TPrinterCanvas::AbortJob()
 {
+    if (writer_) {
+        EndPainting();
+        writer_.reset();
+        document_.reset();
+        return;
+    }
     if (Painting())
         Printer().abort();
     EndPainting();

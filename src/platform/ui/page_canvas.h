@@ -10,9 +10,11 @@
 #include <QString>
 #include <memory>
 
+class QBuffer;
 class QFont;
 class QPainter;
 class QPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 // A font of the printed page: face, size in points, and the two styles the page uses.
@@ -95,10 +97,13 @@ private:
 };
 
 // The real page: the program's current printer (or any QPrinter, such as one that
-// writes a PDF file), in full-page mode and portrait.
+// writes a PDF file), in full-page mode and portrait. A job for a printer queue is drawn
+// as a PDF document and handed to the print service by the program itself, off the
+// window thread and bounded in time (print_service.h); a PDF file is written as it is.
 class TPrinterCanvas : public TPainterCanvas {
 public:
     explicit TPrinterCanvas(QPrinter* printer = nullptr); // nullptr: CurrentPrinter()
+    ~TPrinterCanvas() override;
     void BeginJob(const QString& title) override;
     void EndJob() override;
     void AbortJob() override;
@@ -113,8 +118,17 @@ protected:
 
 private:
     QPrinter& Printer() const;
+    void CheckPdfFile(const QString& file) const;
     QPrinter* printer_;
+    // A queue's job while it is drawn: the document and what draws it.
+    std::unique_ptr<QBuffer> document_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QString title_;
 };
+
+// The PDF file the user agreed to replace (in the set-up dialog); the next job on it
+// does not ask again.
+void AgreeToReplace(const QString& file);
 
 // Where print jobs go: the current printer, unless a test has put another canvas there.
 TPageCanvas& JobCanvas();

@@ -1,17 +1,59 @@
 #pragma once
-// What the system's print service (CUPS) says about a printer queue. Qt's printing
-// reports neither a queue that refuses jobs nor one that is gone, and it drops the
-// service's answer to a job; these ask the service itself, afresh each time.
+// What the system's print service (CUPS) says, asked on a connection of the program's
+// own with bounded waits: Qt's printing waits a minute for a server that does not answer,
+// reports neither a queue that refuses jobs nor one that is gone, and drops the service's
+// answer to a job. Every function may run on any thread (print_service.h runs them off
+// the window thread); each asks afresh.
+#include <QList>
+#include <QPageSize>
 #include <QString>
+#include <optional>
+
+namespace PrintService {
+struct Question;
+}
 
 namespace PrintQueue {
+
+// The server this thread's CUPS client talks to, as the user would name it.
+QString ServerName();
 
 // Why the queue `printer` cannot take a job now (gone, refusing jobs, the print
 // service not reachable), or an empty text when it can.
 QString Problem(const QString& printer);
 
-// Called once the job has been handed to the print service on this thread: why the
-// service did not accept it, or an empty text when it did.
-QString JobProblem(const QString& printer);
+// `why` a job failed, or, where the queue as it is now tells more, that.
+QString Explained(const QString& printer, const QString& why);
+
+// The texts for a server that did not answer in time.
+QString NotAnswering(const QString& printer);
+QString NotAnsweringWithoutPrinter();
+
+// A queue as the set-up dialog offers it.
+struct Queue {
+    QString name;
+    bool isDefault = false;
+    QString description, location;
+    QPageSize paper;         // the queue's own default, invalid when it names none
+    QList<QPageSize> papers; // what it takes; empty when it does not say
+};
+
+struct Queues {
+    QList<Queue> queues;
+    QString problem; // why the server could not be asked; empty when it answered
+};
+
+// The server's queues, its default marked.
+Queues List();
+
+// The server's default queue; `problem` says why there is none (empty text: the server
+// answered and has no queue).
+std::optional<Queue> DefaultQueue(QString* problem);
+
+// Prints the PDF document `pdf` on `printer` as one job named `title`, on `paper`. The job
+// is held until its document is in, and cancelled when the waiting side gave up
+// (`question.abandoned`), so a late answer prints nothing. Why it failed, or empty.
+QString Submit(const QString& printer, const QByteArray& pdf, const QString& title, const QPageSize& paper, int copies,
+               PrintService::Question& question);
 
 } // namespace PrintQueue

@@ -2,8 +2,14 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/ui/page_canvas.h"
+#include "platform/ui/print_queue.h"
+#include "platform/ui/print_service.h"
 
 #include <QPrinter>
+#include <algorithm>
+#include <dlfcn.h>
+#include <vector>
 
 namespace {
 
@@ -16,58 +22,193 @@ std::unique_ptr<QPrinter> NewPrinter()
 
 std::unique_ptr<QPrinter>& Current()
 {
-    // Created on first use, so a run that never prints never asks CUPS for anything.
+    // Made on first use, so a run that never prints never asks CUPS for anything.
     static std::unique_ptr<QPrinter> printer;
-    if (!printer)
-        printer = NewPrinter();
     return printer;
+}
+
+// Points this thread's CUPS client at no server, so that Qt makes a printer without
+// asking anyone (it becomes a PDF printer) when the server is known not to answer.
+void AskNoServerOnThisThread()
+{
+    using SetServer = void (*)(const char*);
+    static const auto set = reinterpret_cast<SetServer>(dlsym(dlopen("libcups.so.2", RTLD_NOW), "cupsSetServer"));
+    if (set)
+        set("/dev/null/no-print-server");
+}
+
+struct Made {
+    std::unique_ptr<QPrinter> printer;
+    QString problem;
+};
+
+// Off the window thread: the server answers first on a bounded connection of our own;
+// only then does Qt ask it, unbounded, for the printer.
+Made MakeDefault()
+{
+    Made m;
+    QString problem;
+    const std::optional<PrintQueue::Queue> queue = PrintQueue::DefaultQueue(&problem);
+    if (!problem.isEmpty()) {
+        m.problem = problem;
+        return m;
+    }
+    m.printer = NewPrinter();
+    // Qt takes A4 or Letter by the locale where a queue has no description of its own.
+    if (queue && queue->paper.isValid() && m.printer->outputFormat() == QPrinter::NativeFormat)
+        m.printer->setPageSize(queue->paper);
+    return m;
+}
+
+std::vector<std::unique_ptr<QPrinter>>& Abandoned()
+{
+    static std::vector<std::unique_ptr<QPrinter>> kept;
+    return kept;
+}
+
+std::vector<const QPrinter*>& LeftInUse()
+{
+    static std::vector<const QPrinter*> printers;
+    return printers;
 }
 
 } // namespace
 
-QPrinter& CurrentPrinter() { return *Current(); }
+QPrinter& CurrentPrinter()
+{
+    if (!Current())
+        Current() = NewPrinter();
+    return *Current();
+}
 
-std::unique_ptr<QPrinter> CopyOfPrinter(const QPrinter& from)
+QPrinter* CurrentPrinterIfMade() { return Current().get(); }
+
+QString MakeCurrentPrinter()
+{
+    if (Current())
+        return QString();
+    auto made = PrintService::Ask([](PrintService::Question&) { return MakeDefault(); });
+    if (!made)
+        return PrintQueue::NotAnsweringWithoutPrinter();
+    if (!made->printer)
+        return made->problem;
+    Current() = std::move(made->printer);
+    return QString();
+}
+
+void AbandonPrinter(std::unique_ptr<QPrinter> printer)
+{
+    if (printer)
+        Abandoned().push_back(std::move(printer));
+}
+
+void PrinterLeftInUse(const QPrinter* printer) { LeftInUse().push_back(printer); }
+
+bool PrinterInUse(const QPrinter* printer)
+{
+    return std::find(LeftInUse().begin(), LeftInUse().end(), printer) != LeftInUse().end();
+}
+
+PrinterChoices ChoicesOf(const QPrinter& from)
+{
+    PrinterChoices c;
+    c.pdf = from.outputFormat() == QPrinter::PdfFormat;
+    c.file = from.outputFileName();
+    c.printer = from.printerName();
+    c.fullPage = from.fullPage();
+    c.layout = from.pageLayout();
+    c.copies = from.copyCount();
+    c.collate = from.collateCopies();
+    c.duplex = from.duplex();
+    c.colorMode = from.colorMode();
+    c.pageOrder = from.pageOrder();
+    c.docName = from.docName();
+    c.creator = from.creator();
+    c.embedFonts = from.fontEmbeddingEnabled();
+    return c;
+}
+
+std::unique_ptr<QPrinter> PrinterFrom(const PrinterChoices& c)
 {
     auto to = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (from.outputFormat() == QPrinter::PdfFormat) {
+    if (c.pdf) {
         // A file name sets the format too; the format last keeps a PDF printer without a
         // file (Qt's stand-in when no printer is installed) as it was.
-        to->setOutputFileName(from.outputFileName());
+        to->setOutputFileName(c.file);
         to->setOutputFormat(QPrinter::PdfFormat);
     } else {
         to->setOutputFormat(QPrinter::NativeFormat);
-        to->setPrinterName(from.printerName());
+        to->setPrinterName(c.printer);
     }
-    to->setFullPage(from.fullPage());
-    if (!to->setPageLayout(from.pageLayout())) {
-        to->setPageSize(from.pageLayout().pageSize());
-        to->setPageOrientation(from.pageLayout().orientation());
+    to->setFullPage(c.fullPage);
+    if (!to->setPageLayout(c.layout)) {
+        to->setPageSize(c.layout.pageSize());
+        to->setPageOrientation(c.layout.orientation());
     }
-    to->setCopyCount(from.copyCount());
-    to->setCollateCopies(from.collateCopies());
-    to->setDuplex(from.duplex());
-    to->setColorMode(from.colorMode());
-    to->setPageOrder(from.pageOrder());
-    to->setDocName(from.docName());
-    to->setCreator(from.creator());
-    to->setFontEmbeddingEnabled(from.fontEmbeddingEnabled());
+    to->setCopyCount(c.copies);
+    to->setCollateCopies(c.collate);
+    to->setDuplex(c.duplex);
+    to->setColorMode(c.colorMode);
+    to->setPageOrder(c.pageOrder);
+    to->setDocName(c.docName);
+    to->setCreator(c.creator);
+    to->setFontEmbeddingEnabled(c.embedFonts);
     return to;
 }
+
+std::unique_ptr<QPrinter> CopyOfPrinter(const QPrinter& from) { return PrinterFrom(ChoicesOf(from)); }
 
 void SetCurrentPrinter(std::unique_ptr<QPrinter> printer)
 {
     if (!printer)
         return;
-    // Never under a page being drawn: the job keeps the printer it began on.
-    if (Current()->paintingActive())
-        throw QuorlError("Invalid method call.  ReportPrinter already printing.");
+    // Never under a page being drawn, nor under a job waiting for its answer: the job
+    // keeps the printer it began on.
+    if ((Current() && Current()->paintingActive()) || PrintService::Busy())
+        throw QuorlError(kAlreadyPrinting);
     Current() = std::move(printer);
 }
 
 void RunPrinterSetup(QWidget* parent)
 {
-    std::unique_ptr<QPrinter> copy = CopyOfPrinter(CurrentPrinter());
-    if (Dialogs::Instance().PrinterSetup(*copy, parent))
+    if (PrintService::Busy())
+        throw QuorlError(kAlreadyPrinting);
+    // The copy is made off the window thread: Qt asks the print service for the printer.
+    // Where the server does not answer, the dialog still opens, on a copy that asks no
+    // one, and says so.
+    const QString problem = MakeCurrentPrinter();
+    std::unique_ptr<QPrinter> copy;
+    const std::optional<PrinterChoices> choices = Current() ? std::optional(ChoicesOf(*Current())) : std::nullopt;
+    if (problem.isEmpty() && choices) {
+        auto made = PrintService::Ask([choices](PrintService::Question&) {
+            // A PDF printer needs no server: Qt is kept from asking one. A queue's server
+            // answers our bounded question first, so that Qt's own rarely waits.
+            if (choices->pdf)
+                AskNoServerOnThisThread();
+            else if (!PrintQueue::Problem(choices->printer).isEmpty())
+                return Made{};
+            return Made{PrinterFrom(*choices), {}};
+        });
+        if (made)
+            copy = std::move(made->printer);
+    }
+    if (!copy) {
+        auto made = PrintService::Ask([](PrintService::Question&) {
+            AskNoServerOnThisThread();
+            return Made{NewPrinter(), {}};
+        });
+        if (!made)
+            throw QuorlError(PrintQueue::NotAnsweringWithoutPrinter());
+        copy = std::move(made->printer);
+        if (choices) {
+            copy->setPageSize(choices->layout.pageSize());
+            if (choices->pdf && !choices->file.isEmpty())
+                copy->setOutputFileName(choices->file);
+        }
+    }
+    const bool confirmed = Dialogs::Instance().PrinterSetup(*copy, parent);
+    if (PrinterInUse(copy.get()))
+        AbandonPrinter(std::move(copy));
+    else if (confirmed)
         SetCurrentPrinter(std::move(copy));
 }

@@ -1,24 +1,29 @@
 #include "platform/ui/printer_setup_dialog.h"
 
+#include "platform/dialogs.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/page_canvas.h"
+#include "platform/ui/print_service.h"
+#include "platform/ui/printer.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <thread>
 
 namespace {
 
@@ -40,7 +45,16 @@ QString DefaultPdfFile()
     return QDir(folder).filePath(QStringLiteral("NPC sheet.pdf"));
 }
 
+QString QueueEntry(const PrintQueue::Queue& q) { return q.isDefault ? q.name + QStringLiteral(" (default)") : q.name; }
+
 } // namespace
+
+// The print server's answer, asked on a thread of its own while the dialog is open.
+struct TPrinterSetupDialog::Answer {
+    std::mutex lock;
+    std::optional<PrintQueue::Queues> answer;
+    QDeadlineTimer deadline{PrintService::kAnswerMs};
+};
 
 TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : QDialog(parent), printer_(printer)
 {
@@ -49,11 +63,6 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
     auto* printerGroup = new QGroupBox(QStringLiteral("Printer"), this);
     PrinterBox = new QComboBox(printerGroup);
     PrinterBox->setAccessibleName(QStringLiteral("Printer"));
-    // Asked afresh: a queue added or removed since the last set-up shows as it is now.
-    const QString defaultName = QPrinterInfo::defaultPrinterName();
-    for (const QString& name : QPrinterInfo::availablePrinterNames())
-        PrinterBox->addItem(name == defaultName ? name + QStringLiteral(" (default)") : name, name);
-    PrinterBox->addItem(PdfEntry(), QString());
     StatusLabel = new QLabel(printerGroup);
     // The print service's description and location of a queue are anyone's text.
     StatusLabel->setTextFormat(Qt::PlainText);
@@ -77,17 +86,13 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
     auto* paperGroup = new QGroupBox(QStringLiteral("Paper"), this);
     PaperBox = new QComboBox(paperGroup);
     PaperBox->setAccessibleName(QStringLiteral("Paper size"));
-    PortraitButton = new QRadioButton(QStringLiteral("&Portrait"), paperGroup);
-    LandscapeButton = new QRadioButton(QStringLiteral("&Landscape"), paperGroup);
-    auto* orientation = new QHBoxLayout;
-    orientation->addWidget(PortraitButton);
-    orientation->addWidget(LandscapeButton);
-    orientation->addStretch(1);
+    // The sheet is laid out for a portrait page; a choice would be one the job ignores.
+    OrientationLabel = new QLabel(QStringLiteral("Portrait (the character sheet is always printed portrait)"), paperGroup);
     auto* paperForm = new QFormLayout(paperGroup);
     auto* sizeLabel = new QLabel(QStringLiteral("Si&ze:"), paperGroup);
     sizeLabel->setBuddy(PaperBox);
     paperForm->addRow(sizeLabel, PaperBox);
-    paperForm->addRow(QStringLiteral("Orientation:"), orientation);
+    paperForm->addRow(QStringLiteral("Orientation:"), OrientationLabel);
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     OkButton = Buttons->button(QDialogButtonBox::Ok);
@@ -98,18 +103,30 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
     layout->addWidget(Buttons);
     setMinimumWidth(420);
 
-    // What the printer has now.
+    // What the printer has now; its queue shows at once, the others when the server answers.
     const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
-    int index = PrinterBox->count() - 1;
-    if (!pdf) {
-        const int found = PrinterBox->findData(printer.printerName());
-        index = found >= 0 ? found : (PrinterBox->count() > 1 ? 0 : index);
+    if (!pdf && !printer.printerName().isEmpty()) {
+        current_ = printer.printerName();
+        PrinterBox->addItem(current_, current_);
     }
+    PrinterBox->addItem(PdfEntry(), QString());
     FileBox->setText(pdf && !printer.outputFileName().isEmpty() ? printer.outputFileName() : DefaultPdfFile());
-    PrinterBox->setCurrentIndex(index);
+    PrinterBox->setCurrentIndex(0);
     FillPapers(printer.pageLayout().pageSize());
-    (printer.pageLayout().orientation() == QPageLayout::Landscape ? LandscapeButton : PortraitButton)->setChecked(true);
+    // Asked afresh: a queue added or removed since the last set-up shows as it is now.
+    listing_ = std::make_shared<Answer>();
+    std::thread([listing = listing_] {
+        PrintQueue::Queues queues = PrintQueue::List();
+        const std::lock_guard<std::mutex> hold(listing->lock);
+        listing->answer = std::move(queues);
+    }).detach();
+    listingTimer_ = new QTimer(this);
+    listingTimer_->setInterval(10);
+    Bind(listingTimer_, &QTimer::timeout, this, &TPrinterSetupDialog::ListingTick);
+    listingTimer_->start();
+
     PrinterChanged();
+
 
     Bind(PrinterBox, &QComboBox::currentIndexChanged, this, &TPrinterSetupDialog::PrinterPicked);
     Bind(FileBox, &QLineEdit::textChanged, this, &TPrinterSetupDialog::UpdateOk);
@@ -118,10 +135,60 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
     Bind(Buttons, &QDialogButtonBox::rejected, this, &TPrinterSetupDialog::reject);
 }
 
+void TPrinterSetupDialog::ListingTick()
+{
+    if (!listing_)
+        return;
+    std::optional<PrintQueue::Queues> answer;
+    {
+        const std::lock_guard<std::mutex> hold(listing_->lock);
+        answer = std::move(listing_->answer);
+    }
+    if (!answer) {
+        if (!listing_->deadline.hasExpired())
+            return;
+        answer.emplace();
+        answer->problem = QStringLiteral("The print server (%1) is not answering.").arg(PrintQueue::ServerName());
+    }
+    listing_.reset();
+    listingTimer_->stop();
+    ShowQueues(*answer);
+}
+
+void TPrinterSetupDialog::ShowQueues(const PrintQueue::Queues& answer)
+{
+    const bool pdf = PdfChosen();
+    const QPageSize paper = PaperBox->currentData().value<QPageSize>();
+    {
+        const QSignalBlocker quiet(PrinterBox);
+        PrinterBox->clear();
+        queues_.clear();
+        for (const PrintQueue::Queue& q : answer.queues) {
+            queues_.insert(q.name, q);
+            PrinterBox->addItem(QueueEntry(q), q.name);
+        }
+        PrinterBox->addItem(PdfEntry(), QString());
+        int index = PrinterBox->count() - 1;
+        if (!pdf) {
+            const int found = PrinterBox->findData(current_);
+            index = found >= 0 ? found : (PrinterBox->count() > 1 ? 0 : index);
+        }
+        PrinterBox->setCurrentIndex(index);
+    }
+    // The queue the printer had keeps its paper; another one starts at its own.
+    const QString chosen = PrinterBox->currentData().toString();
+    FillPapers(pdf || chosen == current_ ? paper : queues_.value(chosen).paper);
+    PrinterChanged();
+    if (!answer.problem.isEmpty())
+        StatusLabel->setText(answer.problem + QStringLiteral(" Only printing to a PDF file can be chosen."));
+}
+
 void TPrinterSetupDialog::PrinterPicked()
 {
-    // The paper stays where the new printer has it too.
-    FillPapers(PaperBox->currentData().value<QPageSize>());
+    // A queue starts at its own paper; the PDF file keeps the one shown.
+    const QString chosen = PrinterBox->currentData().toString();
+    const QPageSize keep = PdfChosen() ? PaperBox->currentData().value<QPageSize>() : queues_.value(chosen).paper;
+    FillPapers(keep);
     PrinterChanged();
 }
 
@@ -134,11 +201,13 @@ void TPrinterSetupDialog::PrinterChanged()
     BrowseButton->setEnabled(pdf);
     if (pdf) {
         StatusLabel->setText(QStringLiteral("The sheet is written to a PDF file."));
+    } else if (Listing()) {
+        StatusLabel->setText(QStringLiteral("Asking the print server (%1) for its printers...").arg(PrintQueue::ServerName()));
     } else {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterBox->currentData().toString());
-        QString status = info.description().isEmpty() ? info.printerName() : info.description();
-        if (!info.location().isEmpty())
-            status += QStringLiteral(", ") + info.location();
+        const PrintQueue::Queue q = queues_.value(PrinterBox->currentData().toString());
+        QString status = q.description.isEmpty() ? q.name : q.description;
+        if (!q.location.isEmpty())
+            status += QStringLiteral(", ") + q.location;
         StatusLabel->setText(status);
     }
     UpdateOk();
@@ -146,17 +215,21 @@ void TPrinterSetupDialog::PrinterChanged()
 
 void TPrinterSetupDialog::FillPapers(const QPageSize& keep)
 {
-    QList<QPageSize> sizes;
+    QList<QPageSize> sizes = PdfPapers();
     QPageSize fallback(QPageSize::Letter);
-    if (PdfChosen()) {
-        sizes = PdfPapers();
-    } else {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterBox->currentData().toString());
-        sizes = info.supportedPageSizes();
-        if (info.defaultPageSize().isValid())
-            fallback = info.defaultPageSize();
-        if (sizes.isEmpty())
-            sizes = PdfPapers();
+    if (!PdfChosen()) {
+        const PrintQueue::Queue q = queues_.value(PrinterBox->currentData().toString());
+        if (!q.papers.isEmpty())
+            sizes = q.papers;
+        if (q.paper.isValid())
+            fallback = q.paper;
+    }
+    if (keep.isValid()) {
+        bool listed = false;
+        for (const QPageSize& size : sizes)
+            listed = listed || size.isEquivalentTo(keep);
+        if (!listed && (sizes == PdfPapers() || PdfChosen()))
+            sizes.prepend(keep);
     }
     const QSignalBlocker quiet(PaperBox);
     PaperBox->clear();
@@ -171,32 +244,92 @@ void TPrinterSetupDialog::FillPapers(const QPageSize& keep)
     PaperBox->setCurrentIndex(chosen >= 0 ? chosen : fallbackIndex);
 }
 
-void TPrinterSetupDialog::UpdateOk() { OkButton->setEnabled(!PdfChosen() || !FileBox->text().trimmed().isEmpty()); }
+void TPrinterSetupDialog::UpdateOk()
+{
+    const bool ready = PdfChosen() ? !FileBox->text().trimmed().isEmpty() : !Listing() && !applying_;
+    OkButton->setEnabled(ready);
+}
 
 void TPrinterSetupDialog::Browse()
 {
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Print to File (PDF)"), FileBox->text(),
                                                       QStringLiteral("PDF files (*.pdf)"));
-    if (!file.isEmpty())
+    if (!file.isEmpty()) {
+        browsed_ = file;
         FileBox->setText(file);
+    }
+}
+
+bool TPrinterSetupDialog::AcceptPdf()
+{
+    const QString typed = FileBox->text().trimmed();
+    const auto folder = [](const QString& path) {
+        return path.endsWith(u'/') || path.endsWith(QDir::separator()) || QFileInfo(path).isDir();
+    };
+    QString file = typed;
+    if (!folder(file) && QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
+    if (folder(typed) || folder(file)) {
+        Dialogs::Instance().ShowMessage(QStringLiteral("\"%1\" is a folder, not a file. Type the name of the PDF file "
+                                                       "to write, or choose one with Browse...")
+                                            .arg(folder(typed) ? typed : file));
+        return false;
+    }
+    // Browse... asked already, in its own dialog.
+    if (QFileInfo::exists(file)) {
+        if (file != browsed_
+            && !Dialogs::Instance().Ask(QStringLiteral("The file \"%1\" already exists. Replace it?").arg(file)))
+            return false;
+        AgreeToReplace(file);
+    }
+    printer_.setOutputFileName(file);
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setPageSize(PaperBox->currentData().value<QPageSize>());
+    printer_.setPageOrientation(QPageLayout::Portrait);
+    return true;
+}
+
+bool TPrinterSetupDialog::AcceptQueue()
+{
+    // Qt asks the print service for the queue it is given: off the window thread.
+    QPrinter* printer = &printer_;
+    const QString name = PrinterBox->currentData().toString();
+    const QPageSize paper = PaperBox->currentData().value<QPageSize>();
+    applying_ = true;
+    UpdateOk();
+    const auto done = PrintService::Ask([printer, name, paper](PrintService::Question&) {
+        // Our bounded question first, so that Qt's own, unbounded, rarely waits.
+        if (const QString why = PrintQueue::Problem(name); !why.isEmpty())
+            return why;
+        printer->setOutputFileName(QString());
+        printer->setOutputFormat(QPrinter::NativeFormat);
+        printer->setPrinterName(name);
+        printer->setPageSize(paper);
+        printer->setPageOrientation(QPageLayout::Portrait);
+        return QString();
+    });
+    applying_ = false;
+    UpdateOk();
+    if (!done) {
+        PrinterLeftInUse(&printer_);
+        Dialogs::Instance().ShowMessage(
+            QStringLiteral("The print server (%2) for the printer \"%1\" is not answering. The printer was not changed.")
+                .arg(name, PrintQueue::ServerName()));
+        reject();
+        return false;
+    }
+    if (!done->isEmpty()) {
+        // The queue is gone or its server stopped since the list came: the dialog stays.
+        Dialogs::Instance().ShowMessage(QString(*done).remove(QStringLiteral(" Nothing was printed.")));
+        return false;
+    }
+    return true;
 }
 
 void TPrinterSetupDialog::accept()
 {
-    if (!OkButton->isEnabled())
+    if (!OkButton->isEnabled() || applying_)
         return;
-    if (PdfChosen()) {
-        QString file = FileBox->text().trimmed();
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".pdf");
-        printer_.setOutputFileName(file);
-        printer_.setOutputFormat(QPrinter::PdfFormat);
-    } else {
-        printer_.setOutputFileName(QString());
-        printer_.setOutputFormat(QPrinter::NativeFormat);
-        printer_.setPrinterName(PrinterBox->currentData().toString());
-    }
-    printer_.setPageSize(PaperBox->currentData().value<QPageSize>());
-    printer_.setPageOrientation(LandscapeButton->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QDialog::accept();
+    if (PdfChosen() ? AcceptPdf() : AcceptQueue())
+        QDialog::accept();
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The printer set-up dialog: the user picks a printer, or printing to a PDF file, and
-// its paper and orientation. It prints nothing, offers no copies or page range, and
-// changes the printer it was given only when confirmed with OK.
+// its paper; the sheet is always portrait. It prints nothing, offers no copies or page
+// range, and changes the printer it was given only when confirmed with OK. It opens at
+// once and fills in the print server's queues when the server answers.
+#include "platform/ui/print_queue.h"
+
 #include <QDialog>
+#include <QMap>
 #include <QPageSize>
+#include <memory>
 
 class QButtonGroup;
 class QComboBox;
@@ -12,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
-class QRadioButton;
+class QTimer;
 
 class TPrinterSetupDialog : public QDialog {
     Q_OBJECT
@@ -27,14 +32,21 @@ public:
     QLineEdit* FileBox;
     QPushButton* BrowseButton;
     QComboBox* PaperBox;
-    QRadioButton* PortraitButton;
-    QRadioButton* LandscapeButton;
+    QLabel* OrientationLabel;
     QDialogButtonBox* Buttons;
     QPushButton* OkButton;
 
     void accept() override;
 
+    // True while the print server has not yet answered for its queues.
+    bool Listing() const { return listing_ != nullptr; }
+
 private:
+    struct Answer;
+    void ListingTick();
+    void ShowQueues(const PrintQueue::Queues& queues);
+    bool AcceptPdf();
+    bool AcceptQueue();
     bool PdfChosen() const;
     void PrinterPicked();
     void PrinterChanged();
@@ -43,4 +55,10 @@ private:
     void Browse();
 
     QPrinter& printer_;
+    QString current_; // the queue the printer had when the dialog opened
+    QMap<QString, PrintQueue::Queue> queues_;
+    std::shared_ptr<Answer> listing_;
+    QTimer* listingTimer_ = nullptr;
+    QString browsed_; // the file Browse... chose, whose replacing its dialog asked about
+    bool applying_ = false;
 };

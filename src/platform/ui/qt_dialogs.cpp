@@ -31,6 +31,16 @@ void QtDialogs::ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, 
 
 void QtDialogs::ShowError(const QString& text) { ShowBox(QMessageBox::Critical, text); }
 
+bool QtDialogs::Ask(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), QString(), QMessageBox::Yes | QMessageBox::No,
+                    DialogParent());
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(question);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString QtDialogs::InputBox(const QString& caption, const QString& prompt, const QString& text)
 {
     QInputDialog dialog(DialogParent());

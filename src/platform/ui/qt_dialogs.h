@@ -8,5 +8,6 @@ public:
     void ShowError(const QString& text) override;
     QString InputBox(const QString& caption, const QString& prompt, const QString& text) override;
     void Beep() override;
+    bool Ask(const QString& question) override;
     bool PrinterSetup(QPrinter& printer, QWidget* parent) override;
 };

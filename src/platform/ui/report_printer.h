@@ -67,6 +67,9 @@ public:
     double PageWidth() const;
     double PageHeight() const;
 
+    // The width of `text` in the current font, in inches.
+    double TextWidth(const QString& text) const { return Canvas().TextWidth(font_, text); }
+
     // Text centred on x, on the cursor's baseline.
     void PrintCenter(const QString& text, double x);
     // Text on the footer line: baseline at the bottom margin line less the descent.

@@ -306,3 +306,33 @@ TEST_F(Sheet, RealJobPrintedToPdfGivesTheTextBackInOrder)
 }
 
 } // namespace
+
+// A value too long for its column is cut at the column's edge, as the window's label cuts
+// it: the first column ends where the second begins (x 4.0), the second at the right
+// margin. What fits is printed whole.
+TEST_F(Sheet, AValueTooLongForItsColumnIsCutAtTheColumnsEdge)
+{
+    TNpcRecord npc = Sample();
+    npc.Name = QString(51, u'W') + QStringLiteral(" of the Very Long Name");
+    npc.Gold = 2147483647;
+    Print(npc);
+    const auto texts = canvas.Texts();
+    const Item* name = nullptr;
+    for (const Item& t : texts) {
+        if (t.text.startsWith(QStringLiteral("Name : ")))
+            name = &t;
+        if (t.at.y() < 1.0 - kEps || t.at.y() > 2.6 + kEps)
+            continue; // the title, the footer and the table are no column's
+        const double right = t.at.x() < 4.0 ? 4.0 : 8.5 - 0.75;
+        EXPECT_LE(t.at.x() + t.width, right) << t.text.toStdString();
+    }
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE((QStringLiteral("Name : ") + npc.Name).startsWith(name->text));
+    EXPECT_GT(name->text.size(), 7); // as much as fits, not nothing
+    // One more character would have crossed the edge.
+    const QString longer = (QStringLiteral("Name : ") + npc.Name).left(name->text.size() + 1);
+    EXPECT_GT(1.0 + canvas.TextWidth(name->font, longer), 4.0 - 0.05);
+    // Short values are untouched.
+    EXPECT_NE(canvas.FindText(QStringLiteral(": 2147483647")), nullptr);
+    EXPECT_NE(canvas.FindText(QStringLiteral("Paralyzation, Poison, or Death Magic")), nullptr);
+}

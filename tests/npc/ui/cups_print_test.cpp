@@ -17,7 +17,9 @@
 #include "support/ui/npc_window.h"
 #include "support/ui/widgets.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -34,6 +36,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,12 +234,32 @@ TEST_F(CupsPrint, PrintSendsTheShownCharacterToTheDefaultQueueWithEveryTextInPla
     Close(f);
 }
 
-// With no printer at all, PRINT says so in the standard error box and nothing else changes:
-// both where no CUPS server answers and where one runs without any queue.
+// With no printer at all, PRINT says so in the standard error box and nothing else changes.
+// Where no CUPS server can be reached (a socket nobody listens on, a closed port), the
+// message says so and names the server; where one runs without any queue, that no
+// printer is installed.
+enum class Reach { NoSocket, ClosedPort, ServerWithoutQueues };
 struct NoPrinterCase {
     const char* name;
-    bool server;
+    Reach reach;
 };
+
+// A TCP port on this machine that nothing listens on.
+int ClosedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    int port = 1; // reserved, nothing listens there
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+        port = ntohs(at.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
 
 void PrintTo(const NoPrinterCase& c, std::ostream* os) { *os << c.name; }
 
@@ -245,8 +272,10 @@ TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
     QTemporaryDir nowhere;
     QString socket = nowhere.filePath(QStringLiteral("no-cups.sock"));
     QString clientRoot = nowhere.path();
+    if (GetParam().reach == Reach::ClosedPort)
+        socket = QStringLiteral("127.0.0.1:%1").arg(ClosedPort());
     std::optional<PrivateCupsServer> server;
-    if (GetParam().server) {
+    if (GetParam().reach == Reach::ServerWithoutQueues) {
         server.emplace(QString()); // no queue
         SKIP_UNLESS_CUPS_RUNNING(*server);
         socket = server->SocketPath();
@@ -260,8 +289,16 @@ TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
         return;
     const TNpcRecord before = CurrentCharacter();
     QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No printer is installed or selected. Install a printer, or "
-                                                         "choose one (or printing to a PDF file) with SETUP.")});
+    if (GetParam().reach == Reach::ServerWithoutQueues) {
+        EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No printer is installed or selected. Install a printer, "
+                                                             "or choose one (or printing to a PDF file) with SETUP.")});
+    } else {
+        ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(u'\n').toStdString();
+        const QString& error = dialogs.errors[0];
+        EXPECT_TRUE(error.contains(QStringLiteral("(") + socket + QStringLiteral(")"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("is not running or cannot be reached"))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("No printer is installed"))) << error.toStdString();
+    }
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(CurrentCharacter(), before);
     EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Brannoc of Ilsk"));
@@ -271,7 +308,9 @@ TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(, CupsNoPrinter,
-                         ::testing::Values(NoPrinterCase{"NoCupsServer", false}, NoPrinterCase{"CupsWithoutQueues", true}),
+                         ::testing::Values(NoPrinterCase{"NoCupsServer", Reach::NoSocket},
+                                           NoPrinterCase{"ClosedServerPort", Reach::ClosedPort},
+                                           NoPrinterCase{"CupsWithoutQueues", Reach::ServerWithoutQueues}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- what can go wrong around a job ----------------------------------------------------
@@ -440,12 +479,14 @@ TEST_F(CupsPrint, DoubleClickOnPrintGivesOneSheet)
     PostDoubleClick(f->PRINT_BTN);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Invalid method call.  ReportPrinter already printing.")});
+    // The second click is part of the double click: no job, and nothing shown.
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     ASSERT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
     EXPECT_EQ(server.JobCount(), 1);
     EXPECT_FALSE(f->PRINT_COMP.Printing());
 
-    // A click after the job is over is a new sheet.
+    // A click after the job is over, and after the double-click time, is a new sheet.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
     QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
     ASSERT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
     EXPECT_EQ(server.JobCount(), 2);

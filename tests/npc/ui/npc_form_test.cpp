@@ -20,8 +20,10 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QImage>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -665,6 +668,7 @@ TEST_F(NpcWindow, PrintDrawsTheShownCharacterAndTheNameResetEmptiesIt)
     EXPECT_TRUE(f->NAME_BOX->text().isEmpty());
     EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Old Name"));
     canvas.items.clear();
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // a click of its own, not a double click
     Click(f->PRINT_BTN);
     const TRecordingCanvas::Item* name = canvas.FindText(QStringLiteral("Name : "));
     ASSERT_NE(name, nullptr);
@@ -676,8 +680,19 @@ TEST_F(NpcWindow, PrintDrawsTheShownCharacterAndTheNameResetEmptiesIt)
     Close(f);
 }
 
+// Clicks in these tests come faster than a double click; each counts as a click of its own.
+class NoDoubleClicks {
+public:
+    NoDoubleClicks() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(0); }
+    ~NoDoubleClicks() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval_); }
+
+private:
+    int interval_ = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+};
+
 TEST_F(NpcWindow, SecondPrintWhileAJobRunsIsRefusedAndTheJobGoesOn)
 {
+    NoDoubleClicks separate;
     TRecordingCanvas canvas;
     ScopedJobCanvas scope(&canvas);
     TNPC_FORM* f = Open();
@@ -698,6 +713,7 @@ TEST_F(NpcWindow, SecondPrintWhileAJobRunsIsRefusedAndTheJobGoesOn)
 
 TEST_F(NpcWindow, AClickQueuedBehindTheJobIsRefusedAndGivesNoSecondSheet)
 {
+    NoDoubleClicks separate;
     TRecordingCanvas canvas;
     ScopedJobCanvas scope(&canvas);
     TNPC_FORM* f = Open();
@@ -836,6 +852,61 @@ TEST_F(NpcWindow, APdfFileThatCannotBeWrittenIsReportedByName)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(CurrentCharacter(), before);
     EXPECT_FALSE(f->PRINT_COMP.Printing());
+    Close(f);
+}
+
+// PRINT to a PDF file that is there already replaces it only when the user says so; a
+// folder is no file: refused, naming it, and nothing is written into it.
+TEST_F(NpcWindow, PrintToAnExistingPdfFileAsksAndAFolderIsRefused)
+{
+    KeptPrinter kept;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier sheet");
+    }
+    auto fileOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    TNPC_FORM* f = Open();
+    Click(f->ROLL_BTN);
+    dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    });
+    Click(f->PRTSETUP_BTN);
+
+    Click(f->PRINT_BTN); // No
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].contains(pdf)) << dialogs.questions[0].toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(fileOf(pdf), QByteArray("an earlier sheet"));
+    EXPECT_FALSE(f->PRINT_COMP.Printing());
+
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    dialogs.AnswerQuestion(true);
+    Click(f->PRINT_BTN); // Yes
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_TRUE(fileOf(pdf).startsWith("%PDF-"));
+
+    const QString folder = dir.filePath(QStringLiteral("sheets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {folder, folder + u'/'}) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.errors.clear();
+        CurrentPrinter().setOutputFileName(path);
+        CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        Click(f->PRINT_BTN);
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("\"") + path + QStringLiteral("\" is a folder")))
+            << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral(".pdf")));
     Close(f);
 }
 

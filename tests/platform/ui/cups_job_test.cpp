@@ -31,6 +31,9 @@ const LateCase kLate[] = {
      "is not accepting print jobs"},
     {"QueueDeleted", [](PrivateCupsServer& s) { EXPECT_TRUE(s.DeleteQueue(s.QueueName())); }, "is no longer installed"},
     {"ServerStops", [](PrivateCupsServer& s) { s.Stop(); }, "is not running or cannot be reached"},
+    // Halted, it takes the job's connection and answers nothing: the job is given up after
+    // the wait and cancelled, so it does not print once the server goes on.
+    {"ServerStopsAnswering", [](PrivateCupsServer& s) { EXPECT_TRUE(s.Pause()); }, "is not answering"},
 };
 
 TEST_P(CupsJob, AJobTheServiceDidNotAcceptIsAnError)
@@ -57,7 +60,9 @@ TEST_P(CupsJob, AJobTheServiceDidNotAcceptIsAnError)
     EXPECT_TRUE(error.contains(QStringLiteral("\"") + server.QueueName() + QStringLiteral("\""))) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromLatin1(GetParam().says))) << error.toStdString();
     EXPECT_FALSE(printer.Printing());
-    EXPECT_FALSE(server.WaitForJob(0).has_value());
+    EXPECT_TRUE(server.Resume() || !server.Running());
+    const bool halted = GetParam().during == kLate[3].during;
+    EXPECT_FALSE(server.WaitForJob(halted ? 4000 : 0).has_value()) << "a job came after all";
 }
 
 INSTANTIATE_TEST_SUITE_P(, CupsJob, ::testing::ValuesIn(kLate), [](const auto& info) { return std::string(info.param.name); });
@@ -97,8 +102,9 @@ TEST(CupsQueue, IsAskedAfreshEachTime)
                                                           "was printed. Choose a printer with SETUP."));
     server.Stop();
     EXPECT_EQ(PrintQueue::Problem(server.QueueName()),
-              QStringLiteral("The print server for the printer \"Quorl_Spool\" is not running or cannot be reached. "
-                             "Nothing was printed."));
+              QStringLiteral("The print server (%1) for the printer \"Quorl_Spool\" is not running or cannot be "
+                             "reached. Nothing was printed.")
+                  .arg(server.SocketPath()));
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "platform/ui/printer.h"
 #include "platform/ui/printer_setup_dialog.h"
 #include "support/cups_server.h"
+#include "support/fixtures.h"
 #include "support/qt_printers.h"
 #include "support/ui/widgets.h"
 
 #include <QAbstractSpinBox>
+#include <QDir>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -22,6 +24,14 @@
 #include <optional>
 
 namespace {
+
+// The dialog asks the server on a thread of its own; the test waits as a user does.
+void WaitForQueues(TPrinterSetupDialog* d)
+{
+    for (int i = 0; i < 1000 && d->Listing(); ++i)
+        QTest::qWait(10);
+    ASSERT_FALSE(d->Listing()) << "the print server's queues did not come";
+}
 
 const QString kFirst = QStringLiteral("Quorl_Spool");
 const QString kSecond = QStringLiteral("Quorl_Second");
@@ -41,6 +51,7 @@ protected:
         printer->setPageOrientation(QPageLayout::Portrait);
         dialog = std::make_unique<TPrinterSetupDialog>(*printer);
         ShowActive(dialog.get());
+        WaitForQueues(dialog.get());
     }
     void TearDown() override
     {
@@ -57,6 +68,7 @@ protected:
         return out;
     }
 
+    ScriptedDialogs dialogs;
     std::optional<PrivateCupsServer> server;
     std::optional<ScopedCupsClient> client;
     std::unique_ptr<QPrinter> printer;
@@ -73,7 +85,9 @@ TEST_F(SetupDialog, IsASetUpOfPrinterAndPaperWithoutCopiesOrPagesAndNoPrintButto
     entries.sort();
     EXPECT_EQ(entries, (QStringList{kSecond, kFirst + QStringLiteral(" (default)")}));
     EXPECT_EQ(dialog->PrinterBox->currentData().toString(), kFirst); // the printer it was given
-    EXPECT_TRUE(dialog->PortraitButton->isChecked());
+    // The sheet is always portrait: nothing offers another orientation.
+    EXPECT_TRUE(dialog->findChildren<QRadioButton*>().isEmpty());
+    EXPECT_TRUE(dialog->OrientationLabel->text().startsWith(QStringLiteral("Portrait")));
     EXPECT_EQ(dialog->PaperBox->currentData().value<QPageSize>().id(), QPageSize::Letter);
     EXPECT_FALSE(dialog->FileBox->isEnabled());
     // Confirming says OK, never "Print"; there is no count of copies and no page range.
@@ -93,7 +107,7 @@ TEST_F(SetupDialog, TheQueueStatusIsShownAsText)
     EXPECT_FALSE(dialog->StatusLabel->text().isEmpty());
 }
 
-TEST_F(SetupDialog, OkMakesTheChoiceOfQueuePaperAndOrientationAndPrintsNothing)
+TEST_F(SetupDialog, OkMakesTheChoiceOfQueueAndPaperKeepsPortraitAndPrintsNothing)
 {
     dialog->PrinterBox->setFocus();
     QTest::keyClicks(dialog->PrinterBox, QStringLiteral("Quorl_Se"));
@@ -101,13 +115,13 @@ TEST_F(SetupDialog, OkMakesTheChoiceOfQueuePaperAndOrientationAndPrintsNothing)
     dialog->PaperBox->setFocus();
     QTest::keyClicks(dialog->PaperBox, QStringLiteral("A4"));
     ASSERT_EQ(dialog->PaperBox->currentData().value<QPageSize>().id(), QPageSize::A4);
-    Click(dialog->LandscapeButton);
+    printer->setPageOrientation(QPageLayout::Landscape);
     Click(dialog->OkButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
     EXPECT_EQ(printer->printerName(), kSecond);
     EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A4);
-    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_EQ(server->JobCount(), 0);
 }
 
@@ -115,7 +129,6 @@ TEST_F(SetupDialog, CancelLeavesThePrinterAsItWas)
 {
     dialog->PrinterBox->setFocus();
     QTest::keyClick(dialog->PrinterBox, Qt::Key_End); // the PDF file
-    Click(dialog->LandscapeButton);
     Click(dialog->Buttons->button(QDialogButtonBox::Cancel));
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
@@ -172,6 +185,79 @@ TEST_F(SetupDialog, ACopyOfAPrinterKeepsItsChoices)
     const auto none = CopyOfPrinter(*printer);
     EXPECT_EQ(none->outputFormat(), QPrinter::PdfFormat);
     EXPECT_TRUE(none->outputFileName().isEmpty());
+}
+
+// A typed path is treated as Browse... treats a chosen one: an existing file is replaced
+// only when the user says so, and a folder is no file at all.
+TEST_F(SetupDialog, ATypedExistingFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the last session's sheet");
+    }
+    dialog->PrinterBox->setFocus();
+    QTest::keyClick(dialog->PrinterBox, Qt::Key_End);
+    dialog->FileBox->setFocus();
+    dialog->FileBox->selectAll();
+    QTest::keyClicks(dialog->FileBox, pdf);
+
+    Click(dialog->OkButton); // answered No
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].contains(pdf)) << dialogs.questions[0].toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat); // unchanged
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the last session's sheet"));
+
+    dialogs.AnswerQuestion(true);
+    Click(dialog->OkButton);
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(printer->outputFileName(), pdf);
+}
+
+TEST_F(SetupDialog, AFolderTypedAsThePdfFileIsRefusedByName)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("sheets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialog->PrinterBox->setFocus();
+    QTest::keyClick(dialog->PrinterBox, Qt::Key_End);
+    for (const QString& typed : {folder, dir.filePath(QStringLiteral("new")) + u'/'}) {
+        SCOPED_TRACE(typed.toStdString());
+        dialogs.messages.clear();
+        dialog->FileBox->setFocus();
+        dialog->FileBox->selectAll();
+        QTest::keyClicks(dialog->FileBox, typed);
+        Click(dialog->OkButton);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("\"") + typed + u'"')) << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("sheets")});
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// A queue that went away after the list came is named when OK is pressed; the dialog
+// stays, and the printer keeps its queue.
+TEST_F(SetupDialog, AQueueGoneSinceTheListCameIsNamedAndTheDialogStays)
+{
+    dialog->PrinterBox->setCurrentIndex(dialog->PrinterBox->findData(kSecond));
+    QString why;
+    ASSERT_TRUE(server->DeleteQueue(kSecond, &why)) << why.toStdString();
+    Click(dialog->OkButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("\"") + kSecond + QStringLiteral("\" is no longer installed")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(printer->printerName(), kFirst);
 }
 
 } // namespace

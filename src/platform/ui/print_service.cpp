@@ -1,0 +1,46 @@
+#include "platform/ui/print_service.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+int waiting = 0;
+} // namespace
+
+namespace PrintService {
+
+bool Busy() { return waiting > 0; }
+
+bool WaitWhileFlowing(const std::function<bool()>& done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        while (!done() && !deadline.hasExpired())
+            QThread::msleep(5);
+        return done();
+    }
+    ++waiting;
+    struct Leave {
+        ~Leave() { --waiting; }
+    } leave;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer tick;
+    // The answer comes on another thread; looking every few milliseconds costs nothing
+    // beside the print service's own time.
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    tick.start();
+    loop.exec();
+    return done();
+}
+
+} // namespace PrintService
