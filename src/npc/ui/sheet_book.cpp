@@ -4,76 +4,51 @@
 #include "platform/errors.h"
 #include "platform/ui/page_canvas.h"
 #include "platform/ui/print_queue.h"
+#include "platform/ui/print_service.h"
 #include "platform/ui/report_printer.h"
 
+#include <QBuffer>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <optional>
+#include <utility>
 
 namespace {
 
 // The pages of one job: each print job of the component is one more page of it.
 class TBookCanvas : public TPainterCanvas {
 public:
-    explicit TBookCanvas(QPrinter& printer) : printer_(printer) {}
+    TBookCanvas(QPagedPaintDevice& device, QString notStarted) : device_(device), notStarted_(std::move(notStarted)) {}
 
     void BeginJob(const QString&) override
     {
         if (!started_) {
-            if (!BeginPainting(&printer_))
-                throw QuorlError(printer_.outputFormat() == QPrinter::PdfFormat
-                                     ? QStringLiteral("the file cannot be written")
-                                     : QStringLiteral("the print job could not be started on \"%1\"")
-                                           .arg(printer_.printerName()));
+            if (!BeginPainting(&device_))
+                throw QuorlError(notStarted_);
             started_ = true;
-        } else if (!printer_.newPage()) {
+        } else if (!device_.newPage()) {
             throw QuorlError(QStringLiteral("a new page could not be started"));
         }
     }
     void EndJob() override {}
-    void AbortJob() override
-    {
-        if (Painting())
-            printer_.abort();
-        EndPainting();
-    }
-    QSizeF PaperSize() const override { return printer_.pageLayout().fullRect(QPageLayout::Inch).size(); }
+    void AbortJob() override { EndPainting(); }
+    QSizeF PaperSize() const override { return device_.pageLayout().fullRect(QPageLayout::Inch).size(); }
 
     // Ends the document; false when the device could not finish it.
     bool Finish() { return EndPainting(); }
 
 protected:
-    QPaintDevice* MeasuringDevice() const override { return &printer_; }
+    QPaintDevice* MeasuringDevice() const override { return &device_; }
 
 private:
-    QPrinter& printer_;
+    QPagedPaintDevice& device_;
+    QString notStarted_;
     bool started_ = false;
 };
 
-} // namespace
-
-void WriteSheets(const TSheetJob& job)
+void DrawBook(TBookCanvas& book, const TSheetJob& job)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (job.ToPrinter) {
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        if (!job.PrinterName.isEmpty()) {
-            printer.setPrinterName(job.PrinterName);
-            // Qt keeps the printer it had for a name it does not know: that is not the one asked for.
-            if (printer.printerName() != job.PrinterName)
-                throw QuorlError(QStringLiteral("The printer \"%1\" is not available.").arg(job.PrinterName));
-        }
-        if (const QString why = TPrinterCanvas::Unavailable(printer); !why.isEmpty())
-            throw QuorlError(why);
-    } else {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(job.PdfFile);
-    }
-    TReportPrinter component;
-    printer.setDocName(component.Title);
-    printer.setFullPage(true); // positions are measured from the paper's corner
-    printer.setPageOrientation(QPageLayout::Portrait);
-
-    TBookCanvas book(printer);
     TReportPrinter sheet(&book);
     for (const TNpcRecord& character : job.Characters) {
         sheet.OnPrint = [&](TReportPrinter& p) { DrawCharacterSheet(p, character, job.TitleFace); };
@@ -84,11 +59,84 @@ void WriteSheets(const TSheetJob& job)
             throw;
         }
     }
-    const bool finished = book.Finish();
-    if (job.ToPrinter) {
-        if (const QString why = PrintQueue::JobProblem(printer.printerName()); !why.isEmpty())
-            throw QuorlError(why);
-    }
-    if (!finished)
+    if (!book.Finish())
         throw QuorlError(QStringLiteral("the document could not be finished"));
+}
+
+// The queue a batch goes to, asked of the print service with the waits PRINT has.
+PrintQueue::Queue QueueFor(const QString& wanted)
+{
+    const auto answer = PrintService::Ask([wanted](PrintService::Question&) {
+        std::pair<std::optional<PrintQueue::Queue>, QString> found;
+        if (wanted.isEmpty()) {
+            found.first = PrintQueue::DefaultQueue(&found.second);
+            if (!found.first && found.second.isEmpty())
+                found.second = QStringLiteral("No printer is installed.");
+            return found;
+        }
+        const PrintQueue::Queues all = PrintQueue::List();
+        found.second = all.problem;
+        for (const PrintQueue::Queue& q : all.queues)
+            if (q.name == wanted)
+                found.first = q;
+        if (!found.first && found.second.isEmpty())
+            found.second = QStringLiteral("The printer \"%1\" is not available.").arg(wanted);
+        if (found.first)
+            found.second = PrintQueue::Problem(wanted);
+        return found;
+    });
+    if (!answer)
+        throw QuorlError(wanted.isEmpty() ? PrintQueue::NotAnsweringWithoutPrinter() : PrintQueue::NotAnswering(wanted));
+    if (!answer->second.isEmpty() || !answer->first)
+        throw QuorlError(answer->second);
+    if (wanted.isEmpty()) {
+        const QString name = answer->first->name;
+        const auto problem = PrintService::Ask([name](PrintService::Question&) { return PrintQueue::Problem(name); });
+        if (!problem)
+            throw QuorlError(PrintQueue::NotAnswering(name));
+        if (!problem->isEmpty())
+            throw QuorlError(*problem);
+    }
+    return *answer->first;
+}
+
+} // namespace
+
+void WriteSheets(const TSheetJob& job)
+{
+    const QString title = TReportPrinter().Title;
+    if (!job.ToPrinter) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(job.PdfFile);
+        printer.setDocName(title);
+        printer.setFullPage(true); // positions are measured from the paper's corner
+        printer.setPageOrientation(QPageLayout::Portrait);
+        TBookCanvas book(printer, QStringLiteral("the file cannot be written"));
+        DrawBook(book, job);
+        return;
+    }
+    // A queue: the pages become one PDF document in memory, handed to the print service
+    // as one job, as PRINT hands over its page.
+    const PrintQueue::Queue queue = QueueFor(job.PrinterName);
+    const QPageSize paper = queue.paper.isValid() ? queue.paper : QPageSize(QPageSize::A4);
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&document);
+        writer.setResolution(1200);
+        writer.setTitle(title);
+        writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF()));
+        TBookCanvas book(writer, QStringLiteral("the print job could not be started on \"%1\"").arg(queue.name));
+        DrawBook(book, job);
+    }
+    const QByteArray pdf = document.data();
+    const QString name = queue.name;
+    const auto why = PrintService::Ask([=](PrintService::Question& q) {
+        return PrintQueue::Submit(name, pdf, title, paper, 1, q);
+    });
+    if (!why)
+        throw QuorlError(PrintQueue::NotAnswering(name));
+    if (!why->isEmpty())
+        throw QuorlError(*why);
 }
