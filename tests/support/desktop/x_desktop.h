@@ -1,17 +1,27 @@
 #pragma once
 // A private X desktop for tests that need a real window manager (frames, placement): an
 // Xvfb server on a display it picks itself (-displayfd, so tests running side by side
-// never collide) with openbox, a small reparenting window manager from Debian, on it.
-// Both are children of the test process and end with it.
+// never collide) with one of the reparenting window managers Debian ships on it, each
+// as its package configures it, in a home folder of its own. Both are children of the
+// test process and end with it.
 #include <QRect>
+#include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <sys/types.h>
+
+// The window managers the desktop tests run under: openbox, fluxbox, icewm, xfwm4 and
+// metacity. The suite runs every desktop test under each (QUORL_TEST_WM names the one
+// of a run; openbox when it is not set).
+QStringList TestWindowManagers();
+QString TestWindowManagerName();
 
 class PrivateXDesktop {
 public:
-    // Starts Xvfb and openbox and waits (bounded) until the window manager has taken the
-    // screen. Check Running(); WhyNotRunning() says why not.
-    PrivateXDesktop();
+    // Starts Xvfb (of `size`) and the window manager `wm` and waits (bounded) until the
+    // window manager has taken the screen. Check Running(); WhyNotRunning() says why not.
+    explicit PrivateXDesktop(const QString& wm = TestWindowManagerName(), QSize size = QSize(1280, 1024));
     ~PrivateXDesktop();
     PrivateXDesktop(const PrivateXDesktop&) = delete;
     PrivateXDesktop& operator=(const PrivateXDesktop&) = delete;
@@ -20,6 +30,7 @@ public:
     const QString& WhyNotRunning() const { return why_; }
     // ":N", for DISPLAY.
     const QString& Display() const { return display_; }
+    const QString& WindowManager() const { return wm_name_; }
 
 private:
     bool Start();
@@ -27,8 +38,12 @@ private:
 
     QString why_;
     QString display_;
+    QString wm_name_;
+    QSize size_;
+    QTemporaryDir home_;
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
+    pid_t bus_ = -1;
 };
 
 // The process-wide desktop the desktop tests run on (made by their main), or null.
@@ -39,7 +54,7 @@ void SetTestDesktop(PrivateXDesktop* desktop);
 #define SKIP_WITHOUT_DESKTOP()                                                                  \
     do {                                                                                        \
         if (!TestDesktop() || !TestDesktop()->Running())                                        \
-            GTEST_SKIP() << "no X server with a window manager: "                               \
+            GTEST_SKIP() << "no X server with " << TestWindowManagerName().toStdString() << ": " \
                          << (TestDesktop() ? TestDesktop()->WhyNotRunning().toStdString()       \
                                            : std::string("the desktop was not started"));       \
     } while (false)
