@@ -93,6 +93,8 @@ void TForm::done(int result)
         closed_ = true;
         Guard([&] { FormClose(); });
     }
+    if (placement_ && isVisible())
+        Guard([&] { placement_->NoteShownPlace(); });
     QDialog::done(result);
 }
 

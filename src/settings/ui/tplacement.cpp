@@ -1,11 +1,14 @@
 #include "settings/ui/tplacement.h"
 
 #include "platform/errors.h"
+#include "platform/ui/native_frame.h"
 #include "settings/placement.h"
 
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -25,11 +28,6 @@ std::optional<QMargins> lastFrame;
 
 // A client area smaller than this leaves nothing to use or grab.
 constexpr QSize kSmallestClient(100, 30);
-// How much of a title bar must be on a screen for a user to take hold of it, and the
-// height assumed for it where no frame is known.
-constexpr int kGrip = 100;
-constexpr int kTitleHeight = 20;
-
 // A frame as the window system tells it. While a window manager reparents a window, Qt
 // can read a half-made frame (negative, or as large as the window): not a frame.
 bool IsFrame(const QMargins& m)
@@ -41,22 +39,6 @@ bool IsFrame(const QMargins& m)
 
 QRect Client(const QRect& frame, const QMargins& m) { return frame.marginsRemoved(m); }
 QRect Frame(const QRect& client, const QMargins& m) { return client.marginsAdded(m); }
-
-QRect TitleBar(const QRect& frame, const QMargins& margins)
-{
-    return QRect(frame.left(), frame.top(), frame.width(), std::min(frame.height(), std::max(margins.top(), kTitleHeight)));
-}
-
-bool CanBeGrabbed(const QRect& frame, const QMargins& margins, const QList<QRect>& screens)
-{
-    const QRect title = TitleBar(frame, margins);
-    for (const QRect& area : screens) {
-        const QRect seen = title & area;
-        if (seen.height() == title.height() && seen.width() >= std::min(kGrip, title.width()))
-            return true;
-    }
-    return false;
-}
 
 qint64 Area(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
 
@@ -84,14 +66,51 @@ QRect NearestScreen(const QRect& frame, const QList<QRect>& screens)
     return best;
 }
 
+// The stored rectangle is in screen pixels; Qt's geometry is in logical ones, the screen
+// pixels divided by the scale factor.
+double Ratio(const QWidget* w)
+{
+    const QWindow* window = w->windowHandle();
+    return window ? window->devicePixelRatio() : w->devicePixelRatioF();
+}
+
+QRect Scaled(const QRect& r, double by)
+{
+    if (by == 1.0)
+        return r;
+    const int left = qRound(r.left() * by), top = qRound(r.top() * by);
+    return QRect(left, top, qRound((r.left() + r.width()) * by) - left, qRound((r.top() + r.height()) * by) - top);
+}
+
+QMargins Scaled(const QMargins& m, double by)
+{
+    return by == 1.0 ? m : QMargins(qRound(m.left() * by), qRound(m.top() * by), qRound(m.right() * by), qRound(m.bottom() * by));
+}
+
+// The screens' available areas (without panels and task bars) in screen pixels.
 QList<QRect> AvailableAreas()
 {
     QList<QRect> areas;
     for (const QScreen* s : QGuiApplication::screens())
         if (!s->availableGeometry().isEmpty())
-            areas << s->availableGeometry();
+            areas << Scaled(s->availableGeometry(), s->devicePixelRatio());
     return areas;
 }
+
+// The smallest client area that shows every control of the window, as the design
+// places them.
+QSize ShowsEveryControl(const QWidget* w)
+{
+    QSize size = w->minimumSize().expandedTo(kSmallestClient);
+    const QRect controls = w->childrenRect();
+    if (controls.isValid())
+        size = size.expandedTo(QSize(controls.right() + 1, controls.bottom() + 1));
+    return size;
+}
+
+// How long after a window appears the window manager may still move it on its own
+// (fluxbox and icewm settle a new frame in more than one step).
+constexpr int kSettleChecksMs[] = {0, 60, 250};
 
 // Owned by another window, or modal: minimized, it would take its owner along.
 bool IsToolWindow(const QWidget* w) { return w->parentWidget() || w->isModal(); }
@@ -116,7 +135,11 @@ QMargins TPlacement::CurrentMargins() const
 {
     const QWidget* owner = Owner();
     const QWindow* window = owner ? owner->windowHandle() : nullptr;
-    return window && window->handle() ? window->frameMargins() : QMargins();
+    if (!window || !window->handle())
+        return QMargins();
+    if (const auto native = NativePlace(owner))
+        return native->framed ? native->frame : QMargins();
+    return Scaled(window->frameMargins(), Ratio(owner));
 }
 
 void TPlacement::NoteMargins()
@@ -125,11 +148,69 @@ void TPlacement::NoteMargins()
     const QWidget* owner = Owner();
     if (!owner || !owner->isVisible() || (owner->windowState() & kSizeStates))
         return;
-    const QMargins m = CurrentMargins();
+    const auto native = NativePlace(owner);
+    if (native && native->maximized)
+        maximizedFrame_ = native->Frame();
+    if (native && (native->maximized || native->hidden))
+        return;
+    const QMargins m = native ? (native->framed ? native->frame : QMargins()) : CurrentMargins();
+    if (native && (IsFrame(m) || !native->framed)) {
+        const QRect frame = native->Frame();
+        if (normals_.isEmpty() || normals_.last() != frame) {
+            normals_.append(frame);
+            if (normals_.size() > 4)
+                normals_.removeFirst();
+        }
+    }
     if (!IsFrame(m))
         return;
     margins_ = m;
     lastFrame = m;
+}
+
+void TPlacement::NoteShownPlace()
+{
+    QWidget* owner = Owner();
+    if (owner && owner->isVisible())
+        NoteMargins();
+}
+
+void TPlacement::Mend()
+{
+    // Where the window manager put the window elsewhere than the restore meant (it
+    // framed it after, or placed it its own way), the frame goes where it was meant.
+    QWidget* owner = Owner();
+    if (!meant_ || !owner || !owner->isVisible() || (owner->windowState() & kSizeStates))
+        return;
+    const auto native = NativePlace(owner);
+    if (native) {
+        if (native->maximized || native->hidden || !native->framed || !IsFrame(native->frame))
+            return;
+        if (native->Frame() != *meant_)
+            MoveNativeFrame(owner, *meant_, native->frame);
+        return;
+    }
+    const QMargins m = CurrentMargins();
+    if (IsFrame(m)) {
+        const double k = Ratio(owner);
+        if (Frame(Scaled(owner->geometry(), k), m) != *meant_)
+            owner->setGeometry(Scaled(Client(*meant_, m), 1.0 / k));
+    }
+}
+
+void TPlacement::MendSoon(const QRect& meant)
+{
+    meant_ = meant;
+    const int round = ++mendRound_;
+    for (const int ms : kSettleChecksMs)
+        QTimer::singleShot(ms, this, [this, round] {
+            if (round == mendRound_)
+                Mend();
+        });
+    QTimer::singleShot(kSettleChecksMs[std::size(kSettleChecksMs) - 1] + 1, this, [this, round] {
+        if (round == mendRound_)
+            meant_.reset();
+    });
 }
 
 QRect TPlacement::UsablePlace(const QRect& frame, QSize minimum, const QMargins& margins, const QList<QRect>& screens)
@@ -139,7 +220,8 @@ QRect TPlacement::UsablePlace(const QRect& frame, QSize minimum, const QMargins&
     const QRect screen = NearestScreen(frame, screens);
     const QSize smallest = Frame(QRect(QPoint(), minimum), margins).size().boundedTo(screen.size());
     const QSize size = frame.size().expandedTo(smallest).boundedTo(screen.size());
-    if (size == frame.size() && CanBeGrabbed(frame, margins, screens))
+    const bool wholly = std::any_of(screens.begin(), screens.end(), [&](const QRect& a) { return a.contains(frame); });
+    if (size == frame.size() && wholly)
         return frame;
     // Mended: then wholly onto the screen it is nearest to.
     QRect place(frame.topLeft(), size);
@@ -165,8 +247,9 @@ void TPlacement::RestorePlacement()
     if (!framed)
         margins = lastFrame.value_or(QMargins());
 
+    const double k = Ratio(owner);
     const QRect stored(QPoint(p.NormPosL, p.NormPosT), QSize(p.NormPosR - p.NormPosL, p.NormPosB - p.NormPosT));
-    const QSize minimum = owner->minimumSize().expandedTo(kSmallestClient);
+    const QSize minimum = Scaled(QRect(QPoint(), ShowsEveryControl(owner)), k).size();
     const QRect frame = UsablePlace(stored, minimum, margins, AvailableAreas());
 
     Qt::WindowStates target = owner->windowState() & ~kSizeStates;
@@ -182,14 +265,16 @@ void TPlacement::RestorePlacement()
     // The rectangle is the normal one: set it in the normal state, then the state.
     if (owner->windowState() & kSizeStates)
         owner->setWindowState(owner->windowState() & ~kSizeStates);
-    owner->setGeometry(Client(frame, margins));
+    owner->setGeometry(Scaled(Client(frame, margins), 1.0 / k));
     restored_.reset();
-    pending_.reset();
+    normals_.clear();
+    maximizedFrame_.reset();
+    meant_.reset();
+    ++mendRound_;
+    pending_ = frame;
     if (target & kSizeStates) {
         owner->setWindowState(target);
         restored_ = Applied{frame, owner->normalGeometry()};
-    } else if (!framed) {
-        pending_ = frame;
     }
 }
 
@@ -204,6 +289,16 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::Paint:
         break;
+    case QEvent::WindowStateChange: {
+        // Back from maximized: to the normal place it had, wherever the window manager
+        // means to put it.
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if ((change->oldState() & kSizeStates) && !(owner->windowState() & kSizeStates) && owner->isVisible()) {
+            if (const auto normal = NormalFrame())
+                MendSoon(*normal);
+        }
+        return false;
+    }
     default:
         return false;
     }
@@ -211,20 +306,27 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
         return false;
     NoteMargins();
     // Painted: mapped, so framed by now if anything frames it.
-    if (!pending_ || event->type() != QEvent::Paint)
-        return false;
-    const QMargins m = CurrentMargins();
-    if (m.isNull()) {
-        pending_.reset(); // on the screen, and nothing frames it
-    } else if (IsFrame(m)) {
-        // Where the guess of the frame was wrong, put the frame where the restore meant
-        // it, once.
+    if (pending_ && event->type() == QEvent::Paint) {
         const QRect meant = *pending_;
         pending_.reset();
-        if (!(owner->windowState() & kSizeStates) && Frame(owner->geometry(), m) != meant)
-            owner->setGeometry(Client(meant, m));
+        MendSoon(meant);
     }
     return false;
+}
+
+std::optional<QRect> TPlacement::NormalFrame() const
+{
+    // The last frame the window had in the normal state, but never the one it has
+    // maximized: a window manager moves and resizes a window a moment before it says
+    // that it maximized it.
+    const QWidget* owner = Owner();
+    const auto native = owner ? NativePlace(owner) : std::nullopt;
+    for (qsizetype i = normals_.size() - 1; i >= 0; --i)
+        if (normals_[i] != maximizedFrame_ && (!native || !native->maximized || normals_[i] != native->Frame()))
+            return normals_[i];
+    if (restored_)
+        return restored_->frame;
+    return std::nullopt;
 }
 
 void TPlacement::SavePlacement()
@@ -235,7 +337,11 @@ void TPlacement::SavePlacement()
     if (!owner || !owner->isWindow() || !owner->windowHandle())
         throw SilentAbort(QStringLiteral("Unable to retrieve window placement"));
     NoteMargins();
-    const Qt::WindowStates state = owner->windowState();
+    Qt::WindowStates state = owner->windowState();
+    // Rolled up is not minimized, though a window manager may say hidden for both.
+    if ((state & Qt::WindowMinimized) && NativeShaded(owner))
+        state &= ~Qt::WindowMinimized;
+    const double k = Ratio(owner);
     // The frame of the normal state. A hidden window has lost its frame, and a maximized
     // one has another: the one it had while shown in the normal state counts.
     QMargins margins = CurrentMargins();
@@ -255,13 +361,22 @@ void TPlacement::SavePlacement()
         p.ShowCmd = ShowNormal;
     }
 
-    QRect frame = Frame(owner->geometry(), margins);
-    if (state & kSizeStates) {
+    QRect frame = Frame(Scaled(owner->geometry(), k), margins);
+    const auto native = owner->isVisible() ? NativePlace(owner) : std::nullopt;
+    if (!(state & kSizeStates)) {
+        // What the window system says: Qt's own idea of the place may lag behind it.
+        if (native && !native->maximized && (!native->framed || IsFrame(native->frame)))
+            frame = native->Frame();
+        else if (!owner->isVisible() && !normals_.isEmpty())
+            frame = normals_.last(); // as it was last seen
+    } else {
         const QRect normal = owner->normalGeometry();
-        if (restored_ && normal == restored_->normalGeometry)
+        if (restored_ && normal == restored_->normalGeometry && normals_.isEmpty())
             frame = restored_->frame; // still where the restore put it
+        else if (const auto seen = NormalFrame(); seen && !normals_.isEmpty())
+            frame = *seen;
         else if (normal.isValid())
-            frame = Frame(normal, margins);
+            frame = Frame(Scaled(normal, k), margins);
     }
     p.NormPosL = CheckedNarrow<int16_t>(frame.left());
     p.NormPosT = CheckedNarrow<int16_t>(frame.top());

@@ -22,6 +22,7 @@
 //   and ignored when read (the window system chooses them).
 #include <QMargins>
 #include <QObject>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -59,6 +60,10 @@ public:
     // are `screens`: `frame` itself when it is reachable and of a usable size.
     static QRect UsablePlace(const QRect& frame, QSize minimum, const QMargins& margins, const QList<QRect>& screens);
 
+    // Takes note of where the window is while it is still on the screen: the window system
+    // forgets a hidden window's frame, and the save comes after the hiding.
+    void NoteShownPlace();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,6 +73,12 @@ private:
     // window manager has framed the window).
     QMargins CurrentMargins() const;
     void NoteMargins();
+    // Puts the window's frame where `meant_` says, if the window manager put it elsewhere.
+    void Mend();
+    // Mends now and a few times while the window manager settles the window.
+    void MendSoon(const QRect& meant);
+    // The frame of the window's normal state, as last seen or restored.
+    std::optional<QRect> NormalFrame() const;
 
     QString iniFileName_;
     QString section_;
@@ -83,4 +94,11 @@ private:
     std::optional<QRect> pending_;
     // The frame the window had while shown: a hidden window has none any more.
     std::optional<QMargins> margins_;
+    // The last frames seen in the normal state, the newest last.
+    QList<QRect> normals_;
+    // Where the window is meant to be while the window manager settles it.
+    std::optional<QRect> meant_;
+    // The frame the window had maximized: never its normal one.
+    std::optional<QRect> maximizedFrame_;
+    int mendRound_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "support/qt_printers.h"
 #include "support/ui/widgets.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
@@ -38,15 +39,23 @@ QRect Stored(const QString& ini, const QString& section)
 // (QWidget::frameGeometry() learns a new frame only at the widget's next move or resize.)
 QRect QtFrame(const QWidget* w) { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); }
 
-// Waits until the window manager has framed and placed `w` and Qt knows it: the frame
-// the X server has, and Qt's idea of it, agree. Returns that frame (empty: it never did).
+// Waits until the window manager has framed and placed `w` and the program has done
+// mending it: the frame the X server has stays the same for a while. Returns that frame
+// (empty: it never did).
 QRect Settled(QWidget* w)
 {
-    QRect frame;
+    constexpr int kStillMs = 400; // longer than the program keeps mending a new window
+    QRect frame = FrameOnScreen(w->winId());
+    QElapsedTimer still;
+    still.start();
     const bool settled = QTest::qWaitFor(
         [&] {
-            frame = FrameOnScreen(w->winId());
-            return !frame.isEmpty() && !w->windowHandle()->frameMargins().isNull() && QtFrame(w) == frame;
+            const QRect now = FrameOnScreen(w->winId());
+            if (now != frame) {
+                frame = now;
+                still.restart();
+            }
+            return !frame.isEmpty() && !w->windowHandle()->frameMargins().isNull() && still.elapsed() >= kStillMs;
         },
         kSettleMs);
     if (!settled)
@@ -145,9 +154,10 @@ TEST_F(DesktopPlacement, AWindowTheUserMovedAndResizedReopensExactlyThere)
     TForm* f = Open(kTools[2]);
     ASSERT_FALSE(Settled(f).isEmpty());
     const QMargins m = f->windowHandle()->frameMargins();
-    const QRect wanted(QPoint(150, 120), QSize(500, 350).grownBy(m));
-    AskWindowManagerToMove(f->winId(), wanted.topLeft(), QSize(500, 350));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted && QtFrame(f) == wanted; }, kSettleMs))
+    // Larger than its design (620 x 397): a window is never made smaller than its controls.
+    const QRect wanted(QPoint(150, 120), QSize(700, 450).grownBy(m));
+    AskWindowManagerToMove(f->winId(), wanted.topLeft(), QSize(700, 450));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted; }, kSettleMs))
         << "the window manager put it at " << FrameOnScreen(f->winId()) << ", Qt says " << QtFrame(f);
     Close(f);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("DICE_FORM")), wanted);
@@ -155,7 +165,7 @@ TEST_F(DesktopPlacement, AWindowTheUserMovedAndResizedReopensExactlyThere)
     for (int opening = 0; opening < 2; ++opening) {
         f = Open(kTools[2]);
         EXPECT_EQ(Settled(f), wanted);
-        EXPECT_EQ(f->size(), QSize(500, 350));
+        EXPECT_EQ(f->size(), QSize(700, 450));
         Close(f);
         EXPECT_EQ(Stored(Ini(), QStringLiteral("DICE_FORM")), wanted);
     }
@@ -168,8 +178,7 @@ TEST_F(DesktopPlacement, TheMainWindowKeepsItsPlaceAcrossStarts)
     const QMargins m = f->windowHandle()->frameMargins();
     const QRect wanted(QPoint(333, 222), QSize(700, 480).grownBy(m));
     AskWindowManagerToMove(f->winId(), wanted.topLeft(), QSize(700, 480));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted && QtFrame(f) == wanted; }, kSettleMs))
-        << QtFrame(f);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted; }, kSettleMs)) << QtFrame(f);
 
     for (int start = 0; start < 3; ++start) {
         Click(f->CLOSE_BTN);
@@ -215,7 +224,7 @@ TEST_F(DesktopPlacement, AMaximizedWindowReopensMaximizedAndReturnsToItsPlace)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized(); }, kSettleMs));
     f->showNormal();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !f->isMaximized() && FrameOnScreen(f->winId()) == normal && QtFrame(f) == normal; }, kSettleMs))
+        [&] { return !f->isMaximized() && FrameOnScreen(f->winId()) == normal; }, kSettleMs))
         << FrameOnScreen(f->winId()) << " instead of " << normal;
     Close(f);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal);
