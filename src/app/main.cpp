@@ -61,6 +61,7 @@ int main(int argc, char** argv)
         return 1;
     }
     CatchTermination();
+    ChooseWindowSystem();
     TApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -378,3 +378,38 @@ void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientS
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(dpy);
 }
+
+namespace {
+Window Search(::Display* dpy, Window w, const QByteArray& title, int depth)
+{
+    char* name = nullptr;
+    if (XFetchName(dpy, w, &name) && name) {
+        const bool found = title == name;
+        XFree(name);
+        if (found)
+            return w;
+    }
+    if (depth == 0)
+        return None;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    Window found = None;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found == None; ++i)
+            found = Search(dpy, children[i], title, depth - 1);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+} // namespace
+
+unsigned long FindWindowTitled(const QString& title)
+{
+    ::Display* dpy = Connection();
+    if (!dpy)
+        return 0;
+    XSync(dpy, False);
+    // A window manager's frames are a few levels deep at most.
+    return Search(dpy, DefaultRootWindow(dpy), title.toUtf8(), 4);
+}

@@ -68,3 +68,7 @@ QRect FrameOnScreen(unsigned long window);
 // the frame's outer top-left corner to `framePos`, the window's own client area to
 // `clientSize`. Returns at once; the window manager does it a little later.
 void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize);
+
+// The native id of a window on this process's display whose title is `title` (that of
+// another program too), or 0 when there is none.
+unsigned long FindWindowTitled(const QString& title);
