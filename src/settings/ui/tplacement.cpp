@@ -131,6 +131,16 @@ void TPlacement::SetSection(const QString& section) { section_ = section.left(Ma
 
 QWidget* TPlacement::Owner() const { return qobject_cast<QWidget*>(parent()); }
 
+QSize TPlacement::MinimumClient() const
+{
+    // Taken at the restore, while the controls stand where the design puts them: some
+    // stretch with the window later.
+    if (minimum_)
+        return *minimum_;
+    const QWidget* owner = Owner();
+    return owner ? Scaled(QRect(QPoint(), ShowsEveryControl(owner)), Ratio(owner)).size() : kSmallestClient;
+}
+
 QMargins TPlacement::CurrentMargins() const
 {
     const QWidget* owner = Owner();
@@ -144,14 +154,16 @@ QMargins TPlacement::CurrentMargins() const
 
 void TPlacement::NoteMargins()
 {
-    // Only the frame of the normal state: a maximized window loses its borders.
     const QWidget* owner = Owner();
-    if (!owner || !owner->isVisible() || (owner->windowState() & kSizeStates))
+    if (!owner || !owner->isVisible())
         return;
     const auto native = NativePlace(owner);
     if (native && native->maximized)
         maximizedFrame_ = native->Frame();
-    if (native && (native->maximized || native->hidden))
+    // Only the frame of the normal state: a maximized window loses its borders, and a
+    // rolled-up one its lower edge.
+    shaded_ = NativeShaded(owner);
+    if ((owner->windowState() & kSizeStates) || shaded_ || (native && (native->maximized || native->hidden)))
         return;
     const QMargins m = native ? (native->framed ? native->frame : QMargins()) : CurrentMargins();
     if (native && (IsFrame(m) || !native->framed)) {
@@ -186,15 +198,18 @@ void TPlacement::Mend()
     if (native) {
         if (native->maximized || native->hidden || !native->framed || !IsFrame(native->frame))
             return;
-        if (native->Frame() != *meant_)
-            MoveNativeFrame(owner, *meant_, native->frame);
+        // With the frame now known, the place still shows every control, on the screen.
+        const QRect target = UsablePlace(*meant_, MinimumClient(), native->frame, AvailableAreas());
+        if (native->Frame() != target)
+            MoveNativeFrame(owner, target, native->frame);
         return;
     }
     const QMargins m = CurrentMargins();
     if (IsFrame(m)) {
         const double k = Ratio(owner);
-        if (Frame(Scaled(owner->geometry(), k), m) != *meant_)
-            owner->setGeometry(Scaled(Client(*meant_, m), 1.0 / k));
+        const QRect target = UsablePlace(*meant_, MinimumClient(), m, AvailableAreas());
+        if (Frame(Scaled(owner->geometry(), k), m) != target)
+            owner->setGeometry(Scaled(Client(target, m), 1.0 / k));
     }
 }
 
@@ -249,8 +264,9 @@ void TPlacement::RestorePlacement()
 
     const double k = Ratio(owner);
     const QRect stored(QPoint(p.NormPosL, p.NormPosT), QSize(p.NormPosR - p.NormPosL, p.NormPosB - p.NormPosT));
-    const QSize minimum = Scaled(QRect(QPoint(), ShowsEveryControl(owner)), k).size();
-    const QRect frame = UsablePlace(stored, minimum, margins, AvailableAreas());
+    minimum_.reset();
+    minimum_ = MinimumClient();
+    const QRect frame = UsablePlace(stored, *minimum_, margins, AvailableAreas());
 
     Qt::WindowStates target = owner->windowState() & ~kSizeStates;
     if (IsMinimizedCode(p.ShowCmd)) {
@@ -266,12 +282,12 @@ void TPlacement::RestorePlacement()
     if (owner->windowState() & kSizeStates)
         owner->setWindowState(owner->windowState() & ~kSizeStates);
     owner->setGeometry(Scaled(Client(frame, margins), 1.0 / k));
+    meant_.reset();
+    ++mendRound_;
+    pending_ = stored;
     restored_.reset();
     normals_.clear();
     maximizedFrame_.reset();
-    meant_.reset();
-    ++mendRound_;
-    pending_ = frame;
     if (target & kSizeStates) {
         owner->setWindowState(target);
         restored_ = Applied{frame, owner->normalGeometry()};
@@ -339,7 +355,7 @@ void TPlacement::SavePlacement()
     NoteMargins();
     Qt::WindowStates state = owner->windowState();
     // Rolled up is not minimized, though a window manager may say hidden for both.
-    if ((state & Qt::WindowMinimized) && NativeShaded(owner))
+    if ((state & Qt::WindowMinimized) && (shaded_ || NativeShaded(owner)))
         state &= ~Qt::WindowMinimized;
     const double k = Ratio(owner);
     // The frame of the normal state. A hidden window has lost its frame, and a maximized

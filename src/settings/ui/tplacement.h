@@ -73,6 +73,8 @@ private:
     // window manager has framed the window).
     QMargins CurrentMargins() const;
     void NoteMargins();
+    // The smallest client area, in screen pixels, that shows every control.
+    QSize MinimumClient() const;
     // Puts the window's frame where `meant_` says, if the window manager put it elsewhere.
     void Mend();
     // Mends now and a few times while the window manager settles the window.
@@ -101,4 +103,7 @@ private:
     // The frame the window had maximized: never its normal one.
     std::optional<QRect> maximizedFrame_;
     int mendRound_ = 0;
+    // Rolled up into its title bar when last seen.
+    bool shaded_ = false;
+    std::optional<QSize> minimum_;
 };

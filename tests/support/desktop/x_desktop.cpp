@@ -413,3 +413,37 @@ unsigned long FindWindowTitled(const QString& title)
     // A window manager's frames are a few levels deep at most.
     return Search(dpy, DefaultRootWindow(dpy), title.toUtf8(), 4);
 }
+
+void AskWindowManagerForState(unsigned long window, bool add, const char* first, const char* second)
+{
+    ::Display* dpy = Connection();
+    if (!dpy)
+        return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = add ? 1 : 0;
+    e.xclient.data.l[1] = long(XInternAtom(dpy, first, False));
+    e.xclient.data.l[2] = second ? long(XInternAtom(dpy, second, False)) : 0;
+    e.xclient.data.l[3] = 2; // from a pager: what the user asks for
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+}
+
+void AskWindowManagerToMaximize(unsigned long window, bool maximize)
+{
+    if (maximize) {
+        AskWindowManagerForState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        return;
+    }
+    // One direction after the other: icewm takes only the first of two in one request.
+    AskWindowManagerForState(window, false, "_NET_WM_STATE_MAXIMIZED_VERT");
+    AskWindowManagerForState(window, false, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void AskWindowManagerToShade(unsigned long window, bool shade)
+{
+    AskWindowManagerForState(window, shade, "_NET_WM_STATE_SHADED");
+}

@@ -72,3 +72,9 @@ void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientS
 // The native id of a window on this process's display whose title is `title` (that of
 // another program too), or 0 when there is none.
 unsigned long FindWindowTitled(const QString& title);
+
+// Asks the window manager to add (or remove) the states `first` and `second` (such as
+// "_NET_WM_STATE_MAXIMIZED_VERT") of a window, as its title bar's buttons do.
+void AskWindowManagerForState(unsigned long window, bool add, const char* first, const char* second = nullptr);
+void AskWindowManagerToMaximize(unsigned long window, bool maximize);
+void AskWindowManagerToShade(unsigned long window, bool shade);
