@@ -158,8 +158,9 @@ void TPlacement::NoteMargins()
     if (!owner || !owner->isVisible())
         return;
     const auto native = NativePlace(owner);
+    toldPlaces_ = toldPlaces_ || native.has_value();
     if (native && native->maximized)
-        maximizedFrame_ = native->Frame();
+        maximizedClient_ = native->client;
     // Only the frame of the normal state: a maximized window loses its borders, and a
     // rolled-up one its lower edge.
     shaded_ = NativeShaded(owner);
@@ -168,8 +169,8 @@ void TPlacement::NoteMargins()
     const QMargins m = native ? (native->framed ? native->frame : QMargins()) : CurrentMargins();
     if (native && (IsFrame(m) || !native->framed)) {
         const QRect frame = native->Frame();
-        if (normals_.isEmpty() || normals_.last() != frame) {
-            normals_.append(frame);
+        if (normals_.isEmpty() || normals_.last().Frame() != frame) {
+            normals_.append(*native);
             if (normals_.size() > 4)
                 normals_.removeFirst();
         }
@@ -287,11 +288,12 @@ void TPlacement::RestorePlacement()
     pending_ = stored;
     restored_.reset();
     normals_.clear();
-    maximizedFrame_.reset();
-    if (target & kSizeStates) {
+    maximizedClient_.reset();
+    if (target & kSizeStates)
         owner->setWindowState(target);
-        restored_ = Applied{frame, owner->normalGeometry()};
-    }
+    // Also for the normal state: a window manager may maximize a window that fills the
+    // screen's free area on its own (xfwm4).
+    restored_ = Applied{frame, owner->normalGeometry()};
 }
 
 bool TPlacement::eventFilter(QObject* watched, QEvent* event)
@@ -337,9 +339,11 @@ std::optional<QRect> TPlacement::NormalFrame() const
     // that it maximized it.
     const QWidget* owner = Owner();
     const auto native = owner ? NativePlace(owner) : std::nullopt;
-    for (qsizetype i = normals_.size() - 1; i >= 0; --i)
-        if (normals_[i] != maximizedFrame_ && (!native || !native->maximized || normals_[i] != native->Frame()))
-            return normals_[i];
+    for (qsizetype i = normals_.size() - 1; i >= 0; --i) {
+        const QRect client = normals_[i].client;
+        if (client != maximizedClient_ && (!native || !native->maximized || client != native->client))
+            return normals_[i].Frame();
+    }
     if (restored_)
         return restored_->frame;
     return std::nullopt;
@@ -384,13 +388,16 @@ void TPlacement::SavePlacement()
         if (native && !native->maximized && (!native->framed || IsFrame(native->frame)))
             frame = native->Frame();
         else if (!owner->isVisible() && !normals_.isEmpty())
-            frame = normals_.last(); // as it was last seen
+            frame = normals_.last().Frame(); // as it was last seen
     } else {
+        // Where the window system tells places, the last normal one it told (or the
+        // restored one); else Qt's normal geometry, unless that is still the restored one.
         const QRect normal = owner->normalGeometry();
-        if (restored_ && normal == restored_->normalGeometry && normals_.isEmpty())
-            frame = restored_->frame; // still where the restore put it
-        else if (const auto seen = NormalFrame(); seen && !normals_.isEmpty())
+        const auto seen = NormalFrame();
+        if (toldPlaces_ && seen)
             frame = *seen;
+        else if (restored_ && normal == restored_->normalGeometry)
+            frame = restored_->frame;
         else if (normal.isValid())
             frame = Frame(Scaled(normal, k), margins);
     }

@@ -20,9 +20,11 @@
 //   manager would hide its owner with it. It opens in the state it was minimized from;
 // - Qt neither tells nor takes the icon and maximized positions: they are stored as 0
 //   and ignored when read (the window system chooses them).
+#include "platform/ui/native_frame.h"
+
+#include <QList>
 #include <QMargins>
 #include <QObject>
-#include <QList>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -84,8 +86,8 @@ private:
 
     QString iniFileName_;
     QString section_;
-    // What the last restore into a maximized or minimized state asked for, and the
-    // normal geometry Qt then held: until that changes, it is the window's normal place.
+    // What the last restore asked for, and the normal geometry Qt then held: until that
+    // changes, it is the window's normal place.
     struct Applied {
         QRect frame;
         QRect normalGeometry;
@@ -97,13 +99,16 @@ private:
     // The frame the window had while shown: a hidden window has none any more.
     std::optional<QMargins> margins_;
     // The last frames seen in the normal state, the newest last.
-    QList<QRect> normals_;
+    QList<TNativePlace> normals_;
     // Where the window is meant to be while the window manager settles it.
     std::optional<QRect> meant_;
-    // The frame the window had maximized: never its normal one.
-    std::optional<QRect> maximizedFrame_;
+    // Where the window's own area was maximized: never its normal place, though a window
+    // manager may tell the maximized place a moment before it says maximized.
+    std::optional<QRect> maximizedClient_;
     int mendRound_ = 0;
     // Rolled up into its title bar when last seen.
     bool shaded_ = false;
+    // The window system has told where the window is (X11 does, Wayland does not).
+    bool toldPlaces_ = false;
     std::optional<QSize> minimum_;
 };
