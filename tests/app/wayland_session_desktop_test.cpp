@@ -2,6 +2,7 @@
 // (weston, headless) beside an X server. The program runs on the X server, where the
 // window manager lets it put its windows back where the user left them; with no X server
 // at all it runs on Wayland itself.
+#include "support/desktop/installed_program.h"
 #include "support/desktop/x_desktop.h"
 #include "support/program_run.h"
 #include "support/qt_printers.h"
@@ -67,30 +68,6 @@ private:
     std::string why_;
 };
 
-// The program installed into a folder of its own, where it keeps its settings.
-class InstalledProgram {
-public:
-    InstalledProgram()
-    {
-        const CommandResult r = RunCommand(QStringLiteral(QUORL_CMAKE), {QStringLiteral("--install"), QStringLiteral(QUORL_BUILD_DIR),
-                                                                          QStringLiteral("--prefix"), prefix_.path()});
-        installed_ = r.exitCode == 0;
-    }
-    bool Installed() const { return installed_; }
-    QString Program() const { return prefix_.filePath(QStringLiteral("quorl")); }
-    QString Ini() const { return prefix_.filePath(QStringLiteral("QUORL.INI")); }
-
-private:
-    QTemporaryDir prefix_;
-    bool installed_ = false;
-};
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The program's environment in a Wayland session: what a desktop session sets, and not
 // the tests' own platform.
 QProcessEnvironment Session(const Compositor& wayland)
@@ -111,11 +88,8 @@ TEST(WaylandSession, TheMainWindowOpensAtItsStoredPlaceThroughTheXServer)
         GTEST_SKIP() << wayland.WhyNot();
     const InstalledProgram quorl;
     ASSERT_TRUE(quorl.Installed());
-    QFile ini(quorl.Ini());
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[DM_FORM]\r\nPlaceFlags=0\r\nPlaceShowCmd=1\r\nPlaceNormPosL=210\r\nPlaceNormPosT=160\r\n"
-              "PlaceNormPosR=910\r\nPlaceNormPosB=660\r\n");
-    ini.close();
+    const QRect stored(210, 160, 700, 500);
+    ASSERT_TRUE(quorl.StoreMainPlace(stored));
 
     QProcessEnvironment env = Session(wayland);
     env.insert(QStringLiteral("DISPLAY"), TestDesktop()->Display());
@@ -123,21 +97,12 @@ TEST(WaylandSession, TheMainWindowOpensAtItsStoredPlaceThroughTheXServer)
     program.setProcessEnvironment(env);
     program.start(quorl.Program(), {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    unsigned long window = 0;
-    QRect frame;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            window = window ? window : FindWindowTitled(QStringLiteral("Quorl for Windows 1.2"));
-            frame = window ? FrameOnScreen(window) : QRect();
-            return frame == QRect(210, 160, 700, 500);
-        },
-        20000))
-        << (window ? "the main window opened on the X server at " : "no main window on the X server ") << frame
-        << (program.state() == QProcess::NotRunning ? " (the program ended)" : "");
+    const auto [window, frame] = SettledMainWindow(TestDesktop()->Display());
+    EXPECT_EQ(frame, stored) << (window ? "the main window is on the X server" : "no main window on the X server")
+                             << (program.state() == QProcess::NotRunning ? " (the program ended)" : "");
     EXPECT_TRUE(CloseAndWait(program));
-    const QByteArray saved = ReadAll(quorl.Ini());
-    EXPECT_TRUE(saved.contains("PlaceNormPosL=210\r\nPlaceNormPosT=160\r\nPlaceNormPosR=910\r\nPlaceNormPosB=660"))
-        << saved.toStdString();
+    const QByteArray saved = quorl.Settings();
+    EXPECT_TRUE(saved.contains(MainPlaceText(stored))) << saved.toStdString();
 }
 
 TEST(WaylandSession, WithoutAnXServerItRunsOnWaylandItself)
@@ -162,7 +127,7 @@ TEST(WaylandSession, WithoutAnXServerItRunsOnWaylandItself)
     QTest::qWait(500); // up and showing its window
     EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(CloseAndWait(program));
-    const QByteArray saved = ReadAll(quorl.Ini());
+    const QByteArray saved = quorl.Settings();
     EXPECT_TRUE(saved.contains("[MAIN]") && saved.contains("[DM_FORM]")) << saved.toStdString();
 }
 

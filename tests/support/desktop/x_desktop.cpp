@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -147,10 +148,13 @@ bool WindowManagerFrames(::Display* dpy, const QDeadlineTimer& deadline)
     return framed;
 }
 
-// One connection of our own to the display, beside Qt's.
-::Display* Connection()
+// One connection of our own to each display (this process's by default), beside Qt's.
+::Display* Connection(const QString& display = QString())
 {
-    static ::Display* dpy = XOpenDisplay(nullptr);
+    static std::map<QString, ::Display*> connections;
+    ::Display*& dpy = connections[display];
+    if (!dpy)
+        dpy = XOpenDisplay(display.isEmpty() ? nullptr : display.toLatin1().constData());
     return dpy;
 }
 
@@ -304,9 +308,9 @@ void PrivateXDesktop::Stop()
     End(xvfb_);
 }
 
-QRect FrameOnScreen(unsigned long window)
+QRect FrameOnScreen(unsigned long window, const QString& display)
 {
-    ::Display* dpy = Connection();
+    ::Display* dpy = Connection(display);
     if (!dpy)
         return QRect();
     XSync(dpy, False);
@@ -357,9 +361,9 @@ QRect FrameOnScreen(unsigned long window)
     return QRect(frame.x, frame.y, frame.width + 2 * border, frame.height + 2 * border);
 }
 
-void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize)
+void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize, const QString& display)
 {
-    ::Display* dpy = Connection();
+    ::Display* dpy = Connection(display);
     if (!dpy)
         return;
     XEvent e{};
@@ -404,9 +408,9 @@ Window Search(::Display* dpy, Window w, const QByteArray& title, int depth)
 }
 } // namespace
 
-unsigned long FindWindowTitled(const QString& title)
+unsigned long FindWindowTitled(const QString& title, const QString& display)
 {
-    ::Display* dpy = Connection();
+    ::Display* dpy = Connection(display);
     if (!dpy)
         return 0;
     XSync(dpy, False);
@@ -446,4 +450,13 @@ void AskWindowManagerToMaximize(unsigned long window, bool maximize)
 void AskWindowManagerToShade(unsigned long window, bool shade)
 {
     AskWindowManagerForState(window, shade, "_NET_WM_STATE_SHADED");
+}
+
+QSize ClientSize(unsigned long window, const QString& display)
+{
+    ::Display* dpy = Connection(display);
+    XWindowAttributes attributes;
+    if (!dpy || !XGetWindowAttributes(dpy, window, &attributes))
+        return QSize();
+    return QSize(attributes.width, attributes.height);
 }

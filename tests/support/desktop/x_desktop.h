@@ -60,18 +60,22 @@ void SetTestDesktop(PrivateXDesktop* desktop);
     } while (false)
 
 // What the X server itself says about a top-level window `window` (a native window id)
-// on this process's display: where the window manager's frame around it is, or where
+// on this process's display (or `display`): where the window manager's frame around it is, or where
 // the window is when nothing frames it. Empty when it is not mapped.
-QRect FrameOnScreen(unsigned long window);
+QRect FrameOnScreen(unsigned long window, const QString& display = QString());
 
 // Moves and resizes a window as a user (or a pager) does, through the window manager:
 // the frame's outer top-left corner to `framePos`, the window's own client area to
 // `clientSize`. Returns at once; the window manager does it a little later.
-void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize);
+void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize,
+                            const QString& display = QString());
 
 // The native id of a window on this process's display whose title is `title` (that of
 // another program too), or 0 when there is none.
-unsigned long FindWindowTitled(const QString& title);
+unsigned long FindWindowTitled(const QString& title, const QString& display = QString());
+
+// The size of a window's own area (without the frame).
+QSize ClientSize(unsigned long window, const QString& display = QString());
 
 // Asks the window manager to add (or remove) the states `first` and `second` (such as
 // "_NET_WM_STATE_MAXIMIZED_VERT") of a window, as its title bar's buttons do.
