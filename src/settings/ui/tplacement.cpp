@@ -251,8 +251,12 @@ void TPlacement::RestorePlacement()
 {
     if (iniFileName_.isEmpty())
         return;
-    const TWindowPlacement p = ReadPlacement(iniFileName_, section_);
     QWidget* owner = Owner();
+    // At a scale factor Qt asks the window manager for resize steps from a base size of
+    // minus two screen pixels, which fluxbox turns into a window 65536 pixels wide.
+    if (QWindow* window = owner ? owner->windowHandle() : nullptr; window && window->baseSize() != QSize(0, 0))
+        window->setBaseSize(QSize(0, 0));
+    const TWindowPlacement p = ReadPlacement(iniFileName_, section_);
     if (!PlacementApplies(p) || !owner)
         return;
 
