@@ -326,6 +326,7 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
     }
     if (!owner->isVisible())
         return false;
+    // Also at a paint: a window manager moves a frame without telling the window.
     NoteMargins();
     // Painted: mapped, so framed by now if anything frames it.
     if (pending_ && event->type() == QEvent::Paint) {

@@ -3,17 +3,21 @@
 // restored when the window is shown, saved when it is destroyed.
 //
 // How the stored record maps onto Qt:
-// - the normal rectangle is the window's frame on the screen: the outer corner of the
-//   window manager's frame and the frame's size, right = left + width and bottom = top +
-//   height, so that a save followed by a restore moves and resizes nothing, with any
-//   window manager. For a maximized or minimized window it is the frame of the place the
-//   window returns to (normalGeometry() with the frame around it);
+// - the normal rectangle is the window's frame on the screen, the one the user sees, in
+//   screen pixels at any scale factor: the outer corner of the window manager's frame and
+//   the frame's size, right = left + width and bottom = top + height, so that a save
+//   followed by a restore moves and resizes nothing, with any window manager. Where the
+//   window system tells it (X11), it is taken from there: Qt's idea lags behind some
+//   window managers. For a maximized or minimized window it is the frame of the place the
+//   window returns to: the last normal frame seen, else the restored one, else
+//   normalGeometry() with the frame around it;
 // - a window manager frames a window only once it is mapped, after the restore: the
 //   restore takes the frame the window manager gave the windows before (or none), and
-//   once the real frame is known corrects the window by the difference, once;
-// - a stored rectangle that cannot be reached or used (its title bar off every screen,
-//   smaller than the window's minimum, larger than the screen) is brought back: the size
-//   into bounds, then the position onto the nearest screen;
+//   while the new window settles (and after it is un-maximized) puts it back where it
+//   was meant to be;
+// - a stored rectangle that is not wholly on a screen, smaller than what shows all the
+//   window's controls, or larger than the screen's free area is brought back: the size
+//   into bounds, then the position wholly onto the nearest screen;
 // - PlaceShowCmd is 1 normal, 2 minimized, 3 maximized (also for full screen), from
 //   windowState(); PlaceFlags bit 2 says a minimized window returns to maximized. A
 //   window owned by another, or modal (a tool window), never opens minimized: the window
@@ -59,7 +63,7 @@ public:
 
     // The rectangle a stored frame `frame` is applied as, for a window whose frame (with
     // its client area at least `minimum`) is `margins`, on screens whose available areas
-    // are `screens`: `frame` itself when it is reachable and of a usable size.
+    // are `screens`: `frame` itself when it lies wholly on one and is of a usable size.
     static QRect UsablePlace(const QRect& frame, QSize minimum, const QMargins& margins, const QList<QRect>& screens);
 
     // Takes note of where the window is while it is still on the screen: the window system
