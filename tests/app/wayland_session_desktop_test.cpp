@@ -126,7 +126,7 @@ TEST(WaylandSession, WithoutAnXServerItRunsOnWaylandItself)
     ASSERT_TRUE(WaitForTerminationHandler(program.processId(), 20000));
     QTest::qWait(500); // up and showing its window
     EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(CloseAndWait(program));
+    EXPECT_TRUE(CloseAndWait(program)) << program.readAllStandardError().toStdString();
     const QByteArray saved = quorl.Settings();
     EXPECT_TRUE(saved.contains("[MAIN]") && saved.contains("[DM_FORM]")) << saved.toStdString();
 }

@@ -68,7 +68,8 @@ inline QString MainWindowTitle() { return QStringLiteral("Quorl for Windows 1.2"
 // frame has stayed the same for a while; returns its native id and that frame.
 inline std::pair<unsigned long, QRect> SettledMainWindow(const QString& display, int ms = 20000)
 {
-    constexpr int kStillMs = 400;
+    // Longer than the program mends a new window, with room for a slow (sanitizer) build.
+    constexpr int kStillMs = 700;
     unsigned long window = 0;
     QRect frame;
     QElapsedTimer still;

@@ -151,8 +151,9 @@ bool WindowManagerFrames(::Display* dpy, const QDeadlineTimer& deadline)
 // One connection of our own to each display (this process's by default), beside Qt's.
 ::Display* Connection(const QString& display = QString())
 {
-    static std::map<QString, ::Display*> connections;
-    ::Display*& dpy = connections[display];
+    // Held to the end of the process (not destroyed at exit, so never lost).
+    static auto* connections = new std::map<QString, ::Display*>;
+    ::Display*& dpy = (*connections)[display];
     if (!dpy)
         dpy = XOpenDisplay(display.isEmpty() ? nullptr : display.toLatin1().constData());
     return dpy;
