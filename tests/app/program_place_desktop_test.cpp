@@ -52,6 +52,46 @@ TEST(ProgramPlace, TheMainWindowReopensAtItsFrameAtEveryStart)
     }
 }
 
+TEST(ProgramPlace, TheMainWindowLeftMaximizedStartsMaximizedAndReturnsToItsPlace)
+{
+    SKIP_WITHOUT_DESKTOP();
+    const InstalledProgram quorl;
+    ASSERT_TRUE(quorl.Installed());
+    const QString display = TestDesktop()->Display();
+    const QRect normal(230, 170, 700, 500);
+    ASSERT_TRUE(quorl.StoreMainPlace(normal));
+    {
+        QProcess program;
+        program.setProcessEnvironment(OnDisplay(display));
+        program.start(quorl.Program(), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const auto [window, frame] = SettledMainWindow(display);
+        ASSERT_EQ(frame, normal);
+        AskWindowManagerToMaximize(window, true);
+        const auto [same, maximized] = SettledMainWindow(display);
+        EXPECT_NE(maximized, normal) << "the window manager did not maximize it";
+        EXPECT_TRUE(CloseAndWait(program));
+    }
+    QByteArray saved = quorl.Settings();
+    EXPECT_TRUE(saved.contains("PlaceShowCmd=3\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(MainPlaceText(normal))) << "the normal place, not the maximized one:\n"
+                                                       << saved.toStdString();
+
+    QProcess program;
+    program.setProcessEnvironment(OnDisplay(display));
+    program.start(quorl.Program(), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const auto [window, maximized] = SettledMainWindow(display);
+    EXPECT_NE(maximized, normal) << "it starts maximized";
+    AskWindowManagerToMaximize(window, false);
+    QTest::qWait(200);
+    EXPECT_EQ(SettledMainWindow(display).second, normal) << "un-maximized, it is back at its place";
+    EXPECT_TRUE(CloseAndWait(program));
+    saved = quorl.Settings();
+    EXPECT_TRUE(saved.contains("PlaceShowCmd=1\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(MainPlaceText(normal))) << saved.toStdString();
+}
+
 TEST(ProgramPlace, ASettingsFileFromALargerScreenOpensWhollyOnASmallerOne)
 {
     SKIP_WITHOUT_DESKTOP();

@@ -120,6 +120,7 @@ bool IsToolWindow(const QWidget* w) { return w->parentWidget() || w->isModal(); 
 TPlacement::TPlacement(QWidget* owner, const QString& section)
     : QObject(owner)
 {
+    clock_.start();
     SetSection(section.isEmpty() && owner ? owner->objectName() : section);
     if (owner)
         owner->installEventFilter(this);
@@ -161,6 +162,12 @@ void TPlacement::NoteMargins()
     toldPlaces_ = toldPlaces_ || native.has_value();
     if (native && native->maximized)
         maximizedClient_ = native->client;
+    if ((native && native->maximized) || (owner->windowState() & kSizeStates)) {
+        if (!maximizedAt_)
+            maximizedAt_ = clock_.elapsed();
+    } else {
+        maximizedAt_.reset();
+    }
     // Only the frame of the normal state: a maximized window loses its borders, and a
     // rolled-up one its lower edge.
     shaded_ = NativeShaded(owner);
@@ -169,8 +176,8 @@ void TPlacement::NoteMargins()
     const QMargins m = native ? (native->framed ? native->frame : QMargins()) : CurrentMargins();
     if (native && (IsFrame(m) || !native->framed)) {
         const QRect frame = native->Frame();
-        if (normals_.isEmpty() || normals_.last().Frame() != frame) {
-            normals_.append(*native);
+        if (normals_.isEmpty() || normals_.last().place.Frame() != frame) {
+            normals_.append(Seen{*native, clock_.elapsed()});
             if (normals_.size() > 4)
                 normals_.removeFirst();
         }
@@ -293,6 +300,7 @@ void TPlacement::RestorePlacement()
     restored_.reset();
     normals_.clear();
     maximizedClient_.reset();
+    maximizedAt_.reset();
     if (target & kSizeStates)
         owner->setWindowState(target);
     // Also for the normal state: a window manager may maximize a window that fills the
@@ -315,6 +323,8 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
         // Back from maximized: to the normal place it had, wherever the window manager
         // means to put it.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if ((owner->windowState() & kSizeStates) && !maximizedAt_)
+            maximizedAt_ = clock_.elapsed();
         if ((change->oldState() & kSizeStates) && !(owner->windowState() & kSizeStates) && owner->isVisible()) {
             if (const auto normal = NormalFrame())
                 MendSoon(*normal);
@@ -344,10 +354,14 @@ std::optional<QRect> TPlacement::NormalFrame() const
     // that it maximized it.
     const QWidget* owner = Owner();
     const auto native = owner ? NativePlace(owner) : std::nullopt;
+    // Nor a place it had on its way there: fluxbox moves it first, then sizes it.
+    constexpr qint64 kOnTheWayMs = 300;
     for (qsizetype i = normals_.size() - 1; i >= 0; --i) {
-        const QRect client = normals_[i].client;
+        const QRect client = normals_[i].place.client;
+        if (maximizedAt_ && normals_[i].at > *maximizedAt_ - kOnTheWayMs)
+            continue;
         if (client != maximizedClient_ && (!native || !native->maximized || client != native->client))
-            return normals_[i].Frame();
+            return normals_[i].place.Frame();
     }
     if (restored_)
         return restored_->frame;
@@ -393,7 +407,7 @@ void TPlacement::SavePlacement()
         if (native && !native->maximized && (!native->framed || IsFrame(native->frame)))
             frame = native->Frame();
         else if (!owner->isVisible() && !normals_.isEmpty())
-            frame = normals_.last().Frame(); // as it was last seen
+            frame = normals_.last().place.Frame(); // as it was last seen
     } else {
         // Where the window system tells places, the last normal one it told (or the
         // restored one); else Qt's normal geometry, unless that is still the restored one.

@@ -26,6 +26,7 @@
 //   and ignored when read (the window system chooses them).
 #include "platform/ui/native_frame.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMargins>
 #include <QObject>
@@ -102,8 +103,15 @@ private:
     std::optional<QRect> pending_;
     // The frame the window had while shown: a hidden window has none any more.
     std::optional<QMargins> margins_;
-    // The last frames seen in the normal state, the newest last.
-    QList<TNativePlace> normals_;
+    // The last places seen in the normal state, the newest last, with when they were seen.
+    struct Seen {
+        TNativePlace place;
+        qint64 at;
+    };
+    QList<Seen> normals_;
+    QElapsedTimer clock_;
+    // Since when the window is maximized (or minimized), while it is.
+    std::optional<qint64> maximizedAt_;
     // Where the window is meant to be while the window manager settles it.
     std::optional<QRect> meant_;
     // Where the window's own area was maximized: never its normal place, though a window
