@@ -9,11 +9,13 @@ run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberati
 # install it into; desktop-file-utils, appstream and lintian check it as a distribution
 # does.
 # xvfb, dbus-daemon and at-spi2-core: a private X server, session bus and accessibility
-# bus on which a test reads the running program as a screen reader does. xvfb and
-# openbox: the placement tests run on a real X server under a real window manager.
+# bus on which a test reads the running program as a screen reader does. xvfb and the
+# window managers openbox, fluxbox, icewm, xfwm4 and metacity: the placement tests run on
+# a real X server under each of them. weston and qt6-wayland: a test runs the program in
+# a Wayland session, and once on Wayland itself.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon
   dpkg-dev debhelper debootstrap desktop-file-utils appstream lintian xvfb dbus-daemon
-  at-spi2-core openbox)
+  at-spi2-core openbox fluxbox icewm xfwm4 metacity weston qt6-wayland)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
@@ -48,4 +50,5 @@ MSG
 fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+  --no-install-recommends "${missing[@]}"

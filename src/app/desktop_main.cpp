@@ -7,11 +7,11 @@
 #include "platform/errors.h"
 #include "platform/dialogs.h"
 #include "platform/shared_file.h"
-#include "platform/ui/handler.h"
-#include "settings/settings_save.h"
 #include "platform/ui/application.h"
+#include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/qt_dialogs.h"
+#include "settings/settings_save.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -62,6 +62,7 @@ extern "C" __attribute__((visibility("default"))) int QuorlDesktopMain(int* argc
 {
     int& argc = *argcp;
     CatchTermination();
+    ChooseWindowSystem();
     TApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -16,6 +16,12 @@ void SetApplicationTitle(const QString& title)
     QCoreApplication::setApplicationName(title);
 }
 
+void ChooseWindowSystem()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 namespace {
 // Runs before the base class is built, so that its default font finds the stand-ins.
 int& BeforeApplication(int& argc)

@@ -5,6 +5,12 @@
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
+// Chooses the window system before the application object is made: X11 wherever an X
+// server is at hand (DISPLAY), also in a Wayland session, whose compositor lets no
+// program place its own windows; Wayland itself only without an X server. A platform
+// the user named (QT_QPA_PLATFORM) stands.
+void ChooseWindowSystem();
+
 // The application object. Its notify() is the last net under the handler wrapper:
 // whatever escapes an event handler is shown in the standard error box, and the
 // event loop goes on.

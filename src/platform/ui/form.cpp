@@ -11,9 +11,10 @@
 
 TForm::TForm(QWidget* owner) : QDialog(owner)
 {
-    // A tool window is a plain window with a close box, not a "?" dialog.
-    setWindowFlags((windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
-                   & ~Qt::WindowContextHelpButtonHint);
+    // A tool window is a plain window with a close box, not a "?" dialog, and of the
+    // window manager's normal kind: some (metacity) never maximize a dialog.
+    setWindowFlags((windowFlags() & ~(Qt::WindowType_Mask | Qt::WindowContextHelpButtonHint)) | Qt::Window
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 }
 
 // A save never committed keeps what it gathered for the next one.
@@ -120,6 +121,8 @@ void TForm::done(int result)
         if (!placement_)
             CommitSave();
     }
+    if (placement_ && isVisible())
+        Guard([&] { placement_->NoteShownPlace(); });
     QDialog::done(result);
 }
 

@@ -1,11 +1,14 @@
 #include "settings/ui/tplacement.h"
 
 #include "platform/errors.h"
+#include "platform/ui/native_frame.h"
 #include "settings/placement.h"
 
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -25,11 +28,6 @@ std::optional<QMargins> lastFrame;
 
 // A client area smaller than this leaves nothing to use or grab.
 constexpr QSize kSmallestClient(100, 30);
-// How much of a title bar must be on a screen for a user to take hold of it, and the
-// height assumed for it where no frame is known.
-constexpr int kGrip = 100;
-constexpr int kTitleHeight = 20;
-
 // A frame as the window system tells it. While a window manager reparents a window, Qt
 // can read a half-made frame (negative, or as large as the window): not a frame.
 bool IsFrame(const QMargins& m)
@@ -41,22 +39,6 @@ bool IsFrame(const QMargins& m)
 
 QRect Client(const QRect& frame, const QMargins& m) { return frame.marginsRemoved(m); }
 QRect Frame(const QRect& client, const QMargins& m) { return client.marginsAdded(m); }
-
-QRect TitleBar(const QRect& frame, const QMargins& margins)
-{
-    return QRect(frame.left(), frame.top(), frame.width(), std::min(frame.height(), std::max(margins.top(), kTitleHeight)));
-}
-
-bool CanBeGrabbed(const QRect& frame, const QMargins& margins, const QList<QRect>& screens)
-{
-    const QRect title = TitleBar(frame, margins);
-    for (const QRect& area : screens) {
-        const QRect seen = title & area;
-        if (seen.height() == title.height() && seen.width() >= std::min(kGrip, title.width()))
-            return true;
-    }
-    return false;
-}
 
 qint64 Area(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
 
@@ -84,14 +66,51 @@ QRect NearestScreen(const QRect& frame, const QList<QRect>& screens)
     return best;
 }
 
+// The stored rectangle is in screen pixels; Qt's geometry is in logical ones, the screen
+// pixels divided by the scale factor.
+double Ratio(const QWidget* w)
+{
+    const QWindow* window = w->windowHandle();
+    return window ? window->devicePixelRatio() : w->devicePixelRatioF();
+}
+
+QRect Scaled(const QRect& r, double by)
+{
+    if (by == 1.0)
+        return r;
+    const int left = qRound(r.left() * by), top = qRound(r.top() * by);
+    return QRect(left, top, qRound((r.left() + r.width()) * by) - left, qRound((r.top() + r.height()) * by) - top);
+}
+
+QMargins Scaled(const QMargins& m, double by)
+{
+    return by == 1.0 ? m : QMargins(qRound(m.left() * by), qRound(m.top() * by), qRound(m.right() * by), qRound(m.bottom() * by));
+}
+
+// The screens' available areas (without panels and task bars) in screen pixels.
 QList<QRect> AvailableAreas()
 {
     QList<QRect> areas;
     for (const QScreen* s : QGuiApplication::screens())
         if (!s->availableGeometry().isEmpty())
-            areas << s->availableGeometry();
+            areas << Scaled(s->availableGeometry(), s->devicePixelRatio());
     return areas;
 }
+
+// The smallest client area that shows every control of the window, as the design
+// places them.
+QSize ShowsEveryControl(const QWidget* w)
+{
+    QSize size = w->minimumSize().expandedTo(kSmallestClient);
+    const QRect controls = w->childrenRect();
+    if (controls.isValid())
+        size = size.expandedTo(QSize(controls.right() + 1, controls.bottom() + 1));
+    return size;
+}
+
+// How long after a window appears the window manager may still move it on its own
+// (fluxbox and icewm settle a new frame in more than one step).
+constexpr int kSettleChecksMs[] = {0, 60, 250};
 
 // Owned by another window, or modal: minimized, it would take its owner along.
 bool IsToolWindow(const QWidget* w) { return w->parentWidget() || w->isModal(); }
@@ -101,6 +120,7 @@ bool IsToolWindow(const QWidget* w) { return w->parentWidget() || w->isModal(); 
 TPlacement::TPlacement(QWidget* owner, const QString& section)
     : QObject(owner)
 {
+    clock_.start();
     SetSection(section.isEmpty() && owner ? owner->objectName() : section);
     if (owner)
         owner->installEventFilter(this);
@@ -112,24 +132,108 @@ void TPlacement::SetSection(const QString& section) { section_ = section.left(Ma
 
 QWidget* TPlacement::Owner() const { return qobject_cast<QWidget*>(parent()); }
 
+QSize TPlacement::MinimumClient() const
+{
+    // Taken at the restore, while the controls stand where the design puts them: some
+    // stretch with the window later.
+    if (minimum_)
+        return *minimum_;
+    const QWidget* owner = Owner();
+    return owner ? Scaled(QRect(QPoint(), ShowsEveryControl(owner)), Ratio(owner)).size() : kSmallestClient;
+}
+
 QMargins TPlacement::CurrentMargins() const
 {
     const QWidget* owner = Owner();
     const QWindow* window = owner ? owner->windowHandle() : nullptr;
-    return window && window->handle() ? window->frameMargins() : QMargins();
+    if (!window || !window->handle())
+        return QMargins();
+    if (const auto native = NativePlace(owner))
+        return native->framed ? native->frame : QMargins();
+    return Scaled(window->frameMargins(), Ratio(owner));
 }
 
 void TPlacement::NoteMargins()
 {
-    // Only the frame of the normal state: a maximized window loses its borders.
     const QWidget* owner = Owner();
-    if (!owner || !owner->isVisible() || (owner->windowState() & kSizeStates))
+    if (!owner || !owner->isVisible())
         return;
-    const QMargins m = CurrentMargins();
+    const auto native = NativePlace(owner);
+    toldPlaces_ = toldPlaces_ || native.has_value();
+    if (native && native->maximized)
+        maximizedClient_ = native->client;
+    if ((native && native->maximized) || (owner->windowState() & kSizeStates)) {
+        if (!maximizedAt_)
+            maximizedAt_ = clock_.elapsed();
+    } else {
+        maximizedAt_.reset();
+    }
+    // Only the frame of the normal state: a maximized window loses its borders, and a
+    // rolled-up one its lower edge.
+    shaded_ = NativeShaded(owner);
+    if ((owner->windowState() & kSizeStates) || shaded_ || (native && (native->maximized || native->hidden)))
+        return;
+    const QMargins m = native ? (native->framed ? native->frame : QMargins()) : CurrentMargins();
+    if (native && (IsFrame(m) || !native->framed)) {
+        const QRect frame = native->Frame();
+        if (normals_.isEmpty() || normals_.last().place.Frame() != frame) {
+            normals_.append(Seen{*native, clock_.elapsed()});
+            if (normals_.size() > 4)
+                normals_.removeFirst();
+        }
+    }
     if (!IsFrame(m))
         return;
     margins_ = m;
     lastFrame = m;
+}
+
+void TPlacement::NoteShownPlace()
+{
+    QWidget* owner = Owner();
+    if (owner && owner->isVisible())
+        NoteMargins();
+}
+
+void TPlacement::Mend()
+{
+    // Where the window manager put the window elsewhere than the restore meant (it
+    // framed it after, or placed it its own way), the frame goes where it was meant.
+    QWidget* owner = Owner();
+    if (!meant_ || !owner || !owner->isVisible() || (owner->windowState() & kSizeStates))
+        return;
+    const auto native = NativePlace(owner);
+    if (native) {
+        if (native->maximized || native->hidden || !native->framed || !IsFrame(native->frame))
+            return;
+        // With the frame now known, the place still shows every control, on the screen.
+        const QRect target = UsablePlace(*meant_, MinimumClient(), native->frame, AvailableAreas());
+        if (native->Frame() != target)
+            MoveNativeFrame(owner, target, native->frame);
+        return;
+    }
+    const QMargins m = CurrentMargins();
+    if (IsFrame(m)) {
+        const double k = Ratio(owner);
+        const QRect target = UsablePlace(*meant_, MinimumClient(), m, AvailableAreas());
+        if (Frame(Scaled(owner->geometry(), k), m) != target)
+            owner->setGeometry(Scaled(Client(target, m), 1.0 / k));
+    }
+}
+
+void TPlacement::MendSoon(const QRect& meant)
+{
+    meant_ = meant;
+    const int round = ++mendRound_;
+    for (const int ms : kSettleChecksMs)
+        QTimer::singleShot(ms, this, [this, round] {
+            if (round == mendRound_)
+                Mend();
+        });
+    QTimer::singleShot(kSettleChecksMs[std::size(kSettleChecksMs) - 1] + 1, this, [this, round] {
+        if (round == mendRound_)
+            meant_.reset();
+    });
 }
 
 QRect TPlacement::UsablePlace(const QRect& frame, QSize minimum, const QMargins& margins, const QList<QRect>& screens)
@@ -139,7 +243,8 @@ QRect TPlacement::UsablePlace(const QRect& frame, QSize minimum, const QMargins&
     const QRect screen = NearestScreen(frame, screens);
     const QSize smallest = Frame(QRect(QPoint(), minimum), margins).size().boundedTo(screen.size());
     const QSize size = frame.size().expandedTo(smallest).boundedTo(screen.size());
-    if (size == frame.size() && CanBeGrabbed(frame, margins, screens))
+    const bool wholly = std::any_of(screens.begin(), screens.end(), [&](const QRect& a) { return a.contains(frame); });
+    if (size == frame.size() && wholly)
         return frame;
     // Mended: then wholly onto the screen it is nearest to.
     QRect place(frame.topLeft(), size);
@@ -153,8 +258,12 @@ void TPlacement::RestorePlacement()
 {
     if (iniFileName_.isEmpty())
         return;
-    const TWindowPlacement p = ReadPlacement(iniFileName_, section_);
     QWidget* owner = Owner();
+    // At a scale factor Qt asks the window manager for resize steps from a base size of
+    // minus two screen pixels, which fluxbox turns into a window 65536 pixels wide.
+    if (QWindow* window = owner ? owner->windowHandle() : nullptr; window && window->baseSize() != QSize(0, 0))
+        window->setBaseSize(QSize(0, 0));
+    const TWindowPlacement p = ReadPlacement(iniFileName_, section_);
     if (!PlacementApplies(p) || !owner)
         return;
 
@@ -165,9 +274,11 @@ void TPlacement::RestorePlacement()
     if (!framed)
         margins = lastFrame.value_or(QMargins());
 
+    const double k = Ratio(owner);
     const QRect stored(QPoint(p.NormPosL, p.NormPosT), QSize(p.NormPosR - p.NormPosL, p.NormPosB - p.NormPosT));
-    const QSize minimum = owner->minimumSize().expandedTo(kSmallestClient);
-    const QRect frame = UsablePlace(stored, minimum, margins, AvailableAreas());
+    minimum_.reset();
+    minimum_ = MinimumClient();
+    const QRect frame = UsablePlace(stored, *minimum_, margins, AvailableAreas());
 
     Qt::WindowStates target = owner->windowState() & ~kSizeStates;
     if (IsMinimizedCode(p.ShowCmd)) {
@@ -182,15 +293,19 @@ void TPlacement::RestorePlacement()
     // The rectangle is the normal one: set it in the normal state, then the state.
     if (owner->windowState() & kSizeStates)
         owner->setWindowState(owner->windowState() & ~kSizeStates);
-    owner->setGeometry(Client(frame, margins));
+    owner->setGeometry(Scaled(Client(frame, margins), 1.0 / k));
+    meant_.reset();
+    ++mendRound_;
+    pending_ = stored;
     restored_.reset();
-    pending_.reset();
-    if (target & kSizeStates) {
+    normals_.clear();
+    maximizedClient_.reset();
+    maximizedAt_.reset();
+    if (target & kSizeStates)
         owner->setWindowState(target);
-        restored_ = Applied{frame, owner->normalGeometry()};
-    } else if (!framed) {
-        pending_ = frame;
-    }
+    // Also for the normal state: a window manager may maximize a window that fills the
+    // screen's free area on its own (xfwm4).
+    restored_ = Applied{frame, owner->normalGeometry()};
 }
 
 bool TPlacement::eventFilter(QObject* watched, QEvent* event)
@@ -204,27 +319,53 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::Paint:
         break;
+    case QEvent::WindowStateChange: {
+        // Back from maximized: to the normal place it had, wherever the window manager
+        // means to put it.
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if ((owner->windowState() & kSizeStates) && !maximizedAt_)
+            maximizedAt_ = clock_.elapsed();
+        if ((change->oldState() & kSizeStates) && !(owner->windowState() & kSizeStates) && owner->isVisible()) {
+            if (const auto normal = NormalFrame())
+                MendSoon(*normal);
+        }
+        return false;
+    }
     default:
         return false;
     }
     if (!owner->isVisible())
         return false;
+    // Also at a paint: a window manager moves a frame without telling the window.
     NoteMargins();
     // Painted: mapped, so framed by now if anything frames it.
-    if (!pending_ || event->type() != QEvent::Paint)
-        return false;
-    const QMargins m = CurrentMargins();
-    if (m.isNull()) {
-        pending_.reset(); // on the screen, and nothing frames it
-    } else if (IsFrame(m)) {
-        // Where the guess of the frame was wrong, put the frame where the restore meant
-        // it, once.
+    if (pending_ && event->type() == QEvent::Paint) {
         const QRect meant = *pending_;
         pending_.reset();
-        if (!(owner->windowState() & kSizeStates) && Frame(owner->geometry(), m) != meant)
-            owner->setGeometry(Client(meant, m));
+        MendSoon(meant);
     }
     return false;
+}
+
+std::optional<QRect> TPlacement::NormalFrame() const
+{
+    // The last frame the window had in the normal state, but never the one it has
+    // maximized: a window manager moves and resizes a window a moment before it says
+    // that it maximized it.
+    const QWidget* owner = Owner();
+    const auto native = owner ? NativePlace(owner) : std::nullopt;
+    // Nor a place it had on its way there: fluxbox moves it first, then sizes it.
+    constexpr qint64 kOnTheWayMs = 300;
+    for (qsizetype i = normals_.size() - 1; i >= 0; --i) {
+        const QRect client = normals_[i].place.client;
+        if (maximizedAt_ && normals_[i].at > *maximizedAt_ - kOnTheWayMs)
+            continue;
+        if (client != maximizedClient_ && (!native || !native->maximized || client != native->client))
+            return normals_[i].place.Frame();
+    }
+    if (restored_)
+        return restored_->frame;
+    return std::nullopt;
 }
 
 void TPlacement::SavePlacement()
@@ -235,7 +376,11 @@ void TPlacement::SavePlacement()
     if (!owner || !owner->isWindow() || !owner->windowHandle())
         throw SilentAbort(QStringLiteral("Unable to retrieve window placement"));
     NoteMargins();
-    const Qt::WindowStates state = owner->windowState();
+    Qt::WindowStates state = owner->windowState();
+    // Rolled up is not minimized, though a window manager may say hidden for both.
+    if ((state & Qt::WindowMinimized) && (shaded_ || NativeShaded(owner)))
+        state &= ~Qt::WindowMinimized;
+    const double k = Ratio(owner);
     // The frame of the normal state. A hidden window has lost its frame, and a maximized
     // one has another: the one it had while shown in the normal state counts.
     QMargins margins = CurrentMargins();
@@ -255,13 +400,25 @@ void TPlacement::SavePlacement()
         p.ShowCmd = ShowNormal;
     }
 
-    QRect frame = Frame(owner->geometry(), margins);
-    if (state & kSizeStates) {
+    QRect frame = Frame(Scaled(owner->geometry(), k), margins);
+    const auto native = owner->isVisible() ? NativePlace(owner) : std::nullopt;
+    if (!(state & kSizeStates)) {
+        // What the window system says: Qt's own idea of the place may lag behind it.
+        if (native && !native->maximized && (!native->framed || IsFrame(native->frame)))
+            frame = native->Frame();
+        else if (!owner->isVisible() && !normals_.isEmpty())
+            frame = normals_.last().place.Frame(); // as it was last seen
+    } else {
+        // Where the window system tells places, the last normal one it told (or the
+        // restored one); else Qt's normal geometry, unless that is still the restored one.
         const QRect normal = owner->normalGeometry();
-        if (restored_ && normal == restored_->normalGeometry)
-            frame = restored_->frame; // still where the restore put it
+        const auto seen = NormalFrame();
+        if (toldPlaces_ && seen)
+            frame = *seen;
+        else if (restored_ && normal == restored_->normalGeometry)
+            frame = restored_->frame;
         else if (normal.isValid())
-            frame = Frame(normal, margins);
+            frame = Frame(Scaled(normal, k), margins);
     }
     p.NormPosL = CheckedNarrow<int16_t>(frame.left());
     p.NormPosT = CheckedNarrow<int16_t>(frame.top());

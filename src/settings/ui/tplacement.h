@@ -3,23 +3,31 @@
 // restored when the window is shown, saved when it is destroyed.
 //
 // How the stored record maps onto Qt:
-// - the normal rectangle is the window's frame on the screen: the outer corner of the
-//   window manager's frame and the frame's size, right = left + width and bottom = top +
-//   height, so that a save followed by a restore moves and resizes nothing, with any
-//   window manager. For a maximized or minimized window it is the frame of the place the
-//   window returns to (normalGeometry() with the frame around it);
+// - the normal rectangle is the window's frame on the screen, the one the user sees, in
+//   screen pixels at any scale factor: the outer corner of the window manager's frame and
+//   the frame's size, right = left + width and bottom = top + height, so that a save
+//   followed by a restore moves and resizes nothing, with any window manager. Where the
+//   window system tells it (X11), it is taken from there: Qt's idea lags behind some
+//   window managers. For a maximized or minimized window it is the frame of the place the
+//   window returns to: the last normal frame seen, else the restored one, else
+//   normalGeometry() with the frame around it;
 // - a window manager frames a window only once it is mapped, after the restore: the
 //   restore takes the frame the window manager gave the windows before (or none), and
-//   once the real frame is known corrects the window by the difference, once;
-// - a stored rectangle that cannot be reached or used (its title bar off every screen,
-//   smaller than the window's minimum, larger than the screen) is brought back: the size
-//   into bounds, then the position onto the nearest screen;
+//   while the new window settles (and after it is un-maximized) puts it back where it
+//   was meant to be;
+// - a stored rectangle that is not wholly on a screen, smaller than what shows all the
+//   window's controls, or larger than the screen's free area is brought back: the size
+//   into bounds, then the position wholly onto the nearest screen;
 // - PlaceShowCmd is 1 normal, 2 minimized, 3 maximized (also for full screen), from
 //   windowState(); PlaceFlags bit 2 says a minimized window returns to maximized. A
 //   window owned by another, or modal (a tool window), never opens minimized: the window
 //   manager would hide its owner with it. It opens in the state it was minimized from;
 // - Qt neither tells nor takes the icon and maximized positions: they are stored as 0
 //   and ignored when read (the window system chooses them).
+#include "platform/ui/native_frame.h"
+
+#include <QElapsedTimer>
+#include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -56,8 +64,12 @@ public:
 
     // The rectangle a stored frame `frame` is applied as, for a window whose frame (with
     // its client area at least `minimum`) is `margins`, on screens whose available areas
-    // are `screens`: `frame` itself when it is reachable and of a usable size.
+    // are `screens`: `frame` itself when it lies wholly on one and is of a usable size.
     static QRect UsablePlace(const QRect& frame, QSize minimum, const QMargins& margins, const QList<QRect>& screens);
+
+    // Takes note of where the window is while it is still on the screen: the window system
+    // forgets a hidden window's frame, and the save comes after the hiding.
+    void NoteShownPlace();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,11 +80,19 @@ private:
     // window manager has framed the window).
     QMargins CurrentMargins() const;
     void NoteMargins();
+    // The smallest client area, in screen pixels, that shows every control.
+    QSize MinimumClient() const;
+    // Puts the window's frame where `meant_` says, if the window manager put it elsewhere.
+    void Mend();
+    // Mends now and a few times while the window manager settles the window.
+    void MendSoon(const QRect& meant);
+    // The frame of the window's normal state, as last seen or restored.
+    std::optional<QRect> NormalFrame() const;
 
     QString iniFileName_;
     QString section_;
-    // What the last restore into a maximized or minimized state asked for, and the
-    // normal geometry Qt then held: until that changes, it is the window's normal place.
+    // What the last restore asked for, and the normal geometry Qt then held: until that
+    // changes, it is the window's normal place.
     struct Applied {
         QRect frame;
         QRect normalGeometry;
@@ -83,4 +103,24 @@ private:
     std::optional<QRect> pending_;
     // The frame the window had while shown: a hidden window has none any more.
     std::optional<QMargins> margins_;
+    // The last places seen in the normal state, the newest last, with when they were seen.
+    struct Seen {
+        TNativePlace place;
+        qint64 at;
+    };
+    QList<Seen> normals_;
+    QElapsedTimer clock_;
+    // Since when the window is maximized (or minimized), while it is.
+    std::optional<qint64> maximizedAt_;
+    // Where the window is meant to be while the window manager settles it.
+    std::optional<QRect> meant_;
+    // Where the window's own area was maximized: never its normal place, though a window
+    // manager may tell the maximized place a moment before it says maximized.
+    std::optional<QRect> maximizedClient_;
+    int mendRound_ = 0;
+    // Rolled up into its title bar when last seen.
+    bool shaded_ = false;
+    // The window system has told where the window is (X11 does, Wayland does not).
+    bool toldPlaces_ = false;
+    std::optional<QSize> minimum_;
 };

@@ -15,6 +15,7 @@
 #include "support/qt_printers.h"
 #include "support/ui/widgets.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
@@ -38,15 +39,23 @@ QRect Stored(const QString& ini, const QString& section)
 // (QWidget::frameGeometry() learns a new frame only at the widget's next move or resize.)
 QRect QtFrame(const QWidget* w) { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); }
 
-// Waits until the window manager has framed and placed `w` and Qt knows it: the frame
-// the X server has, and Qt's idea of it, agree. Returns that frame (empty: it never did).
+// Waits until the window manager has framed and placed `w` and the program has done
+// mending it: the frame the X server has stays the same for a while. Returns that frame
+// (empty: it never did).
 QRect Settled(QWidget* w)
 {
-    QRect frame;
+    constexpr int kStillMs = 400; // longer than the program keeps mending a new window
+    QRect frame = FrameOnScreen(w->winId());
+    QElapsedTimer still;
+    still.start();
     const bool settled = QTest::qWaitFor(
         [&] {
-            frame = FrameOnScreen(w->winId());
-            return !frame.isEmpty() && !w->windowHandle()->frameMargins().isNull() && QtFrame(w) == frame;
+            const QRect now = FrameOnScreen(w->winId());
+            if (now != frame) {
+                frame = now;
+                still.restart();
+            }
+            return !frame.isEmpty() && !w->windowHandle()->frameMargins().isNull() && still.elapsed() >= kStillMs;
         },
         kSettleMs);
     if (!settled)
@@ -145,9 +154,10 @@ TEST_F(DesktopPlacement, AWindowTheUserMovedAndResizedReopensExactlyThere)
     TForm* f = Open(kTools[2]);
     ASSERT_FALSE(Settled(f).isEmpty());
     const QMargins m = f->windowHandle()->frameMargins();
-    const QRect wanted(QPoint(150, 120), QSize(500, 350).grownBy(m));
-    AskWindowManagerToMove(f->winId(), wanted.topLeft(), QSize(500, 350));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted && QtFrame(f) == wanted; }, kSettleMs))
+    // Larger than its design (620 x 397): a window is never made smaller than its controls.
+    const QRect wanted(QPoint(150, 120), QSize(700, 450).grownBy(m));
+    AskWindowManagerToMove(f->winId(), wanted.topLeft(), QSize(700, 450));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted; }, kSettleMs))
         << "the window manager put it at " << FrameOnScreen(f->winId()) << ", Qt says " << QtFrame(f);
     Close(f);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("DICE_FORM")), wanted);
@@ -155,7 +165,7 @@ TEST_F(DesktopPlacement, AWindowTheUserMovedAndResizedReopensExactlyThere)
     for (int opening = 0; opening < 2; ++opening) {
         f = Open(kTools[2]);
         EXPECT_EQ(Settled(f), wanted);
-        EXPECT_EQ(f->size(), QSize(500, 350));
+        EXPECT_EQ(f->size(), QSize(700, 450));
         Close(f);
         EXPECT_EQ(Stored(Ini(), QStringLiteral("DICE_FORM")), wanted);
     }
@@ -168,8 +178,7 @@ TEST_F(DesktopPlacement, TheMainWindowKeepsItsPlaceAcrossStarts)
     const QMargins m = f->windowHandle()->frameMargins();
     const QRect wanted(QPoint(333, 222), QSize(700, 480).grownBy(m));
     AskWindowManagerToMove(f->winId(), wanted.topLeft(), QSize(700, 480));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted && QtFrame(f) == wanted; }, kSettleMs))
-        << QtFrame(f);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted; }, kSettleMs)) << QtFrame(f);
 
     for (int start = 0; start < 3; ++start) {
         Click(f->CLOSE_BTN);
@@ -215,7 +224,7 @@ TEST_F(DesktopPlacement, AMaximizedWindowReopensMaximizedAndReturnsToItsPlace)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized(); }, kSettleMs));
     f->showNormal();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !f->isMaximized() && FrameOnScreen(f->winId()) == normal && QtFrame(f) == normal; }, kSettleMs))
+        [&] { return !f->isMaximized() && FrameOnScreen(f->winId()) == normal; }, kSettleMs))
         << FrameOnScreen(f->winId()) << " instead of " << normal;
     Close(f);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal);
@@ -248,7 +257,8 @@ TEST_F(DesktopPlacement, AToolClosedMinimizedOpensOnTheScreen)
 TEST_F(DesktopPlacement, APlaceOffEveryScreenIsBroughtBack)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const char* stored : {"3000,2000,3560,2450", "-30000,-30000,-29400,-29600", "100,100,660,100", "-540,-20,20,430"}) {
+    for (const char* stored : {"3000,2000,3560,2450", "-30000,-30000,-29400,-29600", "100,100,660,100", "-540,-20,20,430",
+                               "900,700,1460,1150", "0,0,32767,32767"}) {
         const QStringList v = QString::fromLatin1(stored).split(u',');
         program.Write(QStringLiteral("QUORL.INI"), QStringLiteral("[COMBAT_FORM]\nPlaceShowCmd=1\nPlaceNormPosL=%1\n"
                                                                   "PlaceNormPosT=%2\nPlaceNormPosR=%3\nPlaceNormPosB=%4\n")
@@ -260,6 +270,110 @@ TEST_F(DesktopPlacement, APlaceOffEveryScreenIsBroughtBack)
         Close(f);
         EXPECT_EQ(Stored(Ini(), QStringLiteral("COMBAT_FORM")), frame) << stored;
     }
+}
+
+// The main window, started with `stored` (left, top, right, bottom) in its section.
+TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QRect stored;
+    };
+    const Case cases[] = {
+        {"shrunk to a title bar", QRect(QPoint(100, 100), QPoint(401, 125))},
+        {"larger than the screen", QRect(QPoint(-20, -40), QPoint(32000, 32000))},
+        {"partly off the screen", QRect(QPoint(900, 700), QPoint(1600, 1200))},
+    };
+    for (const Case& c : cases) {
+        program.Write(QStringLiteral("QUORL.INI"),
+                      QStringLiteral("[DM_FORM]\nPlaceShowCmd=1\nPlaceNormPosL=%1\nPlaceNormPosT=%2\nPlaceNormPosR=%3\n"
+                                     "PlaceNormPosB=%4\n")
+                          .arg(c.stored.left())
+                          .arg(c.stored.top())
+                          .arg(c.stored.right() + 1)
+                          .arg(c.stored.bottom() + 1)
+                          .toUtf8());
+        TDM_FORM* f = Main();
+        const QRect frame = Settled(f);
+        ASSERT_FALSE(frame.isEmpty()) << c.name << ": never mapped";
+        EXPECT_TRUE(screen.contains(frame)) << c.name << ": opened at " << frame << ", not wholly on " << screen;
+        for (const QWidget* control : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isVisible()) {
+                EXPECT_TRUE(f->rect().contains(control->geometry()))
+                    << c.name << ": " << control->objectName().toStdString() << " at " << control->geometry()
+                    << " is cut off by the window's " << f->size();
+            }
+        }
+        if (c.stored.width() <= screen.width() && c.stored.height() <= screen.height() && c.stored.height() > 100) {
+            EXPECT_EQ(frame.size(), c.stored.size()) << c.name << ": moved on, keeping its size";
+        }
+        Click(f->CLOSE_BTN);
+        f->Destroy();
+        main_ = nullptr;
+        EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), frame) << c.name;
+    }
+}
+
+// What a user does with the title bar's buttons: the window manager maximizes the window,
+// un-maximizes it, rolls it up.
+TEST_F(DesktopPlacement, AWindowTheWindowManagerMaximizedKeepsItsNormalPlace)
+{
+    TForm* f = Open(kTools[3]);
+    const QRect normal = Settled(f);
+    ASSERT_FALSE(normal.isEmpty());
+    AskWindowManagerToMaximize(f->winId(), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() && FrameOnScreen(f->winId()) != normal; }, kSettleMs))
+        << TestWindowManagerName().toStdString() << " did not maximize the tool window";
+    Close(f);
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("NPC_FORM")).ShowCmd, ShowMaximized);
+    EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal) << "the normal place, not the maximized one";
+
+    f = Open(kTools[3]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() && !FrameOnScreen(f->winId()).isEmpty(); }, kSettleMs));
+    QTest::qWait(100);
+    AskWindowManagerToMaximize(f->winId(), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->isMaximized(); }, kSettleMs));
+    EXPECT_EQ(Settled(f), normal) << "un-maximized, it is back at its normal place";
+    Close(f);
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("NPC_FORM")).ShowCmd, ShowNormal);
+    EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal);
+}
+
+TEST_F(DesktopPlacement, TheMainWindowMaximizedAtTheEndStartsMaximizedAndReturnsToItsPlace)
+{
+    TDM_FORM* f = Main();
+    const QRect normal = Settled(f);
+    ASSERT_FALSE(normal.isEmpty());
+    AskWindowManagerToMaximize(f->winId(), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() && FrameOnScreen(f->winId()) != normal; }, kSettleMs));
+    QTest::qWait(100);
+    Click(f->CLOSE_BTN);
+    f->Destroy();
+    main_ = nullptr;
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowMaximized);
+    EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), normal);
+
+    f = Main();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() && !FrameOnScreen(f->winId()).isEmpty(); }, kSettleMs));
+    QTest::qWait(100);
+    AskWindowManagerToMaximize(f->winId(), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->isMaximized(); }, kSettleMs));
+    EXPECT_EQ(Settled(f), normal);
+}
+
+TEST_F(DesktopPlacement, AShadedWindowIsStoredAsShownNotMinimized)
+{
+    TDM_FORM* f = Main();
+    const QRect normal = Settled(f);
+    ASSERT_FALSE(normal.isEmpty());
+    AskWindowManagerToShade(f->winId(), true);
+    QTest::qWait(300);
+    Click(f->CLOSE_BTN);
+    f->Destroy();
+    main_ = nullptr;
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowNormal);
+    EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), normal);
 }
 
 } // namespace

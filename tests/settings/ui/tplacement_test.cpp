@@ -282,7 +282,8 @@ const QSize kMinimum(100, 30);
 
 const PlaceCase kPlaces[] = {
     {"ReachableAndSensibleIsExact", QRect(364, 262, 646, 518), QRect(364, 262, 646, 518)},
-    {"PartlyOffTheLeftEdgeIsExact", QRect(-300, 100, 646, 518), QRect(-300, 100, 646, 518)},
+    {"PartlyOffTheLeftEdgeComesWhollyOn", QRect(-300, 100, 646, 518), QRect(0, 100, 646, 518)},
+    {"PartlyBelowTheAvailableAreaComesUp", QRect(600, 700, 646, 518), QRect(600, 476, 646, 518)},
     {"OnTheSecondScreenIsExact", QRect(1500, 100, 500, 400), QRect(1500, 100, 500, 400)},
     {"FarOffTheScreensComesOntoTheNearest", QRect(3000, 2000, 560, 450), QRect(1744, 318, 560, 450)},
     {"FarAboveAndLeftComesToTheCorner", QRect(-30000, -30000, 600, 400), QRect(0, 0, 600, 400)},

@@ -9,6 +9,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <map>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -33,8 +35,10 @@ QString Find(const QString& name)
     return found;
 }
 
-// Starts `argv` as a child that dies with this process; `keepFd` stays open in it.
-pid_t Spawn(const QList<QByteArray>& argv, const QByteArray& display, int keepFd = -1)
+// Starts `argv` as a child that dies with this process; `keepFd` stays open in it, and
+// `home` (when given) is its home and configuration folder.
+pid_t Spawn(const QList<QByteArray>& argv, const QByteArray& display, int keepFd = -1, const QByteArray& home = {},
+            const QByteArray& bus = {})
 {
     std::vector<char*> args;
     for (const QByteArray& a : argv)
@@ -49,6 +53,19 @@ pid_t Spawn(const QList<QByteArray>& argv, const QByteArray& display, int keepFd
         _exit(127);
     if (!display.isEmpty())
         setenv("DISPLAY", display.constData(), 1);
+    if (!home.isEmpty()) {
+        // Nothing of the user's own desktop: no configuration, no session bus, no
+        // session manager; settings kept in memory.
+        setenv("HOME", home.constData(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
+        setenv("XDG_CACHE_HOME", (home + "/.cache").constData(), 1);
+        setenv("XDG_DATA_HOME", (home + "/.local/share").constData(), 1);
+        setenv("XDG_RUNTIME_DIR", home.constData(), 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus.isEmpty() ? "unix:path=/dev/null/no-session-bus" : bus.constData(), 1);
+        unsetenv("SESSION_MANAGER");
+        unsetenv("WAYLAND_DISPLAY");
+    }
     // Quiet: their chatter would fill every test's output.
     const int devNull = open("/dev/null", O_RDWR);
     if (devNull >= 0) {
@@ -131,19 +148,61 @@ bool WindowManagerFrames(::Display* dpy, const QDeadlineTimer& deadline)
     return framed;
 }
 
-// One connection of our own to the display, beside Qt's.
-::Display* Connection()
+// One connection of our own to each display (this process's by default), beside Qt's.
+::Display* Connection(const QString& display = QString())
 {
-    static ::Display* dpy = XOpenDisplay(nullptr);
+    // Held to the end of the process (not destroyed at exit, so never lost).
+    static auto* connections = new std::map<QString, ::Display*>;
+    ::Display*& dpy = (*connections)[display];
+    if (!dpy)
+        dpy = XOpenDisplay(display.isEmpty() ? nullptr : display.toLatin1().constData());
     return dpy;
+}
+
+struct WindowManagerCommand {
+    const char* name;
+    const char* package;
+    QList<QByteArray> args;
+    bool needsBus = false; // keeps its settings in a service on the session bus
+};
+
+// Each as its Debian package sets it up, without a session manager.
+QList<WindowManagerCommand> Commands()
+{
+    QList<QByteArray> openbox = {"--sm-disable"};
+    // The configuration Debian ships, not whatever the user running the tests made.
+    if (QFileInfo::exists(QStringLiteral("/etc/xdg/openbox/rc.xml")))
+        openbox << "--config-file" << "/etc/xdg/openbox/rc.xml";
+    return {
+        {"openbox", "openbox", openbox},
+        {"fluxbox", "fluxbox", {}},
+        {"icewm", "icewm", {}},
+        {"xfwm4", "xfwm4", {"--sm-client-disable"}, true},
+        {"metacity", "metacity", {"--sm-disable"}},
+    };
 }
 
 } // namespace
 
+QStringList TestWindowManagers()
+{
+    QStringList names;
+    for (const WindowManagerCommand& c : Commands())
+        names << QString::fromLatin1(c.name);
+    return names;
+}
+
+QString TestWindowManagerName()
+{
+    const QString wanted = qEnvironmentVariable("QUORL_TEST_WM");
+    return wanted.isEmpty() ? QStringLiteral("openbox") : wanted;
+}
+
 PrivateXDesktop* TestDesktop() { return testDesktop; }
 void SetTestDesktop(PrivateXDesktop* desktop) { testDesktop = desktop; }
 
-PrivateXDesktop::PrivateXDesktop()
+PrivateXDesktop::PrivateXDesktop(const QString& wm, QSize size)
+    : wm_name_(wm), size_(size)
 {
     if (!Start())
         Stop();
@@ -153,21 +212,34 @@ PrivateXDesktop::~PrivateXDesktop() { Stop(); }
 
 bool PrivateXDesktop::Start()
 {
-    const QString xvfb = Find(QStringLiteral("Xvfb"));
-    const QString openbox = Find(QStringLiteral("openbox"));
-    if (xvfb.isEmpty() || openbox.isEmpty()) {
-        why_ = QStringLiteral("%1 is not installed (Debian package %2; scripts/setup.sh test installs it)")
-                   .arg(xvfb.isEmpty() ? QStringLiteral("Xvfb") : QStringLiteral("openbox"),
-                        xvfb.isEmpty() ? QStringLiteral("xvfb") : QStringLiteral("openbox"));
+    const QList<WindowManagerCommand> commands = Commands();
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const WindowManagerCommand& c) { return wm_name_ == QLatin1String(c.name); });
+    if (command == commands.end()) {
+        why_ = QStringLiteral("%1 is not one of the window managers the tests know (%2)")
+                   .arg(wm_name_, TestWindowManagers().join(QStringLiteral(", ")));
         return false;
     }
+    const QString xvfb = Find(QStringLiteral("Xvfb"));
+    const QString wmProgram = Find(wm_name_);
+    if (xvfb.isEmpty() || wmProgram.isEmpty()) {
+        why_ = QStringLiteral("%1 is not installed (Debian package %2; scripts/setup.sh test installs it)")
+                   .arg(xvfb.isEmpty() ? QStringLiteral("Xvfb") : wm_name_,
+                        xvfb.isEmpty() ? QStringLiteral("xvfb") : QString::fromLatin1(command->package));
+        return false;
+    }
+    if (!home_.isValid()) {
+        why_ = QStringLiteral("no home folder for %1").arg(wm_name_);
+        return false;
+    }
+    const QByteArray screen = QStringLiteral("%1x%2x24").arg(size_.width()).arg(size_.height()).toLatin1();
 
     int fds[2];
     if (pipe(fds) != 0) {
         why_ = QStringLiteral("no pipe for Xvfb's display number");
         return false;
     }
-    xvfb_ = Spawn({QFile::encodeName(xvfb), "-displayfd", QByteArray::number(fds[1]), "-screen", "0", "1280x1024x24",
+    xvfb_ = Spawn({QFile::encodeName(xvfb), "-displayfd", QByteArray::number(fds[1]), "-screen", "0", screen,
                    "-nolisten", "tcp", "-noreset"},
                   QByteArray(), fds[1]);
     close(fds[1]);
@@ -189,11 +261,25 @@ bool PrivateXDesktop::Start()
     display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 
     const QByteArray display = display_.toLatin1();
-    QList<QByteArray> wmArgs = {QFile::encodeName(openbox), "--sm-disable"};
-    // The configuration Debian ships, not whatever the user running the tests made.
-    if (QFileInfo::exists(QStringLiteral("/etc/xdg/openbox/rc.xml")))
-        wmArgs << "--config-file" << "/etc/xdg/openbox/rc.xml";
-    wm_ = Spawn(wmArgs, display);
+    const QByteArray home = QFile::encodeName(home_.path());
+    QByteArray bus;
+    if (command->needsBus) {
+        const QString daemon = Find(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) {
+            why_ = QStringLiteral("%1 needs a session bus, and dbus-daemon is not installed (Debian package "
+                                  "dbus-daemon)")
+                       .arg(wm_name_);
+            return false;
+        }
+        const QByteArray socket = home + "/bus";
+        bus_ = Spawn({QFile::encodeName(daemon), "--session", "--nofork", "--address=unix:path=" + socket}, QByteArray(),
+                     -1, home);
+        while (!QFileInfo::exists(QFile::decodeName(socket)) && !deadline.hasExpired() && !Exited(bus_))
+            QThread::msleep(10);
+        bus = "unix:path=" + socket;
+    }
+    const QList<QByteArray> wmArgs = QList<QByteArray>{QFile::encodeName(wmProgram)} + command->args;
+    wm_ = Spawn(wmArgs, display, -1, home, bus);
 
     ::Display* dpy = XOpenDisplay(display.constData());
     if (!dpy) {
@@ -207,8 +293,8 @@ bool PrivateXDesktop::Start()
     up = up && WindowManagerFrames(dpy, deadline);
     XCloseDisplay(dpy);
     if (!up) {
-        why_ = QStringLiteral("openbox did not take the screen of Xvfb %1 (%2)")
-                   .arg(display_, Exited(wm_) ? QStringLiteral("it ended")
+        why_ = QStringLiteral("%1 did not take the screen of Xvfb %2 (%3)")
+                   .arg(wm_name_, display_, Exited(wm_) ? QStringLiteral("it ended")
                                   : announced ? QStringLiteral("it announced itself but framed no window")
                                               : QStringLiteral("it never announced itself"));
         return false;
@@ -219,28 +305,53 @@ bool PrivateXDesktop::Start()
 void PrivateXDesktop::Stop()
 {
     End(wm_);
+    End(bus_);
     End(xvfb_);
 }
 
-QRect FrameOnScreen(unsigned long window)
+QRect FrameOnScreen(unsigned long window, const QString& display)
 {
-    ::Display* dpy = Connection();
+    ::Display* dpy = Connection(display);
     if (!dpy)
         return QRect();
     XSync(dpy, False);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(dpy, window, &attributes) || attributes.map_state != IsViewable)
         return QRect();
-    // Up to the window that is a child of the root: the window manager's frame.
-    Window w = window, root = None, parent = None;
+    const Window root = DefaultRootWindow(dpy);
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(dpy, window, root, 0, 0, &x, &y, &child))
+        return QRect();
+    const QRect client(x - attributes.border_width, y - attributes.border_width,
+                       attributes.width + 2 * attributes.border_width, attributes.height + 2 * attributes.border_width);
+    // The frame the user sees: where the window manager tells its extents, by them (a
+    // frame window may be wider, with invisible borders to grab or a shadow).
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(dpy, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data && type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* e = reinterpret_cast<const long*>(data);
+        const QRect frame = client.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+        XFree(data);
+        return frame;
+    }
+    if (data)
+        XFree(data);
+    // Else up to the window that is a child of the root: the window manager's frame.
+    Window w = window, r = None, parent = None;
     for (;;) {
         Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(dpy, w, &root, &parent, &children, &count))
+        unsigned int n = 0;
+        if (!XQueryTree(dpy, w, &r, &parent, &children, &n))
             return QRect();
         if (children)
             XFree(children);
-        if (parent == root || parent == None)
+        if (parent == r || parent == None)
             break;
         w = parent;
     }
@@ -251,9 +362,9 @@ QRect FrameOnScreen(unsigned long window)
     return QRect(frame.x, frame.y, frame.width + 2 * border, frame.height + 2 * border);
 }
 
-void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize)
+void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize, const QString& display)
 {
-    ::Display* dpy = Connection();
+    ::Display* dpy = Connection(display);
     if (!dpy)
         return;
     XEvent e{};
@@ -271,4 +382,82 @@ void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientS
     e.xclient.data.l[4] = clientSize.height();
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(dpy);
+}
+
+namespace {
+Window Search(::Display* dpy, Window w, const QByteArray& title, int depth)
+{
+    char* name = nullptr;
+    if (XFetchName(dpy, w, &name) && name) {
+        const bool found = title == name;
+        XFree(name);
+        if (found)
+            return w;
+    }
+    if (depth == 0)
+        return None;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    Window found = None;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found == None; ++i)
+            found = Search(dpy, children[i], title, depth - 1);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+} // namespace
+
+unsigned long FindWindowTitled(const QString& title, const QString& display)
+{
+    ::Display* dpy = Connection(display);
+    if (!dpy)
+        return 0;
+    XSync(dpy, False);
+    // A window manager's frames are a few levels deep at most.
+    return Search(dpy, DefaultRootWindow(dpy), title.toUtf8(), 4);
+}
+
+void AskWindowManagerForState(unsigned long window, bool add, const char* first, const char* second)
+{
+    ::Display* dpy = Connection();
+    if (!dpy)
+        return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = add ? 1 : 0;
+    e.xclient.data.l[1] = long(XInternAtom(dpy, first, False));
+    e.xclient.data.l[2] = second ? long(XInternAtom(dpy, second, False)) : 0;
+    e.xclient.data.l[3] = 2; // from a pager: what the user asks for
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+}
+
+void AskWindowManagerToMaximize(unsigned long window, bool maximize)
+{
+    if (maximize) {
+        AskWindowManagerForState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        return;
+    }
+    // One direction after the other: icewm takes only the first of two in one request.
+    AskWindowManagerForState(window, false, "_NET_WM_STATE_MAXIMIZED_VERT");
+    AskWindowManagerForState(window, false, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void AskWindowManagerToShade(unsigned long window, bool shade)
+{
+    AskWindowManagerForState(window, shade, "_NET_WM_STATE_SHADED");
+}
+
+QSize ClientSize(unsigned long window, const QString& display)
+{
+    ::Display* dpy = Connection(display);
+    XWindowAttributes attributes;
+    if (!dpy || !XGetWindowAttributes(dpy, window, &attributes))
+        return QSize();
+    return QSize(attributes.width, attributes.height);
 }

@@ -1,17 +1,27 @@
 #pragma once
 // A private X desktop for tests that need a real window manager (frames, placement): an
 // Xvfb server on a display it picks itself (-displayfd, so tests running side by side
-// never collide) with openbox, a small reparenting window manager from Debian, on it.
-// Both are children of the test process and end with it.
+// never collide) with one of the reparenting window managers Debian ships on it, each
+// as its package configures it, in a home folder of its own. Both are children of the
+// test process and end with it.
 #include <QRect>
+#include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <sys/types.h>
+
+// The window managers the desktop tests run under: openbox, fluxbox, icewm, xfwm4 and
+// metacity. The suite runs every desktop test under each (QUORL_TEST_WM names the one
+// of a run; openbox when it is not set).
+QStringList TestWindowManagers();
+QString TestWindowManagerName();
 
 class PrivateXDesktop {
 public:
-    // Starts Xvfb and openbox and waits (bounded) until the window manager has taken the
-    // screen. Check Running(); WhyNotRunning() says why not.
-    PrivateXDesktop();
+    // Starts Xvfb (of `size`) and the window manager `wm` and waits (bounded) until the
+    // window manager has taken the screen. Check Running(); WhyNotRunning() says why not.
+    explicit PrivateXDesktop(const QString& wm = TestWindowManagerName(), QSize size = QSize(1280, 1024));
     ~PrivateXDesktop();
     PrivateXDesktop(const PrivateXDesktop&) = delete;
     PrivateXDesktop& operator=(const PrivateXDesktop&) = delete;
@@ -20,6 +30,7 @@ public:
     const QString& WhyNotRunning() const { return why_; }
     // ":N", for DISPLAY.
     const QString& Display() const { return display_; }
+    const QString& WindowManager() const { return wm_name_; }
 
 private:
     bool Start();
@@ -27,8 +38,12 @@ private:
 
     QString why_;
     QString display_;
+    QString wm_name_;
+    QSize size_;
+    QTemporaryDir home_;
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
+    pid_t bus_ = -1;
 };
 
 // The process-wide desktop the desktop tests run on (made by their main), or null.
@@ -39,17 +54,31 @@ void SetTestDesktop(PrivateXDesktop* desktop);
 #define SKIP_WITHOUT_DESKTOP()                                                                  \
     do {                                                                                        \
         if (!TestDesktop() || !TestDesktop()->Running())                                        \
-            GTEST_SKIP() << "no X server with a window manager: "                               \
+            GTEST_SKIP() << "no X server with " << TestWindowManagerName().toStdString() << ": " \
                          << (TestDesktop() ? TestDesktop()->WhyNotRunning().toStdString()       \
                                            : std::string("the desktop was not started"));       \
     } while (false)
 
 // What the X server itself says about a top-level window `window` (a native window id)
-// on this process's display: where the window manager's frame around it is, or where
+// on this process's display (or `display`): where the window manager's frame around it is, or where
 // the window is when nothing frames it. Empty when it is not mapped.
-QRect FrameOnScreen(unsigned long window);
+QRect FrameOnScreen(unsigned long window, const QString& display = QString());
 
 // Moves and resizes a window as a user (or a pager) does, through the window manager:
 // the frame's outer top-left corner to `framePos`, the window's own client area to
 // `clientSize`. Returns at once; the window manager does it a little later.
-void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize);
+void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize,
+                            const QString& display = QString());
+
+// The native id of a window on this process's display whose title is `title` (that of
+// another program too), or 0 when there is none.
+unsigned long FindWindowTitled(const QString& title, const QString& display = QString());
+
+// The size of a window's own area (without the frame).
+QSize ClientSize(unsigned long window, const QString& display = QString());
+
+// Asks the window manager to add (or remove) the states `first` and `second` (such as
+// "_NET_WM_STATE_MAXIMIZED_VERT") of a window, as its title bar's buttons do.
+void AskWindowManagerForState(unsigned long window, bool add, const char* first, const char* second = nullptr);
+void AskWindowManagerToMaximize(unsigned long window, bool maximize);
+void AskWindowManagerToShade(unsigned long window, bool shade);

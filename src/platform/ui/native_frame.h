@@ -1,0 +1,36 @@
+#pragma once
+// Where a top-level window and the window manager's frame around it are on the screen,
+// in screen (device) pixels, asked of the window system itself. Qt's own idea lags where
+// a window manager moves a frame without telling the window (icewm places a dialog so),
+// and it is in logical pixels, which at a fractional scale cannot name every screen
+// pixel. Only X11 answers; elsewhere (Wayland, offscreen) there is no answer.
+#include <QMargins>
+#include <QRect>
+#include <optional>
+
+class QWidget;
+
+struct TNativePlace {
+    QRect client;     // the window's own area
+    QMargins frame;   // the frame the user sees around it; none where nothing frames it
+    bool framed = false; // a window manager has taken the window into a frame of its own
+    // What the window manager says of the window's state (_NET_WM_STATE).
+    bool maximized = false; // in either direction
+    bool shaded = false;    // rolled up into its title bar: still on the screen
+    bool hidden = false;
+
+    QRect Frame() const { return client.marginsAdded(frame); }
+};
+
+// The place of `window` (a shown top-level widget) now; nothing when it is not mapped
+// or the platform does not tell.
+std::optional<TNativePlace> NativePlace(const QWidget* window);
+
+// Whether the window manager has rolled `window` up into its title bar (shaded), which
+// Qt takes for minimized where the window manager also calls it hidden.
+bool NativeShaded(const QWidget* window);
+
+// Asks the window manager to put `window`'s frame at `frame` (screen pixels) with the
+// frame margins `margins`, as a user's move does. Returns false where it cannot be
+// asked (not X11, not mapped).
+bool MoveNativeFrame(const QWidget* window, const QRect& frame, const QMargins& margins);
