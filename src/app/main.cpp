@@ -5,7 +5,6 @@
 #include "platform/ui/qt_dialogs.h"
 
 #include <QSocketNotifier>
-#include <QStyleFactory>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -63,7 +62,6 @@ int main(int argc, char** argv)
     CatchTermination();
     TApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(QuorlArt::QuorlIcon());
     QtDialogs dialogs;
     Dialogs::SetInstance(&dialogs);

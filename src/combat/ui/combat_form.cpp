@@ -65,6 +65,8 @@ TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_
 void TCOMBAT_FORM::BuildControls()
 {
     COMBAT_POS = KeepPlacement(QStringLiteral("COMBAT_FORM"));
+    // Closing loses the roster: Enter elsewhere than on OK keeps the fight.
+    KeepOpenOnEnter();
 
     Image2 = new QLabel(this);
     Image2->setGeometry(8, 8, 84, 65);
