@@ -71,6 +71,9 @@ public:
     PrivateDesktop() { running_ = Start(); }
     ~PrivateDesktop()
     {
+        // Named connections outlive this desktop unless closed: the next one would get them.
+        QDBusConnection::disconnectFromBus(QStringLiteral("quorl-atspi-a11y"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("quorl-atspi-session"));
         Stop(launcher_);
         Stop(xvfb_);
         Stop(bus_);
@@ -247,15 +250,17 @@ public:
         m.setArguments({0});
         bus_.call(m, QDBus::NoBlock);
     }
-    // The first object below `from` (depth first) with this role and name.
-    std::optional<Ref> Find(const Ref& from, const QString& role, const QString& name, int depth = 6) const
+    // The first object below `from` (depth first) with this role and name (or a name
+    // that begins so, with `prefix`).
+    std::optional<Ref> Find(const Ref& from, const QString& role, const QString& name, int depth = 6,
+                            bool prefix = false) const
     {
-        if (Role(from) == role && Name(from) == name)
+        if (Role(from) == role && (prefix ? Name(from).startsWith(name) : Name(from) == name))
             return from;
         if (depth == 0)
             return std::nullopt;
         for (const Ref& child : Children(from))
-            if (auto found = Find(child, role, name, depth - 1))
+            if (auto found = Find(child, role, name, depth - 1, prefix))
                 return found;
         return std::nullopt;
     }
@@ -285,7 +290,8 @@ class EventLog : public QObject {
     Q_OBJECT
 public:
     struct Event {
-        QString member, detail, path;
+        QString member, detail, path, service;
+        int detail1 = 0;
     };
     std::vector<Event> events;
     bool Has(const QString& member, const QString& detail, const QString& path) const
@@ -298,7 +304,8 @@ public:
 public slots:
     void Received(const QDBusMessage& m)
     {
-        events.push_back({m.member(), m.arguments().value(0).toString(), m.path()});
+        events.push_back({m.member(), m.arguments().value(0).toString(), m.path(), m.service(),
+                          m.arguments().value(1).toInt()});
     }
 };
 
@@ -343,7 +350,7 @@ TEST(AtspiReading, TheProgramReadsAndAnnouncesItselfToAScreenReader)
         EXPECT_EQ(reader.Description(*button), QString::fromLatin1(hint));
     }
     // The clock: what it shows, and the time as its text, announced as it changes.
-    const auto clock = reader.Find(*main, QStringLiteral("label"), QStringLiteral("Clock"));
+    const auto clock = reader.Find(*main, QStringLiteral("label"), QStringLiteral("Clock: "), 6, true);
     ASSERT_TRUE(clock);
     EXPECT_EQ(reader.Description(*clock), QStringLiteral("Click to see system resources"));
     const QRegularExpression time(QStringLiteral("^\\d{1,2}[:.]\\d{2}[:.]\\d{2}"));
@@ -387,6 +394,122 @@ TEST(AtspiReading, TheProgramReadsAndAnnouncesItselfToAScreenReader)
     reader.Press(*reader.Find(*main, QStringLiteral("push button"), QStringLiteral("CLOSE")));
     EXPECT_TRUE(quorl.waitForFinished(kStartMs));
     Stop(quorl);
+}
+
+// The program started on the private desktop, from a folder of its own.
+struct RunningProgram {
+    explicit RunningProgram(const PrivateDesktop& desktop)
+    {
+        const QString program = desktop.Folder() + QStringLiteral("/quorl");
+        started = QFile::exists(program) || QFile::copy(QStringLiteral(QUORL_PROGRAM), program);
+        QProcessEnvironment env = desktop.Environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (started) {
+            process.start(program, {});
+            started = process.waitForStarted(kStartMs);
+        }
+    }
+    ~RunningProgram() { Stop(process); }
+    QProcess process;
+    bool started = false;
+};
+
+// The notifications that came into view since `from`, by their names.
+QStringList Notifications(const Reader& reader, const EventLog& log, size_t from = 0)
+{
+    QStringList said;
+    for (size_t i = from; i < log.events.size(); ++i) {
+        const EventLog::Event& e = log.events[i];
+        const Ref ref{e.service, e.path};
+        if (e.member == QStringLiteral("StateChanged") && e.detail == QStringLiteral("showing") && e.detail1 == 1
+            && reader.Role(ref) == QStringLiteral("notification"))
+            said << reader.Name(ref);
+    }
+    return said;
+}
+
+TEST(AtspiReading, ResultsAreSaidWhereTheFocusStaysAndControlsReadByTheirOwnNames)
+{
+    PrivateDesktop desktop;
+    if (!desktop.Running())
+        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
+    QDBusConnection a11y = desktop.A11yBus();
+    Reader reader(a11y);
+    const Ref registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry")};
+    reader.Call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
+                {QStringLiteral("object:state-changed:showing"), QStringList(), QString()});
+    EventLog log;
+    a11y.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"),
+                 &log, SLOT(Received(QDBusMessage)));
+    RunningProgram quorl(desktop);
+    ASSERT_TRUE(quorl.started);
+    const auto main = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl for Windows 1.2"), kStartMs);
+    ASSERT_TRUE(main);
+    const QString push = QStringLiteral("push button");
+    auto said = [&](const QRegularExpression& line) {
+        return WaitFor([&] { return !Notifications(reader, log).filter(line).isEmpty(); }, kStartMs);
+    };
+
+    // The dice total.
+    reader.Press(*reader.Find(*main, push, QStringLiteral("Roll Dice")));
+    const auto dice = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl : Dice Roller"), kStartMs);
+    ASSERT_TRUE(dice);
+    // A spin field's text is read as a text, so that the caret can be followed.
+    const auto count = reader.Find(*dice, QStringLiteral("spin box"), QStringLiteral("Number of Die Rolled"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(reader.Text(*count), QStringLiteral("1"));
+    reader.Press(*reader.Find(*dice, push, QStringLiteral("ROLL")));
+    EXPECT_TRUE(said(QRegularExpression(QStringLiteral("^Total of Current Roll -?\\d+$"))))
+        << Notifications(reader, log).join(u'|').toStdString();
+    reader.Press(*reader.Find(*dice, push, QStringLiteral("OK")));
+    ASSERT_TRUE(WaitFor([&] { return !reader.Find(*dice, push, QStringLiteral("OK"), 1); }, kStartMs));
+
+    // The rolled character in one line; the Auto Mode boxes by their own names.
+    reader.Press(*reader.Find(*main, push, QStringLiteral("NPC Generation")));
+    const auto npc = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl : NPC Generator"), kStartMs);
+    ASSERT_TRUE(npc);
+    for (const char* box : {"CLASS Auto Mode", "Hit Points Auto Mode", "RACE Auto Mode", "Sex Auto Mode"})
+        EXPECT_TRUE(reader.Find(*npc, QStringLiteral("check box"), QString::fromLatin1(box), 8)) << box;
+    reader.Press(*reader.Find(*npc, push, QStringLiteral("ROLL")));
+    EXPECT_TRUE(said(QRegularExpression(QStringLiteral("^[A-Z][a-z]+( [A-Z][a-z]+)? [A-Z][a-z]+( Class)?, level \\d+, "
+                                                       "-?\\d+ hit points?(, .+)?$"))))
+        << Notifications(reader, log).join(u'|').toStdString();
+
+    // The printer set-up's boxes by their names, with what they show.
+    reader.Press(*reader.Find(*npc, push, QStringLiteral("SETUP")));
+    const auto setup = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Printer Setup"), kStartMs);
+    ASSERT_TRUE(setup);
+    EXPECT_TRUE(reader.Find(*setup, QStringLiteral("combo box"), QStringLiteral("Printer: "), 6, true));
+    EXPECT_TRUE(reader.Find(*setup, QStringLiteral("combo box"), QStringLiteral("Paper size: "), 6, true));
+    reader.Press(*reader.Find(*setup, push, QStringLiteral("Cancel"), 6));
+    ASSERT_TRUE(WaitFor([&] { return !reader.Find(*setup, push, QStringLiteral("Cancel"), 1); }, kStartMs));
+    reader.Press(*reader.Find(*npc, push, QStringLiteral("OK")));
+    ASSERT_TRUE(WaitFor([&] { return !reader.Find(*npc, push, QStringLiteral("OK"), 1); }, kStartMs));
+
+    // How many monsters were made; the three RESET buttons by what each puts back.
+    reader.Press(*reader.Find(*main, push, QStringLiteral("COMBAT!")));
+    const auto combat = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl : Combat"), kStartMs);
+    ASSERT_TRUE(combat);
+    for (const char* reset : {"RESET hit points and multiplier", "RESET hit dice and quantity", "RESET all monsters"})
+        EXPECT_TRUE(reader.Find(*combat, push, QString::fromLatin1(reset))) << reset;
+    reader.Press(*reader.Find(*combat, QStringLiteral("check box"), QStringLiteral("Auto Mode")));
+    const auto generate = reader.Find(*combat, push, QStringLiteral("GENERATE"));
+    ASSERT_TRUE(generate);
+    WaitFor([&] { return reader.Property(*generate, "org.a11y.atspi.Accessible", "Name").isValid()
+                         && reader.First(reader.Call(*generate, QStringLiteral("org.a11y.atspi.Accessible"),
+                                                     QStringLiteral("GetState"))).isValid(); },
+            1000);
+    QThread::msleep(300); // the check box's press is animated
+    reader.Press(*generate);
+    EXPECT_TRUE(said(QRegularExpression(QStringLiteral("^1 monster generated$"))))
+        << Notifications(reader, log).join(u'|').toStdString();
+    reader.Press(*reader.Find(*combat, push, QStringLiteral("OK")));
+    ASSERT_TRUE(WaitFor([&] { return !reader.Find(*combat, push, QStringLiteral("OK"), 1); }, kStartMs));
+    reader.Press(*reader.Find(*main, push, QStringLiteral("CLOSE")));
+    EXPECT_TRUE(quorl.process.waitForFinished(kStartMs));
 }
 
 } // namespace

@@ -98,8 +98,11 @@ QCheckBox* AutoBox(QWidget* parent, int x, int y, const QString& hint, const QSt
     c->setGeometry(x, y, 18, 18);
     c->setToolTip(hint);
     QLabel* l = MakeLabel(parent, x + 22, y + 1, label);
-    l->setBuddy(c);
-    if (!group.isEmpty())
+    // A screen reader prefers a caption that labels a box to the box's own name, so a
+    // box with a name of its own is not labelled by the caption it shares with eight others.
+    if (group.isEmpty())
+        l->setBuddy(c);
+    else
         c->setAccessibleName(group + u' ' + label);
     return c;
 }
@@ -627,11 +630,16 @@ void TNPC_FORM::ROLL_BTNClick()
         NAME_BOX->setText(npc.Name);
     NAME_LBL->setText(npc.Name);
     ShowCharacter();
+    AnnounceResult(this, CharacterSummary(npc));
 }
 
 // --- printing ----------------------------------------------------------------------
 
-void TNPC_FORM::PRINT_BTNClick() { PRINT_COMP.Execute(); }
+void TNPC_FORM::PRINT_BTNClick()
+{
+    PRINT_COMP.Execute();
+    AnnounceResult(this, QStringLiteral("Character sheet sent to the printer"));
+}
 
 void TNPC_FORM::PRTSETUP_BTNClick() { RunPrinterSetup(this); }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/printer_setup_dialog.h"
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 
 #include <QComboBox>
@@ -48,7 +49,7 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
 
     auto* printerGroup = new QGroupBox(QStringLiteral("Printer"), this);
     PrinterBox = new QComboBox(printerGroup);
-    PrinterBox->setAccessibleName(QStringLiteral("Printer"));
+    ReadComboByName(PrinterBox, QStringLiteral("Printer"));
     // Asked afresh: a queue added or removed since the last set-up shows as it is now.
     const QString defaultName = QPrinterInfo::defaultPrinterName();
     for (const QString& name : QPrinterInfo::availablePrinterNames())
@@ -76,7 +77,7 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
 
     auto* paperGroup = new QGroupBox(QStringLiteral("Paper"), this);
     PaperBox = new QComboBox(paperGroup);
-    PaperBox->setAccessibleName(QStringLiteral("Paper size"));
+    ReadComboByName(PaperBox, QStringLiteral("Paper size"));
     PortraitButton = new QRadioButton(QStringLiteral("&Portrait"), paperGroup);
     LandscapeButton = new QRadioButton(QStringLiteral("&Landscape"), paperGroup);
     auto* orientation = new QHBoxLayout;
