@@ -512,6 +512,240 @@ TEST(AtspiReading, ResultsAreSaidWhereTheFocusStaysAndControlsReadByTheirOwnName
     EXPECT_TRUE(quorl.process.waitForFinished(kStartMs));
 }
 
+// Orca, the screen reader, on the private desktop under a window manager, its speech
+// taken from its debug log (no speech service is needed: each line it would say is logged).
+class OrcaListener {
+public:
+    explicit OrcaListener(const PrivateDesktop& desktop) : log_(desktop.Folder() + QStringLiteral("/orca.log"))
+    {
+        const QString orca = QStandardPaths::findExecutable(QStringLiteral("orca"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (orca.isEmpty() || openbox.isEmpty()) {
+            why_ = QStringLiteral("orca or openbox is not installed (scripts/setup.sh installs both)");
+            return;
+        }
+        QProcessEnvironment env = desktop.Environment();
+        env.insert(QStringLiteral("HOME"), desktop.Folder());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), desktop.Folder() + QStringLiteral("/data"));
+        // A window manager gives the windows the focus, as on a desktop.
+        wm_.setProcessEnvironment(env);
+        wm_.start(openbox, {QStringLiteral("--sm-disable")});
+        orca_.setProcessEnvironment(env);
+        // Its own output goes to a file: a pipe nobody reads would stop it once full.
+        orca_.setProcessChannelMode(QProcess::MergedChannels);
+        orca_.setStandardOutputFile(desktop.Folder() + QStringLiteral("/orca.out"));
+        // Speech off: Orca still logs each line it would say, and starts no speech service
+        // (which, on a desktop without sound, it would wait for).
+        QDir(desktop.Folder()).mkpath(QStringLiteral("orca-prefs"));
+        QFile prefs(desktop.Folder() + QStringLiteral("/orca-prefs/user-settings.conf"));
+        if (prefs.open(QIODevice::WriteOnly))
+            prefs.write(R"({"general": {"enableSpeech": false, "startingProfile": ["Default", "default"]},
+ "profiles": {"default": {"profile": ["Default", "default"], "enableSpeech": false,
+                          "pronunciations": {}, "keybindings": {}}},
+ "pronunciations": {}, "keybindings": {}})");
+        prefs.close();
+        orca_.start(orca, {QStringLiteral("--user-prefs"), desktop.Folder() + QStringLiteral("/orca-prefs"),
+                           QStringLiteral("--debug-file"), log_.fileName()});
+        const auto started = [this] {
+            QFile f(log_.fileName());
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("ORCA: Startup complete");
+        };
+        if (!orca_.waitForStarted(kStartMs) || !WaitFor(started, 30000))
+            why_ = QStringLiteral("Orca did not start; its log ends: ") + LogTail();
+    }
+    ~OrcaListener()
+    {
+        Stop(orca_);
+        Stop(wm_);
+    }
+    const QString& WhyNotRunning() const { return why_; }
+    QString LogTail() const
+    {
+        QFile f(log_.fileName());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(600)) : QString();
+    }
+
+    // Every line said so far.
+    QStringList Said()
+    {
+        if (!log_.isOpen() && !log_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return said_; // not written yet
+        static const QRegularExpression line(QStringLiteral("SPEECH OUTPUT: '(.*)'\\s*\\{"));
+        pending_ += log_.readAll();
+        qsizetype end;
+        while ((end = pending_.indexOf('\n')) >= 0) {
+            const auto m = line.match(QString::fromUtf8(pending_.left(end)));
+            pending_.remove(0, end + 1);
+            if (m.hasMatch())
+                said_ << m.captured(1).trimmed();
+        }
+        return said_;
+    }
+    // Whether a line matching `pattern` is said after the first `from` lines.
+    bool WaitSaid(const QRegularExpression& pattern, int ms = kStartMs, qsizetype from = 0)
+    {
+        return WaitFor([&] { return !Said().mid(from).filter(pattern).isEmpty(); }, ms);
+    }
+    bool WaitSaid(const QString& text, int ms = kStartMs, qsizetype from = 0)
+    {
+        return WaitSaid(QRegularExpression(u'^' + QRegularExpression::escape(text) + u'$'), ms, from);
+    }
+    qsizetype Count() { return Said().size(); }
+
+private:
+    QFile log_;
+    QByteArray pending_; // a line not yet ended
+    QProcess wm_, orca_;
+    QStringList said_;
+    QString why_;
+};
+
+// Keys typed on the X server's keyboard, as the user types them (the accessibility
+// registry types them with the X test extension): no pointer is used.
+class Keyboard {
+public:
+    explicit Keyboard(QDBusConnection bus) : bus_(std::move(bus)) {}
+    static constexpr int kTab = 23, kReturn = 36, kSpace = 65, kShift = 50, kUp = 111, kDown = 116;
+    void Press(int keycode, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            Send(keycode, 2); // press and release
+            Settle();
+        }
+    }
+    void ShiftPress(int keycode, int times = 1)
+    {
+        Send(kShift, 0);
+        Press(keycode, times);
+        Send(kShift, 1);
+        Settle();
+    }
+
+private:
+    void Send(int keycode, uint type)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+            QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("GenerateKeyboardEvent"));
+        m.setArguments({keycode, QString(), type});
+        const QDBusMessage reply = bus_.call(m, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            ADD_FAILURE() << "the key was not typed: " << reply.errorMessage().toStdString();
+    }
+    // Each key is answered (and spoken) before the next comes, as a listening user waits.
+    static void Settle() { WaitFor([] { return false; }, 150); }
+    QDBusConnection bus_;
+};
+
+TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
+{
+    PrivateDesktop desktop;
+    if (!desktop.Running())
+        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
+    OrcaListener orca(desktop);
+    if (!orca.WhyNotRunning().isEmpty())
+        GTEST_SKIP() << orca.WhyNotRunning().toStdString();
+    RunningProgram quorl(desktop);
+    ASSERT_TRUE(quorl.started);
+    Keyboard keys(desktop.A11yBus());
+    const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(1500).toStdString(); };
+    // Tab (or Shift+Tab) until Orca names `target` as the focus.
+    const auto tabTo = [&](const QString& target, bool backwards = false) {
+        for (int i = 0; i < 45; ++i) {
+            const qsizetype mark = orca.Count();
+            backwards ? keys.ShiftPress(Keyboard::kTab) : keys.Press(Keyboard::kTab);
+            // The key's name, then the new focus: two lines, or the one looked for.
+            WaitFor([&] { return orca.Count() > mark + 1 || orca.Said().mid(mark).contains(target); }, 1500);
+            if (orca.WaitSaid(target, 300, mark))
+                return true;
+        }
+        return false;
+    };
+    // The main window opens with the focus on its first command button.
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
+    // The clock is named with what it shows.
+    EXPECT_FALSE(orca.Said().filter(QRegularExpression(QStringLiteral("Clock: \\d{1,2}:\\d{2}:\\d{2}"))).isEmpty())
+        << said();
+
+    // The dice roller, opened with Enter; Tab lands on the checked die; ROLL says the total.
+    // (The very first keys may come before the window manager has handed the window the
+    // keyboard; Tab is pressed until the button is reached.)
+    ASSERT_TRUE(tabTo(QStringLiteral("DICE push button."))) << said();
+    qsizetype mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : Dice Roller dialog."), kStartMs, mark)) << said();
+    keys.Press(Keyboard::kTab);
+    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("20 Sided."), kStartMs, mark)) << said();
+    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("selected radio button"), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kTab, 9);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("ROLL push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.$")),
+                              kStartMs, mark))
+        << said();
+    // Enter presses the focused ROLL as well, and the window stays.
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.$")),
+                              kStartMs, mark))
+        << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kTab);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("DICE push button."), kStartMs, mark)) << said();
+
+    // The NPC generator: ROLL says the character in one line.
+    mark = orca.Count();
+    keys.ShiftPress(Keyboard::kTab);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("NPC Gen push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
+    keys.Press(Keyboard::kTab, 3);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("ROLL push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification [A-Z][a-z]+( [A-Z][a-z]+)? [A-Z][a-z]+( "
+                                                                "Class)?, level \\d+, -?\\d+ hit points?(, .+)?\\.$")),
+                              kStartMs, mark))
+        << said();
+    mark = orca.Count();
+    keys.ShiftPress(Keyboard::kTab, 3);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("NPC Gen push button."), kStartMs, mark)) << said();
+
+    // The combat window: GENERATE says how many monsters were made.
+    mark = orca.Count();
+    keys.ShiftPress(Keyboard::kTab);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : Combat dialog."), kStartMs, mark)) << said();
+    keys.ShiftPress(Keyboard::kTab, 2); // from slot A back over RESET to Auto Mode
+    ASSERT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Auto Mode check box")), kStartMs, mark)) << said();
+    keys.Press(Keyboard::kSpace);
+    ASSERT_TRUE(tabTo(QStringLiteral("GENERATE push button."))) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("notification 1 monster generated."), kStartMs, mark)) << said();
+    ASSERT_TRUE(tabTo(QStringLiteral("OK push button."))) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."), kStartMs, mark)) << said();
+
+    // Closed from the keyboard too.
+    ASSERT_TRUE(tabTo(QStringLiteral("CLOSE push button."))) << said();
+    keys.Press(Keyboard::kReturn);
+    EXPECT_TRUE(WaitFor([&] { return quorl.process.state() == QProcess::NotRunning; }, kStartMs)) << said();
+    EXPECT_EQ(quorl.process.exitCode(), 0);
+}
+
 } // namespace
 
 #include "atspi_reading_test.moc"
