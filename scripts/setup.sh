@@ -9,8 +9,9 @@ run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberati
 # xvfb, dbus-daemon and at-spi2-core: a private X server, session bus and accessibility
 # bus on which a test reads the running program as a screen reader does. xvfb and
 # openbox: the placement tests run on a real X server under a real window manager.
+# orca: the screen reader a blind user runs; a test listens to what it says.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon
-  dpkg-dev desktop-file-utils appstream lintian xvfb dbus-daemon at-spi2-core openbox)
+  dpkg-dev desktop-file-utils appstream lintian xvfb dbus-daemon at-spi2-core openbox orca)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
@@ -39,10 +40,12 @@ else
 Quorl needs these Debian packages, which are not installed:
     ${missing[*]}
 Install them as root (this asks for the root password), then run this command again:
-    su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'
+    su -c 'apt-get -o DPkg::Lock::Timeout=600 update && apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends ${missing[*]}'
 MSG
   exit 1
 fi
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Other work on the machine may hold the package lock for a while: wait for it.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+  --no-install-recommends "${missing[@]}"
