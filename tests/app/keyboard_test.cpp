@@ -9,6 +9,7 @@
 #include "dice/dice_roller.h"
 #include "dice/ui/dice_form.h"
 #include "npc/ui/npc_form.h"
+#include "platform/ui/printer.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
@@ -19,11 +20,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -346,6 +350,179 @@ TEST_F(Keyboard, TheDefaultButtonLooksUnlikeAFocusedOne)
     EXPECT_TRUE(plain != defaultLook) << "the default button is marked";
     dice->close();
     dice->Destroy();
+}
+
+// ---- A whole session ----
+
+// Counts every press, release and turn of the pointer, anywhere in the program.
+class PointerWatch : public QObject {
+public:
+    PointerWatch() { qApp->installEventFilter(this); }
+    ~PointerWatch() override { qApp->removeEventFilter(this); }
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            ++events;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Tab (or Shift+Tab) until `target` has the focus; false when it never comes.
+bool TabTo(QWidget* target, bool backwards = false)
+{
+    for (int i = 0; i < 60 && Focused() && Focused() != target; ++i)
+        QTest::keyClick(Focused(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    ProcessEvents();
+    return Focused() == target;
+}
+
+// Opens the tool behind the main window's focused button with Enter and works it in
+// `work`, from inside its modal showing; true when it opened and closed again.
+template <class T>
+bool WorkTool(QWidget* button, const std::function<void(T*)>& work)
+{
+    bool opened = false;
+    WhenModalShown([&](QWidget* w) {
+        auto* tool = qobject_cast<T*>(w);
+        if (!tool)
+            return w->close(), void();
+        opened = true;
+        ShowActive(tool);
+        work(tool);
+        if (tool->isVisible()) {
+            ADD_FAILURE() << "the tool is still open";
+            tool->close();
+        }
+    });
+    if (Focused() != button)
+        return false;
+    QTest::keyClick(button, Qt::Key_Return);
+    // What a window manager does when a dialog closes: its owner is active again.
+    ShowActive(button->window());
+    return opened;
+}
+
+TEST_F(Keyboard, AWholeSessionWithoutThePointer)
+{
+    PointerWatch pointer;
+    auto* main = new TDM_FORM();
+    ShowActive(main);
+    auto type = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        if (!Focused())
+            return ADD_FAILURE() << "nothing has the focus", void();
+        QTest::keyClick(Focused(), Qt::Key(key), mods);
+        ProcessEvents();
+    };
+
+    // A wizard between levels 3 and 5, rolled, its sheet printed to a PDF file.
+    const QString pdf = folder.File(QStringLiteral("sheet.pdf"));
+    dialogs.AnswerPrinterDialog(true, [pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    });
+    ASSERT_TRUE(TabTo(main->BitBtn2));
+    EXPECT_TRUE(WorkTool<TNPC_FORM>(main->BitBtn2, [&](TNPC_FORM* npc) {
+        ASSERT_TRUE(TabTo(npc->NPC_TABS));
+        type(Qt::Key_Right);
+        type(Qt::Key_Right);
+        ASSERT_EQ(npc->NPC_NOTEBOOK->currentIndex(), 2);
+        ASSERT_TRUE(TabTo(npc->CLASS_BOX->TabStop()));
+        for (int i = 0; i < 9 && npc->CLASS_BOX->ItemIndex() != 2; ++i)
+            type(Qt::Key_Down);
+        EXPECT_EQ(npc->CLASS_BOX->ItemIndex(), 2);
+        ASSERT_TRUE(TabTo(npc->NPC_TABS));
+        type(Qt::Key_Right);
+        ASSERT_TRUE(TabTo(npc->LEVELAUTO_CHK));
+        type(Qt::Key_Space);
+        ASSERT_TRUE(TabTo(npc->RANGE_CHK));
+        type(Qt::Key_Space);
+        ASSERT_TRUE(TabTo(npc->FROM_SCROLL, true));
+        type(Qt::Key_Down);
+        type(Qt::Key_Down);
+        ASSERT_TRUE(TabTo(npc->TO_SCROLL));
+        for (int i = 0; i < 15; ++i)
+            type(Qt::Key_Up);
+        EXPECT_EQ(npc->FROM_SCROLL->Position(), 3);
+        EXPECT_EQ(npc->TO_SCROLL->Position(), 5);
+        ASSERT_TRUE(TabTo(npc->ROLL_BTN));
+        type(Qt::Key_Return);
+        EXPECT_EQ(npc->CLASS_LBL->text(), QStringLiteral("Wizard"));
+        const int level = npc->LEVEL_LBL->text().toInt();
+        EXPECT_TRUE(level >= 3 && level <= 5) << level;
+        ASSERT_TRUE(TabTo(npc->PRTSETUP_BTN, true));
+        type(Qt::Key_Return);
+        ASSERT_TRUE(TabTo(npc->PRINT_BTN));
+        type(Qt::Key_Return);
+        EXPECT_GT(QFileInfo(pdf).size(), 0) << "the sheet was printed to the file";
+        ASSERT_TRUE(TabTo(npc->OKBtn, true));
+        type(Qt::Key_Return);
+    }));
+    SetCurrentPrinter(std::make_unique<QPrinter>());
+
+    // Monsters generated, a slot struck from the keyboard; Enter elsewhere keeps the fight.
+    ASSERT_TRUE(TabTo(main->COMBAT_BTN, true));
+    EXPECT_TRUE(WorkTool<TCOMBAT_FORM>(main->COMBAT_BTN, [&](TCOMBAT_FORM* combat) {
+        ASSERT_EQ(Focused(), combat->M(u'A'));
+        ASSERT_TRUE(TabTo(combat->MONAUTO_CHK, true));
+        type(Qt::Key_Space);
+        ASSERT_TRUE(TabTo(combat->MONQTY_SPIN, true));
+        if (Focused())
+            QTest::keyClicks(Focused(), QStringLiteral("3"));
+        ASSERT_TRUE(TabTo(combat->GEN_BTN));
+        type(Qt::Key_Return);
+        const int hit = combat->M(u'A')->Value();
+        EXPECT_GT(hit, 0);
+        EXPECT_GT(combat->M(u'C')->Value(), 0);
+        ASSERT_TRUE(TabTo(combat->MONAUTO_CHK, true));
+        type(Qt::Key_Return);
+        EXPECT_TRUE(combat->isVisible());
+        ASSERT_TRUE(TabTo(combat->M(u'A')));
+        type(Qt::Key_Down);
+        type(Qt::Key_Down);
+        EXPECT_EQ(combat->M(u'A')->Value(), hit - 2) << "two hits taken off with the arrow";
+        type(Qt::Key_Return);
+        EXPECT_TRUE(combat->isVisible());
+        ASSERT_TRUE(TabTo(combat->BitBtn1, true));
+        type(Qt::Key_Return);
+    }));
+
+    // Six-sided dice with a weight of 3.
+    ASSERT_TRUE(TabTo(main->DIE_BTN));
+    EXPECT_TRUE(WorkTool<TDICE_FORM>(main->DIE_BTN, [&](TDICE_FORM* dice) {
+        ASSERT_TRUE(TabTo(dice->SIDES_BOX->Button(8)));
+        for (int i = 0; i < 4; ++i)
+            type(Qt::Key_Up);
+        EXPECT_EQ(dice->SIDES_BOX->ItemIndex(), 4);
+        ASSERT_TRUE(TabTo(dice->WEIGHT_BAR));
+        for (int i = 0; i < 3; ++i)
+            type(Qt::Key_Right);
+        EXPECT_EQ(dice->WEIGHT_BOX->text(), QStringLiteral("3"));
+        ASSERT_TRUE(TabTo(dice->ROLL_BTN));
+        type(Qt::Key_Return);
+        const int total = dice->DIETALLY_BOX->text().toInt();
+        EXPECT_TRUE(total >= 4 && total <= 9) << total;
+        ASSERT_TRUE(TabTo(dice->OKBtn));
+        type(Qt::Key_Return);
+    }));
+
+    ASSERT_TRUE(TabTo(main->UTIL_BTN));
+    EXPECT_TRUE(WorkTool<TUTIL_FORM>(main->UTIL_BTN, [&](TUTIL_FORM*) { type(Qt::Key_Return); }));
+    ASSERT_TRUE(TabTo(main->CLOSE_BTN));
+    type(Qt::Key_Return);
+    EXPECT_FALSE(main->isVisible());
+    main->Destroy();
+    EXPECT_EQ(pointer.events, 0);
 }
 
 } // namespace
