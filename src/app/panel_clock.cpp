@@ -272,6 +272,10 @@ void TPanelClock::ChangeMode(TPanelMode mode)
     // Forced: figures that happen to read 0, 0, 0 would otherwise leave the old
     // mode's boxes on screen until a figure moved.
     Refresh(true);
+    // A screen reader passes over a label's new name: the switch the user made with
+    // the focus here is said.
+    if (hasFocus())
+        AnnounceResult(this, AccessibleName() + QStringLiteral(": ") + AccessibleText());
     const QString shown = toolTip();
     setToolTip(hint2_);
     hint2_ = shown.left(kHintLength);

@@ -739,8 +739,20 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     keys.Press(Keyboard::kReturn);
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."), kStartMs, mark)) << said();
 
-    // Closed from the keyboard too.
+    // The clock, focused, says what it shows, and what it shows after Space switches it.
     ASSERT_TRUE(tabTo(QStringLiteral("CLOSE push button."))) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kTab);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Clock: \\d{1,2}:\\d{2}:\\d{2}")), kStartMs, mark))
+        << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification System resources: GDI \\d+%, SYS \\d+%, USR \\d+%")),
+                              kStartMs, mark))
+        << said();
+
+    // Closed from the keyboard too.
+    ASSERT_TRUE(tabTo(QStringLiteral("CLOSE push button."), true)) << said();
     keys.Press(Keyboard::kReturn);
     EXPECT_TRUE(WaitFor([&] { return quorl.process.state() == QProcess::NotRunning; }, kStartMs)) << said();
     EXPECT_EQ(quorl.process.exitCode(), 0);
