@@ -40,7 +40,7 @@ else
 Quorl needs these Debian packages, which are not installed:
     ${missing[*]}
 Install them as root (this asks for the root password), then run this command again:
-    su -c 'apt-get -o DPkg::Lock::Timeout=600 update && apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends ${missing[*]}'
+    su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'
 MSG
   exit 1
 fi
