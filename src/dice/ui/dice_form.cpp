@@ -28,7 +28,7 @@ QLineEdit* MakeValueBox(QWidget* parent, const QRect& rect, const QString& text,
 {
     auto* box = new QLineEdit(text, parent);
     box->setGeometry(rect);
-    box->setReadOnly(true);
+    ReadAsShownValue(box);
     box->setFont(font);
     SetFieldColor(box, kAqua);
     SetTextColor(box, Qt::black);

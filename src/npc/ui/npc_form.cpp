@@ -403,7 +403,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     for (QLineEdit* box : {FROM_BOX, TO_BOX}) {
         box->setFont(DigitFont(20));
         box->setAlignment(Qt::AlignCenter);
-        box->setReadOnly(true); // they only show the scroll bars' positions
+        ReadAsShownValue(box); // they only show the scroll bars' positions
         SetTextColor(box, Qt::black);
         SetFieldColor(box, kAqua);
     }

@@ -13,27 +13,14 @@
 namespace {
 
 const char* const kNamedCombo = "quorlNamedCombo";
+const char* const kShownText = "quorlShownText";
 
-// A spin field as Qt's own spin boxes read, but from TSpinEdit's text and range:
-// Qt's reading asks for properties TSpinEdit does not have and reports 0 in 0..0.
-// Its text is the text of the field inside it, so that a screen reader follows the caret.
-class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+// The text of a one-line field, with its caret and selection, as a screen reader reads it.
+class LineText : public QAccessibleTextInterface {
+protected:
+    virtual QLineEdit* Edit() const = 0;
+
 public:
-    explicit SpinEditAccessible(TSpinEdit* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
-
-    TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    // Qt gives the field inside a spin box no reading of its own; this is it.
-    QLineEdit* Edit() const { return Spin()->findChild<QLineEdit*>(); }
     QString Text() const { return Edit() ? Edit()->text() : QString(); }
     void selection(int, int* start, int* end) const override
     {
@@ -85,6 +72,28 @@ public:
         *start = *end = offset;
         return {};
     }
+};
+
+// A spin field as Qt's own spin boxes read, but from TSpinEdit's text and range:
+// Qt's reading asks for properties TSpinEdit does not have and reports 0 in 0..0.
+// Its text is the text of the field inside it, so that a screen reader follows the
+// caret; Qt gives that field no reading of its own.
+class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public LineText {
+public:
+    explicit SpinEditAccessible(TSpinEdit* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+
+    TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QLineEdit* Edit() const override { return Spin()->findChild<QLineEdit*>(); }
+    using LineText::text;
 
     QString text(QAccessible::Text t) const override
     {
@@ -157,6 +166,34 @@ public:
     }
 };
 
+// A field that only shows a value (the program writes it): read only, and not also
+// editable, which Qt's reading of a field says of every field.
+class ShownTextAccessible : public QAccessibleWidget, public LineText {
+public:
+    explicit ShownTextAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+    QLineEdit* Edit() const override { return static_cast<QLineEdit*>(widget()); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    using LineText::text;
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Edit()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = Edit()->isReadOnly();
+        s.editable = !Edit()->isReadOnly();
+        return s;
+    }
+};
+
 // The carrier of AnnounceResult's messages: a notification whose name is the message.
 // A screen reader speaks a notification when it comes into view.
 class TAnnouncement : public QWidget {
@@ -211,6 +248,8 @@ QAccessibleInterface* ControlFactory(const QString&, QObject* object)
         return new ValueLabelAccessible(label);
     if (auto* note = qobject_cast<TAnnouncement*>(object))
         return new AnnouncementAccessible(note);
+    if (auto* edit = qobject_cast<QLineEdit*>(object); edit && edit->property(kShownText).toBool())
+        return new ShownTextAccessible(edit);
     if (auto* box = qobject_cast<QComboBox*>(object); box && box->property(kNamedCombo).toBool())
         return new NamedComboAccessible(box);
     if (auto* label = qobject_cast<QLabel*>(object);
@@ -265,6 +304,14 @@ void ReadComboByName(QComboBox* box, const QString& name)
     box->setProperty(kNamedCombo, true);
     box->setAccessibleName(name);
     ReadAfresh(box);
+}
+
+void ReadAsShownValue(QLineEdit* field)
+{
+    InstallFactory();
+    field->setReadOnly(true);
+    field->setProperty(kShownText, true);
+    ReadAfresh(field);
 }
 
 void AttachSpinAccessibility(TSpinEdit* spin)

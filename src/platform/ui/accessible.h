@@ -16,6 +16,11 @@ void AttachSpinAccessibility(TSpinEdit* spin);
 class QComboBox;
 void ReadComboByName(QComboBox* box, const QString& name);
 
+// Makes `field` a read-only field that shows a value the program writes, read as
+// read only (and not also as editable, as Qt reads every field).
+class QLineEdit;
+void ReadAsShownValue(QLineEdit* field);
+
 // Sends `event` to a listening assistive technology; with none listening it does
 // nothing (Qt would still look up the object's accessible reading).
 class QAccessibleEvent;

@@ -174,3 +174,20 @@ TEST(ValueLabel, ItsCaptionIsLeftToItSoThatReviewSaysTheCaptionOnce)
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(plain)->state().invisible);
     EXPECT_EQ(ReadAccessible(value).name, QStringLiteral("Class : Wizard"));
 }
+
+TEST(ShownValue, ReadsAsReadOnlyTextAndNeverAlsoAsEditable)
+{
+    QDialog window;
+    auto* field = new QLineEdit(QStringLiteral("Please roll"), &window);
+    ReadAsShownValue(field);
+    ShowActive(&window);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_TRUE(iface->state().readOnly);
+    EXPECT_FALSE(iface->state().editable);
+    ASSERT_NE(iface->textInterface(), nullptr);
+    field->setText(QStringLiteral("17"));
+    EXPECT_EQ(iface->textInterface()->text(0, iface->textInterface()->characterCount()), QStringLiteral("17"));
+    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("17"));
+    EXPECT_TRUE(field->isReadOnly());
+}
