@@ -13,9 +13,10 @@ run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberati
 # window managers openbox, fluxbox, icewm, xfwm4 and metacity: the placement tests run on
 # a real X server under each of them. weston and qt6-wayland: a test runs the program in
 # a Wayland session, and once on Wayland itself.
+# orca: the screen reader a blind user runs; a test listens to what it says.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon
   dpkg-dev debhelper debootstrap desktop-file-utils appstream lintian xvfb dbus-daemon
-  at-spi2-core openbox fluxbox icewm xfwm4 metacity weston qt6-wayland)
+  at-spi2-core openbox fluxbox icewm xfwm4 metacity weston qt6-wayland orca)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 
@@ -49,6 +50,7 @@ MSG
   exit 1
 fi
 echo "Installing: ${missing[*]}"
+# Other work on the machine may hold the package lock for a while: wait for it.
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
   --no-install-recommends "${missing[@]}"

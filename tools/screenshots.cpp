@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTest>
 #include <cstdio>
@@ -192,7 +191,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QDir().mkpath(outDir);
     MainWindow();

@@ -15,7 +15,6 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
-#include <QStyleFactory>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -65,7 +64,6 @@ extern "C" __attribute__((visibility("default"))) int QuorlDesktopMain(int* argc
     ChooseWindowSystem();
     TApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(QuorlArt::QuorlIcon());
     QtDialogs dialogs;
     Dialogs::SetInstance(&dialogs);

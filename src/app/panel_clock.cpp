@@ -43,8 +43,9 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
+        // What it is and what it shows, as one: a label's text is not read on its own.
         if (t == QAccessible::Name && Panel()->accessibleName().isEmpty())
-            return Panel()->AccessibleName();
+            return Panel()->AccessibleName() + QStringLiteral(": ") + Panel()->AccessibleText();
         if (t == QAccessible::Value)
             return Panel()->AccessibleText();
         return QAccessibleWidget::text(t);
@@ -252,6 +253,12 @@ void TPanelClock::AnnounceDisplay(bool modeChanged)
     QAccessibleTextUpdateEvent changed(this, 0, announcedText_, now);
     announcedText_ = now;
     Announce(changed);
+    // The name carries the text too; a reader that keeps names learns the new one. The
+    // focused panel is spoken from its text changes instead of being named each second.
+    if (!hasFocus()) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        Announce(renamed);
+    }
 }
 
 void TPanelClock::ChangeMode(TPanelMode mode)
@@ -265,6 +272,10 @@ void TPanelClock::ChangeMode(TPanelMode mode)
     // Forced: figures that happen to read 0, 0, 0 would otherwise leave the old
     // mode's boxes on screen until a figure moved.
     Refresh(true);
+    // A screen reader passes over a label's new name: the switch the user made with
+    // the focus here is said.
+    if (hasFocus())
+        AnnounceResult(this, AccessibleName() + QStringLiteral(": ") + AccessibleText());
     const QString shown = toolTip();
     setToolTip(hint2_);
     hint2_ = shown.left(kHintLength);

@@ -178,3 +178,13 @@ TNpcRecord& CurrentCharacter()
     static TNpcRecord record;
     return record;
 }
+
+QString CharacterSummary(const TNpcRecord& record)
+{
+    QString line = RaceNames[record.Race] + u' ' + ClassNames[record.CharClass] + QStringLiteral(", level ")
+        + QString::number(record.Level) + QStringLiteral(", ") + QString::number(record.HitPoints)
+        + (record.HitPoints == 1 ? QStringLiteral(" hit point") : QStringLiteral(" hit points"));
+    if (!record.Name.trimmed().isEmpty())
+        line += QStringLiteral(", ") + record.Name.trimmed();
+    return line;
+}

@@ -40,6 +40,10 @@ struct TNpcRecord {
 // The ability field that `ability` names (abNone is the range error).
 int16_t& AbilityOf(TNpcRecord& record, TAbility ability);
 
+// The character in one line, as a screen reader says it after a roll:
+// "Human Fighter, level 3, 21 hit points, Brannoc Vell" (no name, no last part).
+QString CharacterSummary(const TNpcRecord& record);
+
 // The generator's mode flags: each *Auto flag draws its value, a clear flag takes the
 // manual one; RangeOn draws an automatic level uniformly from FromLevel..ToLevel.
 struct TNpcModes {

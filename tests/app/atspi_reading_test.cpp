@@ -71,6 +71,9 @@ public:
     PrivateDesktop() { running_ = Start(); }
     ~PrivateDesktop()
     {
+        // Named connections outlive this desktop unless closed: the next one would get them.
+        QDBusConnection::disconnectFromBus(QStringLiteral("quorl-atspi-a11y"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("quorl-atspi-session"));
         Stop(launcher_);
         Stop(xvfb_);
         Stop(bus_);
@@ -247,15 +250,17 @@ public:
         m.setArguments({0});
         bus_.call(m, QDBus::NoBlock);
     }
-    // The first object below `from` (depth first) with this role and name.
-    std::optional<Ref> Find(const Ref& from, const QString& role, const QString& name, int depth = 6) const
+    // The first object below `from` (depth first) with this role and name (or a name
+    // that begins so, with `prefix`).
+    std::optional<Ref> Find(const Ref& from, const QString& role, const QString& name, int depth = 6,
+                            bool prefix = false) const
     {
-        if (Role(from) == role && Name(from) == name)
+        if (Role(from) == role && (prefix ? Name(from).startsWith(name) : Name(from) == name))
             return from;
         if (depth == 0)
             return std::nullopt;
         for (const Ref& child : Children(from))
-            if (auto found = Find(child, role, name, depth - 1))
+            if (auto found = Find(child, role, name, depth - 1, prefix))
                 return found;
         return std::nullopt;
     }
@@ -285,7 +290,8 @@ class EventLog : public QObject {
     Q_OBJECT
 public:
     struct Event {
-        QString member, detail, path;
+        QString member, detail, path, service;
+        int detail1 = 0;
     };
     std::vector<Event> events;
     bool Has(const QString& member, const QString& detail, const QString& path) const
@@ -298,7 +304,8 @@ public:
 public slots:
     void Received(const QDBusMessage& m)
     {
-        events.push_back({m.member(), m.arguments().value(0).toString(), m.path()});
+        events.push_back({m.member(), m.arguments().value(0).toString(), m.path(), m.service(),
+                          m.arguments().value(1).toInt()});
     }
 };
 
@@ -344,7 +351,7 @@ TEST(AtspiReading, TheProgramReadsAndAnnouncesItselfToAScreenReader)
         EXPECT_EQ(reader.Description(*button), QString::fromLatin1(hint));
     }
     // The clock: what it shows, and the time as its text, announced as it changes.
-    const auto clock = reader.Find(*main, QStringLiteral("label"), QStringLiteral("Clock"));
+    const auto clock = reader.Find(*main, QStringLiteral("label"), QStringLiteral("Clock: "), 6, true);
     ASSERT_TRUE(clock);
     EXPECT_EQ(reader.Description(*clock), QStringLiteral("Click to see system resources"));
     const QRegularExpression time(QStringLiteral("^\\d{1,2}[:.]\\d{2}[:.]\\d{2}"));
@@ -388,6 +395,368 @@ TEST(AtspiReading, TheProgramReadsAndAnnouncesItselfToAScreenReader)
     reader.Press(*reader.Find(*main, QStringLiteral("push button"), QStringLiteral("CLOSE")));
     EXPECT_TRUE(quorl.waitForFinished(kStartMs));
     Stop(quorl);
+}
+
+// The program started on the private desktop, from a folder of its own.
+struct RunningProgram {
+    explicit RunningProgram(const PrivateDesktop& desktop)
+    {
+        const QString program = desktop.Folder() + QStringLiteral("/quorl");
+        started = QFile::exists(program) || QFile::copy(QStringLiteral(QUORL_PROGRAM), program);
+        QProcessEnvironment env = desktop.Environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (started) {
+            process.start(program, {});
+            started = process.waitForStarted(kStartMs);
+        }
+    }
+    ~RunningProgram() { Stop(process); }
+    QProcess process;
+    bool started = false;
+};
+
+// The notifications that came into view since `from`, by their names.
+QStringList Notifications(const Reader& reader, const EventLog& log, size_t from = 0)
+{
+    QStringList said;
+    for (size_t i = from; i < log.events.size(); ++i) {
+        const EventLog::Event& e = log.events[i];
+        const Ref ref{e.service, e.path};
+        if (e.member == QStringLiteral("StateChanged") && e.detail == QStringLiteral("showing") && e.detail1 == 1
+            && reader.Role(ref) == QStringLiteral("notification"))
+            said << reader.Name(ref);
+    }
+    return said;
+}
+
+TEST(AtspiReading, ResultsAreSaidWhereTheFocusStaysAndControlsReadByTheirOwnNames)
+{
+    PrivateDesktop desktop;
+    if (!desktop.Running())
+        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
+    QDBusConnection a11y = desktop.A11yBus();
+    Reader reader(a11y);
+    const Ref registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry")};
+    reader.Call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
+                {QStringLiteral("object:state-changed:showing"), QStringList(), QString()});
+    EventLog log;
+    a11y.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"),
+                 &log, SLOT(Received(QDBusMessage)));
+    RunningProgram quorl(desktop);
+    ASSERT_TRUE(quorl.started);
+    const auto main = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl for Windows 1.2"), kStartMs);
+    ASSERT_TRUE(main);
+    const QString push = QStringLiteral("push button");
+    auto said = [&](const QRegularExpression& line) {
+        return WaitFor([&] { return !Notifications(reader, log).filter(line).isEmpty(); }, kStartMs);
+    };
+
+    // The dice total.
+    reader.Press(*reader.Find(*main, push, QStringLiteral("Roll Dice")));
+    const auto dice = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl : Dice Roller"), kStartMs);
+    ASSERT_TRUE(dice);
+    // A spin field's text is read as a text, so that the caret can be followed.
+    const auto count = reader.Find(*dice, QStringLiteral("spin box"), QStringLiteral("Number of Die Rolled"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(reader.Text(*count), QStringLiteral("1"));
+    reader.Press(*reader.Find(*dice, push, QStringLiteral("ROLL")));
+    EXPECT_TRUE(said(QRegularExpression(QStringLiteral("^Total of Current Roll -?\\d+$"))))
+        << Notifications(reader, log).join(u'|').toStdString();
+    reader.Press(*reader.Find(*dice, push, QStringLiteral("OK")));
+    ASSERT_TRUE(WaitFor([&] { return !reader.Find(*dice, push, QStringLiteral("OK"), 1); }, kStartMs));
+
+    // The rolled character in one line; the Auto Mode boxes by their own names.
+    reader.Press(*reader.Find(*main, push, QStringLiteral("NPC Generation")));
+    const auto npc = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl : NPC Generator"), kStartMs);
+    ASSERT_TRUE(npc);
+    for (const char* box : {"CLASS Auto Mode", "Hit Points Auto Mode", "RACE Auto Mode", "Sex Auto Mode"})
+        EXPECT_TRUE(reader.Find(*npc, QStringLiteral("check box"), QString::fromLatin1(box), 8)) << box;
+    reader.Press(*reader.Find(*npc, push, QStringLiteral("ROLL")));
+    EXPECT_TRUE(said(QRegularExpression(QStringLiteral("^[A-Z][a-z]+( [A-Z][a-z]+)? [A-Z][a-z]+( Class)?, level \\d+, "
+                                                       "-?\\d+ hit points?(, .+)?$"))))
+        << Notifications(reader, log).join(u'|').toStdString();
+
+    // The printer set-up's boxes by their names, with what they show.
+    reader.Press(*reader.Find(*npc, push, QStringLiteral("SETUP")));
+    const auto setup = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Printer Setup"), kStartMs);
+    ASSERT_TRUE(setup);
+    EXPECT_TRUE(reader.Find(*setup, QStringLiteral("combo box"), QStringLiteral("Printer: "), 6, true));
+    EXPECT_TRUE(reader.Find(*setup, QStringLiteral("combo box"), QStringLiteral("Paper size: "), 6, true));
+    reader.Press(*reader.Find(*setup, push, QStringLiteral("Cancel"), 6));
+    ASSERT_TRUE(WaitFor([&] { return !reader.Find(*setup, push, QStringLiteral("Cancel"), 1); }, kStartMs));
+    reader.Press(*reader.Find(*npc, push, QStringLiteral("OK")));
+    ASSERT_TRUE(WaitFor([&] { return !reader.Find(*npc, push, QStringLiteral("OK"), 1); }, kStartMs));
+
+    // How many monsters were made; the three RESET buttons by what each puts back.
+    reader.Press(*reader.Find(*main, push, QStringLiteral("COMBAT!")));
+    const auto combat = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl : Combat"), kStartMs);
+    ASSERT_TRUE(combat);
+    for (const char* reset : {"RESET hit points and multiplier", "RESET hit dice and quantity", "RESET all monsters"})
+        EXPECT_TRUE(reader.Find(*combat, push, QString::fromLatin1(reset))) << reset;
+    reader.Press(*reader.Find(*combat, QStringLiteral("check box"), QStringLiteral("Auto Mode")));
+    const auto generate = reader.Find(*combat, push, QStringLiteral("GENERATE"));
+    ASSERT_TRUE(generate);
+    WaitFor([&] { return reader.Property(*generate, "org.a11y.atspi.Accessible", "Name").isValid()
+                         && reader.First(reader.Call(*generate, QStringLiteral("org.a11y.atspi.Accessible"),
+                                                     QStringLiteral("GetState"))).isValid(); },
+            1000);
+    QThread::msleep(300); // the check box's press is animated
+    reader.Press(*generate);
+    EXPECT_TRUE(said(QRegularExpression(QStringLiteral("^1 monster generated$"))))
+        << Notifications(reader, log).join(u'|').toStdString();
+    reader.Press(*reader.Find(*combat, push, QStringLiteral("OK")));
+    ASSERT_TRUE(WaitFor([&] { return !reader.Find(*combat, push, QStringLiteral("OK"), 1); }, kStartMs));
+    reader.Press(*reader.Find(*main, push, QStringLiteral("CLOSE")));
+    EXPECT_TRUE(quorl.process.waitForFinished(kStartMs));
+}
+
+// Orca, the screen reader, on the private desktop under a window manager, its speech
+// taken from its debug log (no speech service is needed: each line it would say is logged).
+class OrcaListener {
+public:
+    explicit OrcaListener(const PrivateDesktop& desktop) : log_(desktop.Folder() + QStringLiteral("/orca.log"))
+    {
+        const QString orca = QStandardPaths::findExecutable(QStringLiteral("orca"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (orca.isEmpty() || openbox.isEmpty()) {
+            why_ = QStringLiteral("orca or openbox is not installed (scripts/setup.sh installs both)");
+            return;
+        }
+        QProcessEnvironment env = desktop.Environment();
+        env.insert(QStringLiteral("HOME"), desktop.Folder());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), desktop.Folder() + QStringLiteral("/data"));
+        // A window manager gives the windows the focus, as on a desktop.
+        wm_.setProcessEnvironment(env);
+        wm_.start(openbox, {QStringLiteral("--sm-disable")});
+        orca_.setProcessEnvironment(env);
+        // Its own output goes to a file: a pipe nobody reads would stop it once full.
+        orca_.setProcessChannelMode(QProcess::MergedChannels);
+        orca_.setStandardOutputFile(desktop.Folder() + QStringLiteral("/orca.out"));
+        // Speech off: Orca still logs each line it would say, and starts no speech service
+        // (which, on a desktop without sound, it would wait for).
+        QDir(desktop.Folder()).mkpath(QStringLiteral("orca-prefs"));
+        QFile prefs(desktop.Folder() + QStringLiteral("/orca-prefs/user-settings.conf"));
+        if (prefs.open(QIODevice::WriteOnly))
+            prefs.write(R"({"general": {"enableSpeech": false, "startingProfile": ["Default", "default"]},
+ "profiles": {"default": {"profile": ["Default", "default"], "enableSpeech": false,
+                          "pronunciations": {}, "keybindings": {}}},
+ "pronunciations": {}, "keybindings": {}})");
+        prefs.close();
+        orca_.start(orca, {QStringLiteral("--user-prefs"), desktop.Folder() + QStringLiteral("/orca-prefs"),
+                           QStringLiteral("--debug-file"), log_.fileName()});
+        const auto started = [this] {
+            QFile f(log_.fileName());
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("ORCA: Startup complete");
+        };
+        if (!orca_.waitForStarted(kStartMs) || !WaitFor(started, 30000))
+            why_ = QStringLiteral("Orca did not start; its log ends: ") + LogTail();
+    }
+    ~OrcaListener()
+    {
+        Stop(orca_);
+        Stop(wm_);
+    }
+    const QString& WhyNotRunning() const { return why_; }
+    QString LogTail() const
+    {
+        QFile f(log_.fileName());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(600)) : QString();
+    }
+
+    // Every line said so far.
+    QStringList Said()
+    {
+        if (!log_.isOpen() && !log_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return said_; // not written yet
+        static const QRegularExpression line(QStringLiteral("SPEECH OUTPUT: '(.*)'\\s*\\{"));
+        pending_ += log_.readAll();
+        qsizetype end;
+        while ((end = pending_.indexOf('\n')) >= 0) {
+            const auto m = line.match(QString::fromUtf8(pending_.left(end)));
+            pending_.remove(0, end + 1);
+            if (m.hasMatch())
+                said_ << m.captured(1).trimmed();
+        }
+        return said_;
+    }
+    // Whether a line matching `pattern` is said after the first `from` lines.
+    bool WaitSaid(const QRegularExpression& pattern, int ms = kStartMs, qsizetype from = 0)
+    {
+        return WaitFor([&] { return !Said().mid(from).filter(pattern).isEmpty(); }, ms);
+    }
+    bool WaitSaid(const QString& text, int ms = kStartMs, qsizetype from = 0)
+    {
+        return WaitSaid(QRegularExpression(u'^' + QRegularExpression::escape(text) + u'$'), ms, from);
+    }
+    qsizetype Count() { return Said().size(); }
+
+private:
+    QFile log_;
+    QByteArray pending_; // a line not yet ended
+    QProcess wm_, orca_;
+    QStringList said_;
+    QString why_;
+};
+
+// Keys typed on the X server's keyboard, as the user types them (the accessibility
+// registry types them with the X test extension): no pointer is used.
+class Keyboard {
+public:
+    explicit Keyboard(QDBusConnection bus) : bus_(std::move(bus)) {}
+    static constexpr int kTab = 23, kReturn = 36, kSpace = 65, kShift = 50, kUp = 111, kDown = 116;
+    void Press(int keycode, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            Send(keycode, 2); // press and release
+            Settle();
+        }
+    }
+    void ShiftPress(int keycode, int times = 1)
+    {
+        Send(kShift, 0);
+        Press(keycode, times);
+        Send(kShift, 1);
+        Settle();
+    }
+
+private:
+    void Send(int keycode, uint type)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+            QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("GenerateKeyboardEvent"));
+        m.setArguments({keycode, QString(), type});
+        const QDBusMessage reply = bus_.call(m, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            ADD_FAILURE() << "the key was not typed: " << reply.errorMessage().toStdString();
+    }
+    // Each key is answered (and spoken) before the next comes, as a listening user waits.
+    static void Settle() { WaitFor([] { return false; }, 150); }
+    QDBusConnection bus_;
+};
+
+TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
+{
+    PrivateDesktop desktop;
+    if (!desktop.Running())
+        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
+    OrcaListener orca(desktop);
+    if (!orca.WhyNotRunning().isEmpty())
+        GTEST_SKIP() << orca.WhyNotRunning().toStdString();
+    RunningProgram quorl(desktop);
+    ASSERT_TRUE(quorl.started);
+    Keyboard keys(desktop.A11yBus());
+    const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(1500).toStdString(); };
+    // Tab (or Shift+Tab) until Orca names `target` as the focus.
+    const auto tabTo = [&](const QString& target, bool backwards = false) {
+        for (int i = 0; i < 45; ++i) {
+            const qsizetype mark = orca.Count();
+            backwards ? keys.ShiftPress(Keyboard::kTab) : keys.Press(Keyboard::kTab);
+            // The key's name, then the new focus: two lines, or the one looked for.
+            WaitFor([&] { return orca.Count() > mark + 1 || orca.Said().mid(mark).contains(target); }, 1500);
+            if (orca.WaitSaid(target, 300, mark))
+                return true;
+        }
+        return false;
+    };
+    // The main window opens with the focus on its first command button.
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
+    // The clock is named with what it shows.
+    EXPECT_FALSE(orca.Said().filter(QRegularExpression(QStringLiteral("Clock: \\d{1,2}:\\d{2}:\\d{2}"))).isEmpty())
+        << said();
+
+    // The dice roller, opened with Enter; Tab lands on the checked die; ROLL says the total.
+    // (The very first keys may come before the window manager has handed the window the
+    // keyboard; Tab is pressed until the button is reached.)
+    ASSERT_TRUE(tabTo(QStringLiteral("DICE push button."))) << said();
+    qsizetype mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : Dice Roller dialog."), kStartMs, mark)) << said();
+    keys.Press(Keyboard::kTab);
+    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("20 Sided."), kStartMs, mark)) << said();
+    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("selected radio button"), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kTab, 9);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("ROLL push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.$")),
+                              kStartMs, mark))
+        << said();
+    // Enter presses the focused ROLL as well, and the window stays.
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.$")),
+                              kStartMs, mark))
+        << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kTab);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("DICE push button."), kStartMs, mark)) << said();
+
+    // The NPC generator: ROLL says the character in one line.
+    mark = orca.Count();
+    keys.ShiftPress(Keyboard::kTab);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("NPC Gen push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
+    keys.Press(Keyboard::kTab, 3);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("ROLL push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification [A-Z][a-z]+( [A-Z][a-z]+)? [A-Z][a-z]+( "
+                                                                "Class)?, level \\d+, -?\\d+ hit points?(, .+)?\\.$")),
+                              kStartMs, mark))
+        << said();
+    mark = orca.Count();
+    keys.ShiftPress(Keyboard::kTab, 3);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("NPC Gen push button."), kStartMs, mark)) << said();
+
+    // The combat window: GENERATE says how many monsters were made.
+    mark = orca.Count();
+    keys.ShiftPress(Keyboard::kTab);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : Combat dialog."), kStartMs, mark)) << said();
+    keys.ShiftPress(Keyboard::kTab, 2); // from slot A back over RESET to Auto Mode
+    ASSERT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Auto Mode check box")), kStartMs, mark)) << said();
+    keys.Press(Keyboard::kSpace);
+    ASSERT_TRUE(tabTo(QStringLiteral("GENERATE push button."))) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("notification 1 monster generated."), kStartMs, mark)) << said();
+    ASSERT_TRUE(tabTo(QStringLiteral("OK push button."))) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."), kStartMs, mark)) << said();
+
+    // The clock, focused, says what it shows, and what it shows after Space switches it.
+    ASSERT_TRUE(tabTo(QStringLiteral("CLOSE push button."))) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kTab);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Clock: \\d{1,2}:\\d{2}:\\d{2}")), kStartMs, mark))
+        << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification System resources: GDI \\d+%, SYS \\d+%, USR \\d+%")),
+                              kStartMs, mark))
+        << said();
+
+    // Closed from the keyboard too.
+    ASSERT_TRUE(tabTo(QStringLiteral("CLOSE push button."), true)) << said();
+    keys.Press(Keyboard::kReturn);
+    EXPECT_TRUE(WaitFor([&] { return quorl.process.state() == QProcess::NotRunning; }, kStartMs)) << said();
+    EXPECT_EQ(quorl.process.exitCode(), 0);
 }
 
 } // namespace

@@ -370,7 +370,7 @@ TEST_F(PanelClockTest, ReadsWhatItShowsAsAScreenReaderDoes)
     panel->Tick();
     AccessibleReading r = ReadAccessible(panel);
     EXPECT_EQ(r.role, QAccessible::StaticText);
-    EXPECT_EQ(r.name, QStringLiteral("Clock"));
+    EXPECT_EQ(r.name, QStringLiteral("Clock: 1:45:30 PM, NUM, CAPS"));
     EXPECT_EQ(r.description, QStringLiteral("Click to see system resources"));
     EXPECT_EQ(r.value, QStringLiteral("1:45:30 PM, NUM, CAPS"));
     EXPECT_EQ(AccessibleText(panel), QStringLiteral("1:45:30 PM, NUM, CAPS"));
@@ -383,7 +383,7 @@ TEST_F(PanelClockTest, ReadsWhatItShowsAsAScreenReaderDoes)
 
     panel->SetPanelMode(pmResources);
     r = ReadAccessible(panel);
-    EXPECT_EQ(r.name, QStringLiteral("System resources"));
+    EXPECT_EQ(r.name, QStringLiteral("System resources: GDI 73%, SYS 64%, USR 100%"));
     EXPECT_EQ(r.description, QStringLiteral("Click to see clock"));
     EXPECT_EQ(AccessibleText(panel), QStringLiteral("GDI 73%, SYS 64%, USR 100%"));
     figures.resources = {9, 64, 100};

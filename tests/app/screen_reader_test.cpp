@@ -51,8 +51,10 @@ TEST_F(ScreenReader, MainWindowNamesEveryButtonAndTheClock)
         {form->BitBtn5, QAccessible::Button, "Reference"},
         {form->UTIL_BTN, QAccessible::Button, "Utilities"},
         {form->CLOSE_BTN, QAccessible::Button, "CLOSE"},
-        {form->PanelClock1, QAccessible::StaticText, "Clock"},
     });
+    // The clock by what it is and what it shows: a label's text is not read on its own.
+    EXPECT_EQ(ReadAccessible(form->PanelClock1).role, QAccessible::StaticText);
+    EXPECT_TRUE(ReadAccessible(form->PanelClock1).name.startsWith(QStringLiteral("Clock: ")));
     // The hints stay the descriptions.
     EXPECT_EQ(ReadAccessible(form->ABOUTSPD_BTN).description, QStringLiteral("About Quorl"));
     EXPECT_EQ(ReadAccessible(form->BitBtn3).description, QStringLiteral("Still Under Development"));
@@ -60,6 +62,7 @@ TEST_F(ScreenReader, MainWindowNamesEveryButtonAndTheClock)
     figures.lockKeys = LockKey::Num | LockKey::Caps;
     form->PanelClock1->Tick();
     EXPECT_EQ(ReadAccessible(form->PanelClock1).value, QStringLiteral("6:21:30 PM, NUM, CAPS"));
+    EXPECT_EQ(ReadAccessible(form->PanelClock1).name, QStringLiteral("Clock: 6:21:30 PM, NUM, CAPS"));
     form->close();
     form->Destroy();
 }
@@ -92,7 +95,7 @@ TEST_F(ScreenReader, MainWindowTabOrderRunsAlongTheIconBarTheCommandRowAndTheClo
     form->PanelClock1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->PanelClock1, Qt::Key_Space);
     EXPECT_EQ(form->PanelClock1->PanelMode(), pmResources);
-    EXPECT_EQ(ReadAccessible(form->PanelClock1).name, QStringLiteral("System resources"));
+    EXPECT_TRUE(ReadAccessible(form->PanelClock1).name.startsWith(QStringLiteral("System resources: GDI ")));
     form->close();
     form->Destroy();
 }

@@ -2,6 +2,7 @@
 
 #include "combat/ui/combat_art.h"
 #include "platform/errors.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/radio_group.h"
@@ -65,6 +66,8 @@ TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_
 void TCOMBAT_FORM::BuildControls()
 {
     COMBAT_POS = KeepPlacement(QStringLiteral("COMBAT_FORM"));
+    // Closing loses the roster: Enter elsewhere than on OK keeps the fight.
+    KeepOpenOnEnter();
 
     Image2 = new QLabel(this);
     Image2->setGeometry(8, 8, 84, 65);
@@ -129,6 +132,8 @@ void TCOMBAT_FORM::BuildControls()
     RESETAUTO_BTN = MakeButton(this, QRect(132, 319, 94, 23), QStringLiteral("RESET"),
                                QStringLiteral("RESET HD AND QUANITY TO 1"));
     RESETAUTO_BTN->setFont(buttonFont);
+    // Three buttons read "RESET": each is named by what it puts back.
+    RESETAUTO_BTN->setAccessibleName(QStringLiteral("RESET hit dice and quantity"));
     SetTextColor(RESETAUTO_BTN, Qt::black);
 
     // The "Hit Points" group.
@@ -140,6 +145,7 @@ void TCOMBAT_FORM::BuildControls()
     Label26->setBuddy(MONSTER_BOX);
     RESET_BTN = MakeButton(this, QRect(250, 312, 70, 25), QStringLiteral("RESET"),
                            QStringLiteral("RESET HIT POINTS AND MULTIPLIER TO 1"));
+    RESET_BTN->setAccessibleName(QStringLiteral("RESET hit points and multiplier"));
     TIMES_BTN = new TRadioGroup(QStringLiteral("Multiplier"), {QStringLiteral("X 1"), QStringLiteral("X 10"),
                                                                 QStringLiteral("X 100")},
                                 this);
@@ -148,6 +154,7 @@ void TCOMBAT_FORM::BuildControls()
 
     RESETMON_BTN = MakeButton(this, QRect(428, 248, 94, 27), QStringLiteral("RESET"),
                               QStringLiteral("RESET ALL MONSTERS TO ZERO TO START OVER."));
+    RESETMON_BTN->setAccessibleName(QStringLiteral("RESET all monsters"));
 }
 
 void TCOMBAT_FORM::BindHandlers()
@@ -294,6 +301,8 @@ void TCOMBAT_FORM::GEN_BTNClick()
     roster_.SetQuantity(MONQTY_SPIN->Value());
     roster_.GenerateMonsters();
     ShowSlots();
+    const int made = roster_.Quantity();
+    AnnounceResult(this, made == 1 ? QStringLiteral("1 monster generated") : QStringLiteral("%1 monsters generated").arg(made));
 }
 
 void TCOMBAT_FORM::RESETAUTO_BTNClick()

@@ -28,7 +28,7 @@ QLineEdit* MakeValueBox(QWidget* parent, const QRect& rect, const QString& text,
 {
     auto* box = new QLineEdit(text, parent);
     box->setGeometry(rect);
-    box->setReadOnly(true);
+    ReadAsShownValue(box);
     box->setFont(font);
     SetFieldColor(box, kAqua);
     SetTextColor(box, Qt::black);
@@ -183,6 +183,7 @@ void TDICE_FORM::ROLL_BTNClick()
     if (item == kTrueFalseDie) {
         DICECOUNT_SPIN->SetValue(1);
         DIETALLY_BOX->setText(TrueFalseWord(RollDice(2, 1)));
+        AnnounceTotal();
         return;
     }
     // With nothing selected (only a hand-edited settings file gets here) there is no
@@ -190,12 +191,16 @@ void TDICE_FORM::ROLL_BTNClick()
     if (item > kTrueFalseDie) {
         const int32_t total = WeightedTotal(SidesOf(item), DICECOUNT_SPIN->Value(), WEIGHT_BAR->Position());
         DIETALLY_BOX->setText(QString::number(total));
+        AnnounceTotal();
     }
     if (RESETWEIGHT_CHK->isChecked())
         WEIGHT_BAR->SetPosition(0);
     if (RESETROLLED_CHK->isChecked())
         DICECOUNT_SPIN->SetValue(1);
 }
+
+// The total stands where the focus is not: it is said, with its caption.
+void TDICE_FORM::AnnounceTotal() { AnnounceResult(this, Label1->text() + u' ' + DIETALLY_BOX->text()); }
 
 void TDICE_FORM::SIDES_BOXClick()
 {

@@ -52,6 +52,7 @@ private:
 
     void AskUserDie();
     void ShowUserDie();
+    void AnnounceTotal();
     TSettingsTable MakeSettings();
 
     TIniEditor& ini_;

@@ -108,8 +108,11 @@ QCheckBox* AutoBox(QWidget* parent, int x, int y, const QString& hint, const QSt
     c->setGeometry(x, y, 18, 18);
     c->setToolTip(hint);
     QLabel* l = MakeLabel(parent, x + 22, y + 1, label);
-    l->setBuddy(c);
-    if (!group.isEmpty())
+    // A screen reader prefers a caption that labels a box to the box's own name, so a
+    // box with a name of its own is not labelled by the caption it shares with eight others.
+    if (group.isEmpty())
+        l->setBuddy(c);
+    else
         c->setAccessibleName(group + u' ' + label);
     return c;
 }
@@ -407,7 +410,7 @@ void TNPC_FORM::BuildRacePage(QWidget* page)
     for (QLineEdit* box : {FROM_BOX, TO_BOX}) {
         box->setFont(DigitFont(20));
         box->setAlignment(Qt::AlignCenter);
-        box->setReadOnly(true); // they only show the scroll bars' positions
+        ReadAsShownValue(box); // they only show the scroll bars' positions
         SetTextColor(box, Qt::black);
         SetFieldColor(box, kAqua);
     }
@@ -635,6 +638,7 @@ void TNPC_FORM::ROLL_BTNClick()
         NAME_BOX->setText(npc.Name);
     NAME_LBL->setText(npc.Name);
     ShowCharacter();
+    AnnounceResult(this, CharacterSummary(npc));
 }
 
 // --- printing ----------------------------------------------------------------------
@@ -664,6 +668,7 @@ void TNPC_FORM::PRINT_BTNClick()
         printedFace_ = PrinterFontName();
     }
     PRINT_COMP.Execute();
+    AnnounceResult(this, QStringLiteral("Character sheet sent to the printer"));
 }
 
 void TNPC_FORM::PRTSETUP_BTNClick() { RunPrinterSetup(this); }

@@ -4,14 +4,81 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QTimer>
 #include <mutex>
 
 namespace {
 
+const char* const kNamedCombo = "quorlNamedCombo";
+const char* const kShownText = "quorlShownText";
+
+// The text of a one-line field, with its caret and selection, as a screen reader reads it.
+class LineText : public QAccessibleTextInterface {
+protected:
+    virtual QLineEdit* Edit() const = 0;
+
+public:
+    QString Text() const { return Edit() ? Edit()->text() : QString(); }
+    void selection(int, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (Edit() && Edit()->hasSelectedText()) {
+            *start = Edit()->selectionStart();
+            *end = Edit()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return Edit() && Edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override
+    {
+        if (Edit())
+            Edit()->deselect();
+    }
+    void setSelection(int, int start, int end) override
+    {
+        if (Edit())
+            Edit()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return Edit() ? Edit()->cursorPosition() : 0; }
+    void setCursorPosition(int position) override
+    {
+        if (Edit())
+            Edit()->setCursorPosition(position);
+    }
+    QString text(int start, int end) const override { return Text().mid(start, end - start); }
+    int characterCount() const override { return int(Text().size()); }
+    QRect characterRect(int offset) const override
+    {
+        QLineEdit* edit = Edit();
+        if (!edit || offset < 0 || offset >= Text().size())
+            return {};
+        const QFontMetrics metrics(edit->font());
+        const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int shift = metrics.horizontalAdvance(Text().left(offset))
+            - metrics.horizontalAdvance(Text().left(edit->cursorPosition()));
+        const QRect r(caret.left() + shift, caret.top(), metrics.horizontalAdvance(Text().at(offset)), caret.height());
+        return QRect(edit->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return Edit() ? Edit()->cursorPositionAt(Edit()->mapFromGlobal(point)) : -1;
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+};
+
 // A spin field as Qt's own spin boxes read, but from TSpinEdit's text and range:
 // Qt's reading asks for properties TSpinEdit does not have and reports 0 in 0..0.
-class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+// Its text is the text of the field inside it, so that a screen reader follows the
+// caret; Qt gives that field no reading of its own.
+class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public LineText {
 public:
     explicit SpinEditAccessible(TSpinEdit* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
 
@@ -21,8 +88,12 @@ public:
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
+    QLineEdit* Edit() const override { return Spin()->findChild<QLineEdit*>(); }
+    using LineText::text;
 
     QString text(QAccessible::Text t) const override
     {
@@ -44,6 +115,112 @@ public:
     QVariant maximumValue() const override { return Spin()->MaxValue(); }
     QVariant minimumValue() const override { return Spin()->MinValue(); }
     QVariant minimumStepSize() const override { return Spin()->Increment(); }
+};
+
+// The caption of a value label is read as part of the value label ("Str : 11"); on its
+// own it would be said twice, so it is left out of what a screen reader reviews.
+class ValueCaptionAccessible : public QAccessibleWidget {
+public:
+    explicit ValueCaptionAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+// A list box that the program names ("Printer"): read by that name with the item it
+// shows, and by no caption beside it. Qt reads a list box on Linux by its item alone.
+class NamedComboAccessible : public QAccessibleWidget {
+public:
+    explicit NamedComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        // The name carries the item: Qt tells a new item of a list box as a new name.
+        if (t == QAccessible::Name)
+            return Box()->accessibleName() + QStringLiteral(": ") + Box()->currentText();
+        if (t == QAccessible::Value)
+            return Box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        all.removeIf([](const auto& r) { return r.second & QAccessible::Label; });
+        return all;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            Box()->showPopup();
+    }
+};
+
+// A field that only shows a value (the program writes it): read only, and not also
+// editable, which Qt's reading of a field says of every field.
+class ShownTextAccessible : public QAccessibleWidget, public LineText {
+public:
+    explicit ShownTextAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+    QLineEdit* Edit() const override { return static_cast<QLineEdit*>(widget()); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    using LineText::text;
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Edit()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = Edit()->isReadOnly();
+        s.editable = !Edit()->isReadOnly();
+        return s;
+    }
+};
+
+// The carrier of AnnounceResult's messages: a notification whose name is the message.
+// A screen reader speaks a notification when it comes into view.
+class TAnnouncement : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAnnouncement(QWidget* window) : QWidget(window)
+    {
+        setObjectName(QStringLiteral("announcement"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 1, 1);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+class AnnouncementAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncementAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name || t == QAccessible::Description)
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
 };
 
 class ValueLabelAccessible : public QAccessibleWidget {
@@ -69,7 +246,24 @@ QAccessibleInterface* ControlFactory(const QString&, QObject* object)
         return new SpinEditAccessible(spin);
     if (auto* label = qobject_cast<TValueLabel*>(object))
         return new ValueLabelAccessible(label);
+    if (auto* note = qobject_cast<TAnnouncement*>(object))
+        return new AnnouncementAccessible(note);
+    if (auto* edit = qobject_cast<QLineEdit*>(object); edit && edit->property(kShownText).toBool())
+        return new ShownTextAccessible(edit);
+    if (auto* box = qobject_cast<QComboBox*>(object); box && box->property(kNamedCombo).toBool())
+        return new NamedComboAccessible(box);
+    if (auto* label = qobject_cast<QLabel*>(object);
+        label && !qobject_cast<TValueLabel*>(label) && qobject_cast<TValueLabel*>(label->buddy()))
+        return new ValueCaptionAccessible(label);
     return nullptr;
+}
+
+// Qt reads a widget already while it is made, and keeps that reading; one that turns
+// out to be read here (a label becoming a caption) is read afresh.
+void ReadAfresh(QObject* object)
+{
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 void InstallFactory()
@@ -84,6 +278,40 @@ void Announce(QAccessibleEvent& event)
 {
     if (QAccessible::isActive())
         QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceResult(QWidget* window, const QString& text)
+{
+    if (!window || !QAccessible::isActive() || text.isEmpty())
+        return;
+    InstallFactory();
+    window = window->window();
+    auto* note = window->findChild<TAnnouncement*>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly);
+    if (!note)
+        note = new TAnnouncement(window);
+    // Hidden first, so that the same result twice (two rolls of 7) is said twice.
+    note->hide();
+    note->setAccessibleName(text);
+    note->raise();
+    note->show();
+    // Gone again before anyone reviews the window.
+    QTimer::singleShot(3000, note, [note] { note->hide(); });
+}
+
+void ReadComboByName(QComboBox* box, const QString& name)
+{
+    InstallFactory();
+    box->setProperty(kNamedCombo, true);
+    box->setAccessibleName(name);
+    ReadAfresh(box);
+}
+
+void ReadAsShownValue(QLineEdit* field)
+{
+    InstallFactory();
+    field->setReadOnly(true);
+    field->setProperty(kShownText, true);
+    ReadAfresh(field);
 }
 
 void AttachSpinAccessibility(TSpinEdit* spin)
@@ -107,8 +335,10 @@ TValueLabel::TValueLabel(QWidget* parent) : QLabel(parent)
 void TValueLabel::SetCaption(QLabel* caption)
 {
     caption_ = caption;
-    if (caption)
+    if (caption) {
         caption->setBuddy(this);
+        ReadAfresh(caption);
+    }
 }
 
 QString TValueLabel::ReadAs() const
@@ -117,3 +347,5 @@ QString TValueLabel::ReadAs() const
         return text();
     return caption_->text().trimmed() + u' ' + text();
 }
+
+#include "accessible.moc"

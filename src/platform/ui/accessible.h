@@ -11,10 +11,26 @@ class TSpinEdit;
 // every change of its text as a change of value. TSpinEdit calls it once.
 void AttachSpinAccessibility(TSpinEdit* spin);
 
+// Reads a list box as `name` with the item it shows ("Printer: Office"), each new item
+// told as it is picked, and not by the caption that stands beside it.
+class QComboBox;
+void ReadComboByName(QComboBox* box, const QString& name);
+
+// Makes `field` a read-only field that shows a value the program writes, read as
+// read only (and not also as editable, as Qt reads every field).
+class QLineEdit;
+void ReadAsShownValue(QLineEdit* field);
+
 // Sends `event` to a listening assistive technology; with none listening it does
 // nothing (Qt would still look up the object's accessible reading).
 class QAccessibleEvent;
 void Announce(QAccessibleEvent& event);
+
+// Says `text` to a listening assistive technology without moving the focus: the result
+// of a button such as ROLL, which otherwise shows only somewhere the focus is not. It
+// shows, for the message, a notification of `window` that draws nothing; with no
+// assistive technology listening it does nothing.
+void AnnounceResult(QWidget* window, const QString& text);
 
 // A label that shows a value beside a caption label ("Str :" and "11"): it is read
 // as the two together ("Str : 11"), and the caption names it as its buddy.

@@ -31,7 +31,10 @@ int& BeforeApplication(int& argc)
 }
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv)
+{
+    setStyle(MakeQuorlStyle());
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

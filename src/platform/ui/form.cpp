@@ -5,7 +5,10 @@
 #include "settings/settings_save.h"
 #include "settings/ui/tplacement.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -98,6 +101,23 @@ void TForm::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier) {
+        // A focused push or icon button takes Enter itself, as the platform's buttons
+        // did; only a control that is not a push button passes it to the default button.
+        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        if (button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)) {
+            event->accept();
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+        if (!enterPressesDefault_) {
+            event->accept();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

@@ -29,10 +29,17 @@ public:
 
     bool Activated() const { return activated_; }
 
+    // Enter presses the focused push button (icon buttons too); on any other control it
+    // presses the default button, unless the window keeps Enter from closing it.
+    bool EnterPressesDefault() const { return enterPressesDefault_; }
+
 protected:
     // The window's place is kept in `section` of the settings file. Returns the
     // placement, which the window owns.
     TPlacement* KeepPlacement(const QString& section);
+    // Enter on a control that is not a push button does nothing here: a window whose
+    // closing loses work (the fight) closes only by its OK button.
+    void KeepOpenOnEnter() { enterPressesDefault_ = false; }
 
     virtual void FormShow() {}
     virtual void FormActivate() {}
@@ -55,6 +62,7 @@ private:
     bool activated_ = false;
     bool closed_ = false;
     bool destroyed_ = false;
+    bool enterPressesDefault_ = true;
 };
 
 // Tab and Shift+Tab go through `order` one after the other.

@@ -12,7 +12,10 @@
 #include <QPixmapCache>
 #include <QLabel>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <initializer_list>
 
 namespace {
@@ -216,3 +219,51 @@ QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw)
     QPixmapCache::insert(key, picture);
     return picture;
 }
+
+namespace {
+// Where the focus is must be seen at a glance across the table: a dotted frame inside
+// a focused button, as the platform drew it, and a frame in the selection colour round
+// a focused scroll bar. The default button keeps Fusion's tinted face and outline, so
+// that the two marks differ.
+class TQuorlStyle : public QProxyStyle {
+public:
+    TQuorlStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus))
+            DottedFrame(painter, option->rect.adjusted(4, 4, -5, -5), option->palette.color(QPalette::ButtonText));
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (!(option->state & State_HasFocus))
+            return;
+        if (control == CC_ScrollBar) {
+            painter->save();
+            painter->setPen(QPen(option->palette.color(QPalette::Highlight), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(option->rect).adjusted(1, 1, -1, -1));
+            painter->restore();
+        } else if (control == CC_ToolButton) {
+            DottedFrame(painter, option->rect.adjusted(2, 2, -3, -3), option->palette.color(QPalette::ButtonText));
+        }
+    }
+
+private:
+    static void DottedFrame(QPainter* painter, const QRect& rect, const QColor& color)
+    {
+        painter->save();
+        painter->setPen(QPen(color, 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(rect);
+        painter->restore();
+    }
+};
+} // namespace
+
+QStyle* MakeQuorlStyle() { return new TQuorlStyle; }

@@ -36,6 +36,12 @@ QFont PixelFont(const QString& family, int pixels, bool bold = false, bool itali
 // it is. Installed before the application object, so that its default font resolves too.
 void InstallFaceSubstitutes();
 
+// The program's style: Fusion, with the focus drawn on every control that can take it
+// (Fusion marks a focused push button as it marks the default one, and a focused
+// scroll bar not at all). TApplication installs it.
+class QStyle;
+QStyle* MakeQuorlStyle();
+
 // One colour role of the enabled widget: a disabled one keeps the platform's disabled
 // colour, so that it looks disabled.
 void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);

@@ -1,6 +1,7 @@
 #include "platform/ui/printer_setup_dialog.h"
 
 #include "platform/dialogs.h"
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/page_canvas.h"
 #include "platform/ui/print_service.h"
@@ -62,7 +63,7 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
 
     auto* printerGroup = new QGroupBox(QStringLiteral("Printer"), this);
     PrinterBox = new QComboBox(printerGroup);
-    PrinterBox->setAccessibleName(QStringLiteral("Printer"));
+    ReadComboByName(PrinterBox, QStringLiteral("Printer"));
     StatusLabel = new QLabel(printerGroup);
     // The print service's description and location of a queue are anyone's text.
     StatusLabel->setTextFormat(Qt::PlainText);
@@ -85,7 +86,7 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
 
     auto* paperGroup = new QGroupBox(QStringLiteral("Paper"), this);
     PaperBox = new QComboBox(paperGroup);
-    PaperBox->setAccessibleName(QStringLiteral("Paper size"));
+    ReadComboByName(PaperBox, QStringLiteral("Paper size"));
     // The sheet is laid out for a portrait page; a choice would be one the job ignores.
     OrientationLabel = new QLabel(QStringLiteral("Portrait (the character sheet is always printed portrait)"), paperGroup);
     auto* paperForm = new QFormLayout(paperGroup);

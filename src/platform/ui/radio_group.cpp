@@ -1,6 +1,9 @@
 #include "platform/ui/radio_group.h"
 
+#include <QAccessible>
+#include <algorithm>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QResizeEvent>
 
@@ -13,14 +16,93 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
         group_->addButton(b, i);
         buttons_.push_back(b);
         connect(b, &QRadioButton::toggled, this, [this, i](bool checked) { Toggled(i, checked); });
+        b->installEventFilter(this);
     }
     Layout();
+    FixTabStop();
+}
+
+QRadioButton* TRadioGroup::TabStop() const
+{
+    if (buttons_.empty())
+        return nullptr;
+    if (index_ >= 0 && buttons_[size_t(index_)]->isEnabled())
+        return buttons_[size_t(index_)];
+    for (QRadioButton* b : buttons_)
+        if (b->isEnabled())
+            return b;
+    return buttons_.front();
+}
+
+void TRadioGroup::FixTabStop()
+{
+    // One item of the group is a stop of the tab order; a click still focuses any.
+    QRadioButton* stop = TabStop();
+    for (QRadioButton* b : buttons_)
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TRadioGroup::Step(int from, int direction)
+{
+    const int n = Count();
+    for (int k = 1; k < n; ++k) {
+        QRadioButton* b = buttons_[size_t(((from + direction * k) % n + n) % n)];
+        if (!b->isEnabled() || !b->isVisibleTo(this))
+            continue;
+        b->setFocus(Qt::TabFocusReason);
+        if (!b->isChecked())
+            b->click();
+        return true;
+    }
+    return false;
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* button = qobject_cast<QRadioButton*>(watched);
+        const auto at = std::find(buttons_.begin(), buttons_.end(), button);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (at != buttons_.end() && mods == Qt::NoModifier) {
+            int direction = 0;
+            switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+                direction = -1;
+                break;
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+                direction = 1;
+                break;
+            default:
+                break;
+            }
+            if (direction != 0) {
+                Step(int(at - buttons_.begin()), direction);
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::EnabledChange) {
+        // Qt gives the tab stop to whichever item took the focus last; here it stays
+        // with the checked one.
+        FixTabStop();
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void TRadioGroup::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        FixTabStop();
 }
 
 void TRadioGroup::Toggled(int index, bool checked)
 {
     if (checked && index != index_) {
         index_ = index;
+        FixTabStop();
         emit Changed();
     }
 }
@@ -40,6 +122,7 @@ void TRadioGroup::SetItemIndex(int index)
             b->setChecked(false);
         group_->setExclusive(true);
         index_ = -1;
+        FixTabStop();
         emit Changed();
         return;
     }

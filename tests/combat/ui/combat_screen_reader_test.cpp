@@ -48,13 +48,13 @@ TEST_F(CombatScreenReader, EveryControlIsNamedInTheWindowsWords)
         {form->MONSTER_BOX, QAccessible::SpinBox, "Hit Points"},
         {form->TIMES_BTN, QAccessible::Grouping, "Multiplier"},
         {form->TIMES_BTN->Button(1), QAccessible::RadioButton, "X 10"},
-        {form->RESET_BTN, QAccessible::Button, "RESET"},
+        {form->RESET_BTN, QAccessible::Button, "RESET hit points and multiplier"},
         {form->MONHD_SPIN, QAccessible::SpinBox, "Hit Dice"},
         {form->MONQTY_SPIN, QAccessible::SpinBox, "Quanity"},
         {form->MONAUTO_CHK, QAccessible::CheckBox, "Auto Mode"},
         {form->GEN_BTN, QAccessible::Button, "GENERATE"},
-        {form->RESETAUTO_BTN, QAccessible::Button, "RESET"},
-        {form->RESETMON_BTN, QAccessible::Button, "RESET"},
+        {form->RESETAUTO_BTN, QAccessible::Button, "RESET hit dice and quantity"},
+        {form->RESETMON_BTN, QAccessible::Button, "RESET all monsters"},
     };
     for (QChar letter = u'A'; letter <= u'Y'; letter = QChar(letter.unicode() + 1))
         rows.push_back({form->M(letter), QAccessible::SpinBox, QString(letter)});

@@ -74,9 +74,9 @@ TEST_F(DiceScreenReader, EveryControlIsNamedInTheWindowsWords)
 
 TEST_F(DiceScreenReader, EveryControlIsReachedWithTabAndWorksFromTheKeyboard)
 {
-    // A radio group is one stop, at the button that last had the focus (the first, to
-    // begin with); the arrow keys move within it.
-    std::vector<QWidget*> expected{form->SIDES_BOX->Button(0), form->DIETALLY_BOX,     form->DICECOUNT_SPIN,
+    // A radio group is one stop, at its checked button ("20 Sided" by design); the arrow
+    // keys move within it.
+    std::vector<QWidget*> expected{form->SIDES_BOX->Button(8), form->DIETALLY_BOX,     form->DICECOUNT_SPIN,
                                    form->RESETNUM_BTN,         form->RESETROLLED_CHK, form->WEIGHT_BOX,
                                    form->WEIGHT_BAR,           form->RESETWT_BTN,     form->RESETWEIGHT_CHK,
                                    form->ROLL_BTN,             form->OKBtn};

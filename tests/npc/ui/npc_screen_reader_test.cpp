@@ -129,16 +129,17 @@ TEST_F(NpcScreenReader, EveryPageIsReachedAndWalkedFromTheKeyboard)
             QTest::keyClick(form->NPC_TABS, Qt::Key_Right);
         ASSERT_EQ(form->NPC_NOTEBOOK->currentIndex(), page);
     };
-    // A radio group is one stop, at its first button until another had the focus.
+    // A radio group is one stop, at its checked button (the first when none is checked).
+    auto checked = [](const TRadioGroup* group) { return group->Button(std::max(0, group->ItemIndex())); };
     turnTo(2);
-    walkPage({form->CLASS_BOX->Button(0), form->CLASSAUTO_CHK, form->HITPOINT_SPIN, form->RESETHP_BTN,
+    walkPage({checked(form->CLASS_BOX), form->CLASSAUTO_CHK, form->HITPOINT_SPIN, form->RESETHP_BTN,
               form->HPAUTO_CHK, form->ARMOR_SPIN, form->RESETAC_BTN, form->ACAUTO_CHK});
     turnTo(3);
-    walkPage({form->RACE_BOX->Button(0), form->RACEAUTO_CHK, form->ALIGN_BOX->Button(0), form->ALIGNAUTO_CHK,
+    walkPage({checked(form->RACE_BOX), form->RACEAUTO_CHK, checked(form->ALIGN_BOX), form->ALIGNAUTO_CHK,
               form->LEVEL_SPIN, form->RESET_BTN, form->LEVELAUTO_CHK, form->FROM_SCROLL, form->FROM_BOX,
               form->TO_SCROLL, form->TO_BOX, form->RANGE_CHK});
     turnTo(4);
-    walkPage({form->GOLD_BOX, form->RESETGP_BTN, form->GOLDAUTO_CHK, form->GP_BOX->Button(0), form->SEX_BOX->Button(0),
+    walkPage({form->GOLD_BOX, form->RESETGP_BTN, form->GOLDAUTO_CHK, checked(form->GP_BOX), checked(form->SEX_BOX),
               form->SEXAUTO_CHK, form->NAME_BOX, form->RESETNAME_BTN, form->NAMEAUTO_CHK});
 
     // Space ticks an Auto Mode box, and the field it governs leaves the tab order.

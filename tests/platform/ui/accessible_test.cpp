@@ -147,3 +147,47 @@ TEST(ValueLabel, ReadsAsCaptionAndValueTogether)
 }
 
 } // namespace
+
+TEST(SpinAccessible, ItsTextIsTheFieldsTextWithTheCaret)
+{
+    ScriptedDialogs dialogs;
+    SpinWindow w(0, 1000, 10);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(w.spin)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("10"));
+    w.Edit()->setCursorPosition(1);
+    EXPECT_EQ(text->cursorPosition(), 1);
+    QTest::keyClicks(w.Edit(), QStringLiteral("5"));
+    EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("150"));
+}
+
+TEST(ValueLabel, ItsCaptionIsLeftToItSoThatReviewSaysTheCaptionOnce)
+{
+    QDialog window;
+    auto* caption = new QLabel(QStringLiteral("Class :"), &window);
+    auto* plain = new QLabel(QStringLiteral("Saving Throws"), &window);
+    auto* value = new TValueLabel(&window);
+    value->SetCaption(caption);
+    value->setText(QStringLiteral("Wizard"));
+    ShowActive(&window);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(caption)->state().invisible);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(plain)->state().invisible);
+    EXPECT_EQ(ReadAccessible(value).name, QStringLiteral("Class : Wizard"));
+}
+
+TEST(ShownValue, ReadsAsReadOnlyTextAndNeverAlsoAsEditable)
+{
+    QDialog window;
+    auto* field = new QLineEdit(QStringLiteral("Please roll"), &window);
+    ReadAsShownValue(field);
+    ShowActive(&window);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_TRUE(iface->state().readOnly);
+    EXPECT_FALSE(iface->state().editable);
+    ASSERT_NE(iface->textInterface(), nullptr);
+    field->setText(QStringLiteral("17"));
+    EXPECT_EQ(iface->textInterface()->text(0, iface->textInterface()->characterCount()), QStringLiteral("17"));
+    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("17"));
+    EXPECT_TRUE(field->isReadOnly());
+}

@@ -1,0 +1,528 @@
+// The windows worked from the keyboard alone: what Enter presses, how Tab and the arrow
+// keys go through a radio group, and that every stop of the tab order shows its focus.
+#include "app/about_box.h"
+#include "app/dm_form.h"
+#include "app/info_form.h"
+#include "app/util_form.h"
+#include "combat/ui/combat_form.h"
+#include "dice/dice.h"
+#include "dice/dice_roller.h"
+#include "dice/ui/dice_form.h"
+#include "npc/ui/npc_form.h"
+#include "platform/ui/printer.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/spin_edit.h"
+#include "settings/ini_editor.h"
+#include "support/fixtures.h"
+#include "support/ui/widgets.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// A control as a failure message names it.
+QString Named(const QWidget* w)
+{
+    QString name = w->accessibleName();
+    if (name.isEmpty())
+        if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            name = b->text().trimmed();
+    return QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' ' + name;
+}
+
+QWidget* Focused() { return QApplication::focusWidget(); }
+
+void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* target = Focused();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key(key), mods);
+    ProcessEvents();
+}
+
+// The class of the next window that opens modally, which is closed at once; empty when
+// none opens.
+QString OpenedBy(const std::function<void()>& act)
+{
+    QString opened;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        }
+    });
+    act();
+    QTest::qWait(80);
+    return opened;
+}
+
+class Keyboard : public ::testing::Test {
+protected:
+    Keyboard()
+    {
+        ini.SetFileName(QStringLiteral("QUORL.INI"));
+        ini.SetFileLocation(TFileLocation::ApplicationPath);
+    }
+    template <class T>
+    T* OpenTool()
+    {
+        auto* form = new T(nullptr, ini);
+        ShowActive(form);
+        return form;
+    }
+
+    int16_t userDie = UserDie();
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    ScopedClock clock{13, 45, 30, 25};
+    TIniEditor ini;
+    ~Keyboard() override { SetUserDie(userDie); }
+};
+
+// ---- Enter ----
+
+TEST_F(Keyboard, EnterOnAFocusedButtonOfTheMainWindowOpensItsTool)
+{
+    auto* form = new TDM_FORM();
+    ShowActive(form);
+    const std::vector<std::pair<QAbstractButton*, QString>> buttons{
+        {form->COMBAT_BTN, "TCOMBAT_FORM"},   {form->COMBATSPD_BTN, "TCOMBAT_FORM"}, {form->BitBtn2, "TNPC_FORM"},
+        {form->NPCSPD_BTN, "TNPC_FORM"},      {form->DIE_BTN, "TDICE_FORM"},         {form->SpeedButton2, "TDICE_FORM"},
+        {form->INFOSPD_BTN, "TINFO_FORM"},    {form->UTIL_BTN, "TUTIL_FORM"},        {form->ABOUTSPD_BTN, "TAboutBox"},
+    };
+    for (const auto& [button, className] : buttons) {
+        for (const auto& [key, mods] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                        std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+            ShowActive(form); // the active window again once the tool has closed
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(Focused(), button);
+            EXPECT_EQ(OpenedBy([&] { QTest::keyClick(button, key, mods); }), className) << Named(button).toStdString();
+            EXPECT_TRUE(form->isVisible());
+        }
+    }
+    ShowActive(form);
+    form->QUITSPD_BTN->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    form->Destroy();
+}
+
+TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButton)
+{
+    TNPC_FORM* npc = OpenTool<TNPC_FORM>();
+    npc->ROLL_BTN->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(npc->isVisible());
+    EXPECT_FALSE(npc->CLASS_LBL->text().isEmpty()) << "ROLL rolled a character";
+    npc->PRTSETUP_BTN->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(dialogs.printerSetups, 1);
+    EXPECT_TRUE(npc->isVisible());
+    npc->NPC_TABS->setCurrentIndex(2);
+    npc->CLASSAUTO_CHK->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(npc->isVisible()) << "Enter on a check box presses OK";
+    npc->Destroy();
+
+    TDICE_FORM* dice = OpenTool<TDICE_FORM>();
+    dice->ROLL_BTN->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(dice->isVisible());
+    EXPECT_NE(dice->DIETALLY_BOX->text(), QStringLiteral("Please roll"));
+    dice->RESETROLLED_CHK->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(dice->isVisible());
+    dice->Destroy();
+
+    auto* util = new TUTIL_FORM(nullptr);
+    ShowActive(util);
+    util->BitBtn1->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(dialogs.printerSetups, 2);
+    EXPECT_TRUE(util->isVisible());
+    util->Destroy();
+}
+
+TEST_F(Keyboard, EnterInTheCombatWindowClosesItOnlyFromOk)
+{
+    TCOMBAT_FORM* form = OpenTool<TCOMBAT_FORM>();
+    form->M(u'A')->SetTypedText(QStringLiteral("17"));
+    std::vector<QWidget*> others{form->MONAUTO_CHK, form->MONSTER_BOX, form->M(u'A')};
+    for (int i = 0; i < form->TIMES_BTN->Count(); ++i)
+        others.push_back(form->TIMES_BTN->Button(i));
+    for (QWidget* w : others) {
+        w->setEnabled(true);
+        w->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(Focused(), w) << Named(w).toStdString();
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(form->isVisible()) << Named(w).toStdString();
+    }
+    EXPECT_EQ(form->M(u'A')->Value(), 17) << "the fight is kept";
+    form->RESETMON_BTN->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->M(u'A')->Value(), 0) << "Enter pressed the focused RESET";
+    form->BitBtn1->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    form->Destroy();
+}
+
+// ---- Radio groups ----
+
+TEST_F(Keyboard, TabEntersARadioGroupAtItsCheckedItemAndTheArrowsSelect)
+{
+    TDICE_FORM* form = OpenTool<TDICE_FORM>();
+    TRadioGroup* sides = form->SIDES_BOX;
+    ASSERT_EQ(sides->ItemIndex(), 8);
+    // OK comes before the group in the tab order, ROLL after it... whatever the order,
+    // coming in from either side lands on "20 Sided".
+    for (int i = 0; i < 40 && Focused() != sides->Button(8); ++i) {
+        Key(Qt::Key_Tab);
+        ASSERT_FALSE(Focused() && Focused()->parentWidget() == sides && Focused() != sides->Button(8))
+            << "Tab entered at " << Named(Focused()).toStdString();
+    }
+    ASSERT_EQ(Focused(), sides->Button(8));
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(Focused(), sides->Button(8)) << "Shift+Tab comes back to the checked item";
+
+    // Up to "4 Sided": each step selects, with a click's effect on the weight range.
+    form->WEIGHT_BAR->SetPosition(15);
+    for (int i = 0; i < 5; ++i)
+        Key(Qt::Key_Up);
+    EXPECT_EQ(sides->ItemIndex(), 3);
+    EXPECT_EQ(Focused(), sides->Button(3));
+    EXPECT_EQ(form->WEIGHT_BAR->Max(), 4);
+    EXPECT_EQ(form->WEIGHT_BOX->text(), QStringLiteral("4"));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(sides->ItemIndex(), 4);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(sides->ItemIndex(), 3);
+    // From the first item, Up wraps to the last, which asks for the user die.
+    sides->Button(0)->click();
+    sides->Button(0)->setFocus(Qt::TabFocusReason);
+    dialogs.AnswerInput(QStringLiteral("7"));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(sides->ItemIndex(), 10);
+    EXPECT_EQ(UserDie(), 7);
+    EXPECT_EQ(form->WEIGHT_BAR->Max(), 1000);
+    form->close();
+    form->Destroy();
+}
+
+TEST_F(Keyboard, AGroupWithNothingCheckedIsEnteredAtItsFirstItem)
+{
+    TRadioGroup group(QStringLiteral("G"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    EXPECT_EQ(group.TabStop(), group.Button(0));
+    group.SetItemIndex(2);
+    EXPECT_EQ(group.TabStop(), group.Button(2));
+    EXPECT_EQ(group.Button(2)->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_EQ(group.Button(0)->focusPolicy() & Qt::TabFocus, 0);
+    group.SetItemIndex(-1);
+    EXPECT_EQ(group.TabStop(), group.Button(0));
+    group.Button(0)->setEnabled(false);
+    EXPECT_EQ(group.TabStop(), group.Button(1));
+}
+
+// ---- Focus seen ----
+
+// Every stop of the window's tab order, walked with Tab from where the focus is.
+std::vector<QWidget*> TabStops(QWidget* window)
+{
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 80; ++i) {
+        QWidget* w = Focused();
+        if (!w || !window->isAncestorOf(w))
+            break;
+        if (std::find(stops.begin(), stops.end(), w) != stops.end())
+            break;
+        stops.push_back(w);
+        QTest::keyClick(w, Qt::Key_Tab);
+        ProcessEvents();
+    }
+    return stops;
+}
+
+// Each stop drawn with the focus and again after Tab has taken it away.
+void ExpectEveryStopShowsItsFocus(QWidget* window, const std::string& where)
+{
+    const std::vector<QWidget*> stops = TabStops(window);
+    EXPECT_FALSE(stops.empty()) << where;
+    for (QWidget* w : stops) {
+        w->setFocus(Qt::TabFocusReason);
+        ProcessEvents();
+        ASSERT_EQ(Focused(), w) << where;
+        const QImage focused = Rendered(w);
+        // Tab takes the focus away; where the window has only this stop, nothing has it.
+        if (stops.size() > 1)
+            QTest::keyClick(w, Qt::Key_Tab);
+        else
+            w->clearFocus();
+        ProcessEvents();
+        ASSERT_NE(Focused(), w) << where;
+        const QImage unfocused = Rendered(w);
+        EXPECT_TRUE(focused != unfocused) << where << ": " << Named(w).toStdString() << " looks the same focused";
+    }
+}
+
+TEST_F(Keyboard, EveryStopOfTheTabOrderShowsItsFocusInEveryWindow)
+{
+    auto* main = new TDM_FORM();
+    ShowActive(main);
+    ExpectEveryStopShowsItsFocus(main, "main window");
+    main->close();
+    main->Destroy();
+
+    auto* info = new TINFO_FORM(nullptr);
+    ShowActive(info);
+    ExpectEveryStopShowsItsFocus(info, "information");
+    info->Destroy();
+    auto* util = new TUTIL_FORM(nullptr);
+    ShowActive(util);
+    ExpectEveryStopShowsItsFocus(util, "utilities");
+    util->Destroy();
+    auto* about = new TAboutBox(nullptr);
+    ShowActive(about);
+    ExpectEveryStopShowsItsFocus(about, "about box");
+    about->close();
+    about->Destroy();
+
+    TDICE_FORM* dice = OpenTool<TDICE_FORM>();
+    ExpectEveryStopShowsItsFocus(dice, "dice roller");
+    dice->close();
+    dice->Destroy();
+
+    TNPC_FORM* npc = OpenTool<TNPC_FORM>();
+    for (int page = 0; page < npc->NPC_TABS->count(); ++page) {
+        npc->NPC_TABS->setCurrentIndex(page);
+        npc->OKBtn->setFocus(Qt::TabFocusReason);
+        ExpectEveryStopShowsItsFocus(npc, "NPC page " + npc->NPC_TABS->tabText(page).toStdString());
+    }
+    npc->close();
+    npc->Destroy();
+
+    TCOMBAT_FORM* combat = OpenTool<TCOMBAT_FORM>();
+    combat->MONAUTO_CHK->click(); // the generation group too
+    ExpectEveryStopShowsItsFocus(combat, "combat");
+    combat->close();
+    combat->Destroy();
+}
+
+TEST_F(Keyboard, TheDefaultButtonLooksUnlikeAFocusedOne)
+{
+    TDICE_FORM* dice = OpenTool<TDICE_FORM>();
+    // OK, the default, while a check box has the focus; then RESET with the focus,
+    // which Qt marks as the default meanwhile: the two marks differ from each other.
+    dice->RESETROLLED_CHK->setFocus(Qt::TabFocusReason);
+    ProcessEvents();
+    const QImage defaultLook = Rendered(dice->OKBtn);
+    dice->OKBtn->setFocus(Qt::TabFocusReason);
+    ProcessEvents();
+    const QImage focusedDefault = Rendered(dice->OKBtn);
+    EXPECT_TRUE(defaultLook != focusedDefault) << "OK looks the same with and without the focus";
+    dice->OKBtn->setDefault(false);
+    dice->OKBtn->setAutoDefault(false);
+    dice->RESETROLLED_CHK->setFocus(Qt::TabFocusReason);
+    ProcessEvents();
+    const QImage plain = Rendered(dice->OKBtn);
+    EXPECT_TRUE(plain != defaultLook) << "the default button is marked";
+    dice->close();
+    dice->Destroy();
+}
+
+// ---- A whole session ----
+
+// Counts every press, release and turn of the pointer, anywhere in the program.
+class PointerWatch : public QObject {
+public:
+    PointerWatch() { qApp->installEventFilter(this); }
+    ~PointerWatch() override { qApp->removeEventFilter(this); }
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            ++events;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Tab (or Shift+Tab) until `target` has the focus; false when it never comes.
+bool TabTo(QWidget* target, bool backwards = false)
+{
+    for (int i = 0; i < 60 && Focused() && Focused() != target; ++i)
+        QTest::keyClick(Focused(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    ProcessEvents();
+    return Focused() == target;
+}
+
+// Opens the tool behind the main window's focused button with Enter and works it in
+// `work`, from inside its modal showing; true when it opened and closed again.
+template <class T>
+bool WorkTool(QWidget* button, const std::function<void(T*)>& work)
+{
+    bool opened = false;
+    WhenModalShown([&](QWidget* w) {
+        auto* tool = qobject_cast<T*>(w);
+        if (!tool)
+            return w->close(), void();
+        opened = true;
+        ShowActive(tool);
+        work(tool);
+        if (tool->isVisible()) {
+            ADD_FAILURE() << "the tool is still open";
+            tool->close();
+        }
+    });
+    if (Focused() != button)
+        return false;
+    QTest::keyClick(button, Qt::Key_Return);
+    // What a window manager does when a dialog closes: its owner is active again.
+    ShowActive(button->window());
+    return opened;
+}
+
+TEST_F(Keyboard, AWholeSessionWithoutThePointer)
+{
+    PointerWatch pointer;
+    auto* main = new TDM_FORM();
+    ShowActive(main);
+    auto type = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        if (!Focused())
+            return ADD_FAILURE() << "nothing has the focus", void();
+        QTest::keyClick(Focused(), Qt::Key(key), mods);
+        ProcessEvents();
+    };
+
+    // A wizard between levels 3 and 5, rolled, its sheet printed to a PDF file.
+    const QString pdf = folder.File(QStringLiteral("sheet.pdf"));
+    dialogs.AnswerPrinterDialog(true, [pdf](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    });
+    ASSERT_TRUE(TabTo(main->BitBtn2));
+    EXPECT_TRUE(WorkTool<TNPC_FORM>(main->BitBtn2, [&](TNPC_FORM* npc) {
+        ASSERT_TRUE(TabTo(npc->NPC_TABS));
+        type(Qt::Key_Right);
+        type(Qt::Key_Right);
+        ASSERT_EQ(npc->NPC_NOTEBOOK->currentIndex(), 2);
+        ASSERT_TRUE(TabTo(npc->CLASS_BOX->TabStop()));
+        for (int i = 0; i < 9 && npc->CLASS_BOX->ItemIndex() != 2; ++i)
+            type(Qt::Key_Down);
+        EXPECT_EQ(npc->CLASS_BOX->ItemIndex(), 2);
+        ASSERT_TRUE(TabTo(npc->NPC_TABS));
+        type(Qt::Key_Right);
+        ASSERT_TRUE(TabTo(npc->LEVELAUTO_CHK));
+        type(Qt::Key_Space);
+        ASSERT_TRUE(TabTo(npc->RANGE_CHK));
+        type(Qt::Key_Space);
+        ASSERT_TRUE(TabTo(npc->FROM_SCROLL, true));
+        type(Qt::Key_Down);
+        type(Qt::Key_Down);
+        ASSERT_TRUE(TabTo(npc->TO_SCROLL));
+        for (int i = 0; i < 15; ++i)
+            type(Qt::Key_Up);
+        EXPECT_EQ(npc->FROM_SCROLL->Position(), 3);
+        EXPECT_EQ(npc->TO_SCROLL->Position(), 5);
+        ASSERT_TRUE(TabTo(npc->ROLL_BTN));
+        type(Qt::Key_Return);
+        EXPECT_EQ(npc->CLASS_LBL->text(), QStringLiteral("Wizard"));
+        const int level = npc->LEVEL_LBL->text().toInt();
+        EXPECT_TRUE(level >= 3 && level <= 5) << level;
+        ASSERT_TRUE(TabTo(npc->PRTSETUP_BTN, true));
+        type(Qt::Key_Return);
+        ASSERT_TRUE(TabTo(npc->PRINT_BTN));
+        type(Qt::Key_Return);
+        EXPECT_GT(QFileInfo(pdf).size(), 0) << "the sheet was printed to the file";
+        ASSERT_TRUE(TabTo(npc->OKBtn, true));
+        type(Qt::Key_Return);
+    }));
+    SetCurrentPrinter(std::make_unique<QPrinter>());
+
+    // Monsters generated, a slot struck from the keyboard; Enter elsewhere keeps the fight.
+    ASSERT_TRUE(TabTo(main->COMBAT_BTN, true));
+    EXPECT_TRUE(WorkTool<TCOMBAT_FORM>(main->COMBAT_BTN, [&](TCOMBAT_FORM* combat) {
+        ASSERT_EQ(Focused(), combat->M(u'A'));
+        ASSERT_TRUE(TabTo(combat->MONAUTO_CHK, true));
+        type(Qt::Key_Space);
+        ASSERT_TRUE(TabTo(combat->MONQTY_SPIN, true));
+        if (Focused())
+            QTest::keyClicks(Focused(), QStringLiteral("3"));
+        ASSERT_TRUE(TabTo(combat->GEN_BTN));
+        type(Qt::Key_Return);
+        const int hit = combat->M(u'A')->Value();
+        EXPECT_GT(hit, 0);
+        EXPECT_GT(combat->M(u'C')->Value(), 0);
+        ASSERT_TRUE(TabTo(combat->MONAUTO_CHK, true));
+        type(Qt::Key_Return);
+        EXPECT_TRUE(combat->isVisible());
+        ASSERT_TRUE(TabTo(combat->M(u'A')));
+        type(Qt::Key_Down);
+        type(Qt::Key_Down);
+        EXPECT_EQ(combat->M(u'A')->Value(), hit - 2) << "two hits taken off with the arrow";
+        type(Qt::Key_Return);
+        EXPECT_TRUE(combat->isVisible());
+        ASSERT_TRUE(TabTo(combat->BitBtn1, true));
+        type(Qt::Key_Return);
+    }));
+
+    // Six-sided dice with a weight of 3.
+    ASSERT_TRUE(TabTo(main->DIE_BTN));
+    EXPECT_TRUE(WorkTool<TDICE_FORM>(main->DIE_BTN, [&](TDICE_FORM* dice) {
+        ASSERT_TRUE(TabTo(dice->SIDES_BOX->Button(8)));
+        for (int i = 0; i < 4; ++i)
+            type(Qt::Key_Up);
+        EXPECT_EQ(dice->SIDES_BOX->ItemIndex(), 4);
+        ASSERT_TRUE(TabTo(dice->WEIGHT_BAR));
+        for (int i = 0; i < 3; ++i)
+            type(Qt::Key_Right);
+        EXPECT_EQ(dice->WEIGHT_BOX->text(), QStringLiteral("3"));
+        ASSERT_TRUE(TabTo(dice->ROLL_BTN));
+        type(Qt::Key_Return);
+        const int total = dice->DIETALLY_BOX->text().toInt();
+        EXPECT_TRUE(total >= 4 && total <= 9) << total;
+        ASSERT_TRUE(TabTo(dice->OKBtn));
+        type(Qt::Key_Return);
+    }));
+
+    ASSERT_TRUE(TabTo(main->UTIL_BTN));
+    EXPECT_TRUE(WorkTool<TUTIL_FORM>(main->UTIL_BTN, [&](TUTIL_FORM*) { type(Qt::Key_Return); }));
+    ASSERT_TRUE(TabTo(main->CLOSE_BTN));
+    type(Qt::Key_Return);
+    EXPECT_FALSE(main->isVisible());
+    main->Destroy();
+    EXPECT_EQ(pointer.events, 0);
+}
+
+} // namespace
