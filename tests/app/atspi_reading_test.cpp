@@ -402,7 +402,10 @@ struct RunningProgram {
     explicit RunningProgram(const PrivateDesktop& desktop)
     {
         const QString program = desktop.Folder() + QStringLiteral("/quorl");
-        started = QFile::exists(program) || QFile::copy(QStringLiteral(QUORL_PROGRAM), program);
+        // The program and the desktop module it loads from beside itself.
+        const QString module = desktop.Folder() + QStringLiteral("/quorl_desktop.so");
+        started = (QFile::exists(program) || QFile::copy(QStringLiteral(QUORL_PROGRAM), program))
+            && (QFile::exists(module) || QFile::copy(QStringLiteral(QUORL_DESKTOP_MODULE), module));
         QProcessEnvironment env = desktop.Environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
