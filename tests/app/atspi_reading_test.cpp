@@ -658,8 +658,10 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
         for (int i = 0; i < 45; ++i) {
             const qsizetype mark = orca.Count();
             backwards ? keys.ShiftPress(Keyboard::kTab) : keys.Press(Keyboard::kTab);
-            // The key's name, then the new focus: two lines, or the one looked for.
-            WaitFor([&] { return orca.Count() > mark + 1 || orca.Said().mid(mark).contains(target); }, 1500);
+            // The key's name, then the new focus: two lines, or the one looked for. A
+            // sanitizer build on a busy machine may take seconds to say them, and a key
+            // pressed before they come would walk past the target.
+            WaitFor([&] { return orca.Count() > mark + 1 || orca.Said().mid(mark).contains(target); }, 6000);
             if (orca.WaitSaid(target, 300, mark))
                 return true;
         }
