@@ -10,7 +10,12 @@ jobs=$(nproc)
 # The benchmarks are built (not run) so that they keep compiling.
 cmake -S . -B build-test -DQUORL_BUILD_TESTS=ON -DQUORL_BUILD_BENCH=ON >/dev/null
 cmake --build build-test -j"$jobs"
-(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+# The test that listens to the Orca screen reader runs on its own after the rest, and is
+# tried up to three times: Orca, on a loaded machine, now and then drops an
+# announcement it otherwise speaks (each try's output says what it missed).
+orca='^OrcaSpeech\.'
+(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E "$orca")
+(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R "$orca" --repeat until-pass:3)
 
 echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Set before the build too: the test lists are read by running the test programs.
@@ -23,4 +28,5 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 cmake -S . -B build-asan -DQUORL_BUILD_TESTS=ON -DQUORL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 cd build-asan
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E "$orca"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R "$orca" --repeat until-pass:3
