@@ -518,6 +518,25 @@ TEST(AtspiReading, ResultsAreSaidWhereTheFocusStaysAndControlsReadByTheirOwnName
     EXPECT_TRUE(quorl.process.waitForFinished(kStartMs));
 }
 
+// The objects below `from` whose states include "focused", by their roles and names.
+QStringList FocusedObjects(const Reader& reader, const Ref& from, int depth = 8)
+{
+    constexpr int kFocused = 12; // ATSPI_STATE_FOCUSED
+    QStringList out;
+    const QVariant v =
+        reader.First(reader.Call(from, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState")));
+    if (v.canConvert<QDBusArgument>()) {
+        QList<uint> words;
+        v.value<QDBusArgument>() >> words;
+        if (words.size() > kFocused / 32 && (words[kFocused / 32] >> (kFocused % 32) & 1u))
+            out << reader.Role(from) + u' ' + reader.Name(from);
+    }
+    if (depth > 0)
+        for (const Ref& child : reader.Children(from))
+            out << FocusedObjects(reader, child, depth - 1);
+    return out;
+}
+
 // A top-level window of the program with this role, waited for (bounded).
 std::optional<Ref> WaitForRole(const Reader& reader, const QString& role, int ms)
 {
@@ -549,7 +568,8 @@ QStringList Texts(const Reader& reader, const Ref& from, int depth = 4)
 
 // PRINT on the NPC window of the running program: the sheet goes to a private print
 // server's queue and is said to be sent; with no printer, the error is shown in an alert
-// box, which a screen reader reads out when it appears.
+// box, which a screen reader reads out when it appears. The window opens with one
+// object reporting the focus.
 TEST(AtspiReading, PrintSaysTheSheetWasSentAndAPrintErrorComesInAnAlert)
 {
     PrivateDesktop desktop;
@@ -578,6 +598,12 @@ TEST(AtspiReading, PrintSaysTheSheetWasSentAndAPrintErrorComesInAnAlert)
         reader.Press(*reader.Find(*main, push, QStringLiteral("NPC Generation")));
         const auto npc = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl : NPC Generator"), kStartMs);
         ASSERT_TRUE(npc);
+        // One object has the focus: the button it opens on (and not also the page tab).
+        if (withPrinter) {
+            QStringList focused;
+            WaitFor([&] { return !(focused = FocusedObjects(reader, *npc)).isEmpty(); }, kStartMs);
+            EXPECT_EQ(focused, QStringList{QStringLiteral("push button OK")}) << focused.join(u'|').toStdString();
+        }
         reader.Press(*reader.Find(*npc, push, QStringLiteral("PRINT")));
         const QString sent = QStringLiteral("Character sheet sent to the printer");
         if (withPrinter) {
