@@ -1,6 +1,8 @@
 // The program read through AT-SPI as a screen reader reads it: the real program on a
 // private X server (Xvfb), with a private session bus and its own accessibility bus
 // (dbus-daemon, at-spi2-core). Nothing of the machine's own desktop is used.
+#include "support/cups_server.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -514,6 +516,119 @@ TEST(AtspiReading, ResultsAreSaidWhereTheFocusStaysAndControlsReadByTheirOwnName
     ASSERT_TRUE(WaitFor([&] { return !reader.Find(*combat, push, QStringLiteral("OK"), 1); }, kStartMs));
     reader.Press(*reader.Find(*main, push, QStringLiteral("CLOSE")));
     EXPECT_TRUE(quorl.process.waitForFinished(kStartMs));
+}
+
+// The objects below `from` whose states include "focused", by their roles and names.
+QStringList FocusedObjects(const Reader& reader, const Ref& from, int depth = 8)
+{
+    constexpr int kFocused = 12; // ATSPI_STATE_FOCUSED
+    QStringList out;
+    const QVariant v =
+        reader.First(reader.Call(from, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState")));
+    if (v.canConvert<QDBusArgument>()) {
+        QList<uint> words;
+        v.value<QDBusArgument>() >> words;
+        if (words.size() > kFocused / 32 && (words[kFocused / 32] >> (kFocused % 32) & 1u))
+            out << reader.Role(from) + u' ' + reader.Name(from);
+    }
+    if (depth > 0)
+        for (const Ref& child : reader.Children(from))
+            out << FocusedObjects(reader, child, depth - 1);
+    return out;
+}
+
+// A top-level window of the program with this role, waited for (bounded).
+std::optional<Ref> WaitForRole(const Reader& reader, const QString& role, int ms)
+{
+    std::optional<Ref> found;
+    WaitFor(
+        [&] {
+            for (const Ref& app : reader.Children({QStringLiteral("org.a11y.atspi.Registry"),
+                                                   QStringLiteral("/org/a11y/atspi/accessible/root")}))
+                for (const Ref& window : reader.Children(app))
+                    if (reader.Role(window) == role)
+                        found = window;
+            return found.has_value();
+        },
+        ms);
+    return found;
+}
+
+// Every name and text below `from`, for finding what a window says.
+QStringList Texts(const Reader& reader, const Ref& from, int depth = 4)
+{
+    QStringList out{reader.Name(from)};
+    if (reader.Role(from) == QStringLiteral("label"))
+        out << reader.Text(from);
+    if (depth > 0)
+        for (const Ref& child : reader.Children(from))
+            out << Texts(reader, child, depth - 1);
+    return out;
+}
+
+// PRINT on the NPC window of the running program: the sheet goes to a private print
+// server's queue and is said to be sent; with no printer, the error is shown in an alert
+// box, which a screen reader reads out when it appears. The window opens with one
+// object reporting the focus.
+TEST(AtspiReading, PrintSaysTheSheetWasSentAndAPrintErrorComesInAnAlert)
+{
+    PrivateDesktop desktop;
+    if (!desktop.Running())
+        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
+    QDBusConnection a11y = desktop.A11yBus();
+    Reader reader(a11y);
+    const Ref registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry")};
+    reader.Call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
+                {QStringLiteral("object:state-changed:showing"), QStringList(), QString()});
+    EventLog log;
+    a11y.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"),
+                 &log, SLOT(Received(QDBusMessage)));
+    const QString push = QStringLiteral("push button");
+
+    for (const bool withPrinter : {true, false}) {
+        SCOPED_TRACE(withPrinter ? "a printer" : "no printer");
+        PrivateCupsServer server(withPrinter ? QStringLiteral("Quorl_Spool") : QString());
+        SKIP_UNLESS_CUPS_RUNNING(server);
+        ScopedCupsClient client(server); // the environment the program inherits
+        const size_t from = log.events.size();
+        RunningProgram quorl(desktop);
+        ASSERT_TRUE(quorl.started);
+        const auto main = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl for Windows 1.2"), kStartMs);
+        ASSERT_TRUE(main);
+        reader.Press(*reader.Find(*main, push, QStringLiteral("NPC Generation")));
+        const auto npc = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl : NPC Generator"), kStartMs);
+        ASSERT_TRUE(npc);
+        // One object has the focus: the button it opens on (and not also the page tab).
+        if (withPrinter) {
+            QStringList focused;
+            WaitFor([&] { return !(focused = FocusedObjects(reader, *npc)).isEmpty(); }, kStartMs);
+            EXPECT_EQ(focused, QStringList{QStringLiteral("push button OK")}) << focused.join(u'|').toStdString();
+        }
+        reader.Press(*reader.Find(*npc, push, QStringLiteral("PRINT")));
+        const QString sent = QStringLiteral("Character sheet sent to the printer");
+        if (withPrinter) {
+            EXPECT_TRUE(WaitFor([&] { return Notifications(reader, log, from).contains(sent); }, kStartMs))
+                << Notifications(reader, log, from).join(u'|').toStdString();
+            EXPECT_TRUE(server.WaitForJob(kStartMs).has_value()) << server.LogTail().toStdString();
+        } else {
+            const auto alert = WaitForRole(reader, QStringLiteral("alert message"), kStartMs);
+            QStringList windows;
+            for (const Ref& app : reader.Children({QStringLiteral("org.a11y.atspi.Registry"),
+                                                   QStringLiteral("/org/a11y/atspi/accessible/root")}))
+                for (const Ref& window : reader.Children(app))
+                    windows << reader.Role(window) + u':' + Texts(reader, window).join(u'/');
+            ASSERT_TRUE(alert) << "no alert box came: " << windows.join(QStringLiteral(" || ")).toStdString();
+            EXPECT_FALSE(Texts(reader, *alert).filter(QStringLiteral("No printer is installed")).isEmpty())
+                << Texts(reader, *alert).join(u'|').toStdString();
+            EXPECT_FALSE(Notifications(reader, log, from).contains(sent));
+            reader.Press(*reader.Find(*alert, push, QStringLiteral("OK")));
+            ASSERT_TRUE(WaitFor([&] { return !WaitForRole(reader, QStringLiteral("alert message"), 0); }, kStartMs));
+        }
+        reader.Press(*reader.Find(*npc, push, QStringLiteral("OK")));
+        ASSERT_TRUE(WaitFor([&] { return !reader.Find(*npc, push, QStringLiteral("OK"), 1); }, kStartMs));
+        reader.Press(*reader.Find(*main, push, QStringLiteral("CLOSE")));
+        EXPECT_TRUE(quorl.process.waitForFinished(kStartMs));
+    }
 }
 
 // Orca, the screen reader, on the private desktop under a window manager, its speech

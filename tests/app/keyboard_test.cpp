@@ -18,6 +18,7 @@
 #include "support/ui/widgets.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -326,6 +327,96 @@ TEST_F(Keyboard, EveryStopOfTheTabOrderShowsItsFocusInEveryWindow)
     TCOMBAT_FORM* combat = OpenTool<TCOMBAT_FORM>();
     combat->MONAUTO_CHK->click(); // the generation group too
     ExpectEveryStopShowsItsFocus(combat, "combat");
+    combat->close();
+    combat->Destroy();
+}
+
+// Every object of the window's accessible tree that reports the focus.
+void CollectFocused(QAccessibleInterface* iface, std::vector<QAccessibleInterface*>& out, int depth = 0)
+{
+    if (!iface || depth > 30)
+        return;
+    if (iface->state().focused)
+        out.push_back(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        CollectFocused(iface->child(i), out, depth + 1);
+}
+
+QString Described(QAccessibleInterface* iface)
+{
+    return QString::number(iface->role()) + u' ' + iface->text(QAccessible::Name)
+        + (iface->object() ? u' ' + QString::fromLatin1(iface->object()->metaObject()->className()) : QString());
+}
+
+// At each stop, one object reports the focus: the focused control (for a tab bar, its
+// current tab), as a screen reader is told.
+void ExpectOneFocusedObjectAtEveryStop(QWidget* window, const std::string& where)
+{
+    const std::vector<QWidget*> stops = TabStops(window);
+    EXPECT_FALSE(stops.empty()) << where;
+    for (QWidget* w : stops) {
+        w->setFocus(Qt::TabFocusReason);
+        ProcessEvents();
+        ASSERT_EQ(Focused(), w) << where;
+        std::vector<QAccessibleInterface*> focused;
+        CollectFocused(QAccessible::queryAccessibleInterface(window), focused);
+        QStringList names;
+        for (QAccessibleInterface* f : focused)
+            names << Described(f);
+        EXPECT_EQ(focused.size(), 1u) << where << " at " << Named(w).toStdString() << ": "
+                                      << names.join(QStringLiteral(" | ")).toStdString();
+        if (focused.empty())
+            continue;
+        QAccessibleInterface* expected = QAccessible::queryAccessibleInterface(w);
+        if (auto* bar = qobject_cast<QTabBar*>(w))
+            expected = expected->child(bar->currentIndex());
+        // A control whose field takes the focus for it (a spin field) is the one read.
+        if (focused[0] != expected && w->parentWidget() && w->parentWidget()->focusProxy() == w)
+            expected = QAccessible::queryAccessibleInterface(w->parentWidget());
+        EXPECT_EQ(focused[0], expected) << where << " at " << Named(w).toStdString() << ": "
+                                        << Described(focused[0]).toStdString();
+    }
+}
+
+TEST_F(Keyboard, ExactlyOneObjectReportsTheFocusAtEveryStopOfEveryWindow)
+{
+    auto* main = new TDM_FORM();
+    ShowActive(main);
+    ExpectOneFocusedObjectAtEveryStop(main, "main window");
+    main->close();
+    main->Destroy();
+
+    auto* info = new TINFO_FORM(nullptr);
+    ShowActive(info);
+    ExpectOneFocusedObjectAtEveryStop(info, "information");
+    info->Destroy();
+    auto* util = new TUTIL_FORM(nullptr);
+    ShowActive(util);
+    ExpectOneFocusedObjectAtEveryStop(util, "utilities");
+    util->Destroy();
+    auto* about = new TAboutBox(nullptr);
+    ShowActive(about);
+    ExpectOneFocusedObjectAtEveryStop(about, "about box");
+    about->close();
+    about->Destroy();
+
+    TDICE_FORM* dice = OpenTool<TDICE_FORM>();
+    ExpectOneFocusedObjectAtEveryStop(dice, "dice roller");
+    dice->close();
+    dice->Destroy();
+
+    TNPC_FORM* npc = OpenTool<TNPC_FORM>();
+    for (int page = 0; page < npc->NPC_TABS->count(); ++page) {
+        npc->NPC_TABS->setCurrentIndex(page);
+        npc->OKBtn->setFocus(Qt::TabFocusReason);
+        ExpectOneFocusedObjectAtEveryStop(npc, "NPC page " + npc->NPC_TABS->tabText(page).toStdString());
+    }
+    npc->close();
+    npc->Destroy();
+
+    TCOMBAT_FORM* combat = OpenTool<TCOMBAT_FORM>();
+    combat->MONAUTO_CHK->click();
+    ExpectOneFocusedObjectAtEveryStop(combat, "combat");
     combat->close();
     combat->Destroy();
 }

@@ -179,6 +179,7 @@ TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini),
     NPC_TABS->setUsesScrollButtons(false);
     NPC_TABS->setDrawBase(false);
     NPC_TABS->setExpanding(false);
+    ReadAsPageTabs(NPC_TABS);
     Bind(NPC_TABS, &QTabBar::currentChanged, this, &TNPC_FORM::NPC_TABSClick);
 
     BuildButtons();

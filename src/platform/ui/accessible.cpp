@@ -3,10 +3,13 @@
 #include "platform/ui/spin_edit.h"
 
 #include <QAccessible>
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QTabBar>
+#include <map>
 #include <QTimer>
 #include <mutex>
 
@@ -14,6 +17,7 @@ namespace {
 
 const char* const kNamedCombo = "quorlNamedCombo";
 const char* const kShownText = "quorlShownText";
+const char* const kPageTabs = "quorlPageTabs";
 
 // The text of a one-line field, with its caret and selection, as a screen reader reads it.
 class LineText : public QAccessibleTextInterface {
@@ -194,6 +198,169 @@ public:
     }
 };
 
+// One tab of a tab bar, read from the tab bar each time (tabs are added and removed).
+class PageTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PageTabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+    bool isValid() const override { return bar_ && index_ < bar_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return parent() ? parent()->window() : nullptr; }
+    QAccessibleInterface* parent() const override { return bar_ ? QAccessible::queryAccessibleInterface(bar_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return bar_->tabText(index_);
+        if (t == QAccessible::Description)
+            return bar_->tabToolTip(index_);
+        return {};
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = bar_->tabRect(index_);
+        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const bool current = bar_->currentIndex() == index_;
+        s.focusable = bar_->focusPolicy() != Qt::NoFocus;
+        s.focused = current && bar_->hasFocus();
+        s.selectable = true;
+        s.selected = current;
+        s.disabled = !bar_->isEnabled() || !bar_->isTabEnabled(index_);
+        s.invisible = !bar_->isVisible() || !bar_->isTabVisible(index_);
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && isValid() && bar_->isTabEnabled(index_))
+            bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QTabBar> bar_;
+    int index_;
+};
+
+// A tab bar as the list of its tabs; the current tab, not the list, has the focus.
+class PageTabsAccessible : public QAccessibleWidget {
+public:
+    explicit PageTabsAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~PageTabsAccessible() override
+    {
+        for (const auto& [index, id] : tabs_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    QTabBar* Bar() const { return static_cast<QTabBar*>(widget()); }
+
+    int childCount() const override { return Bar()->count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= Bar()->count())
+            return nullptr;
+        auto found = tabs_.find(index);
+        if (found == tabs_.end()) {
+            auto* tab = new PageTabAccessible(Bar(), index);
+            found = tabs_.emplace(index, QAccessible::registerAccessibleInterface(tab)).first;
+        }
+        return QAccessible::accessibleInterface(found->second);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (const auto& [index, id] : tabs_)
+            if (QAccessible::accessibleInterface(id) == child)
+                return index < Bar()->count() ? index : -1;
+        return -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return Bar()->hasFocus() ? child(Bar()->currentIndex()) : nullptr;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int index = Bar()->tabAt(Bar()->mapFromGlobal(QPoint(x, y)));
+        return index >= 0 ? child(index) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        // Named by the page it shows, as Qt names it.
+        if (t == QAccessible::Name && Bar()->accessibleName().isEmpty())
+            return Bar()->tabText(Bar()->currentIndex());
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = false; // its current tab is
+        return s;
+    }
+
+private:
+    mutable std::map<int, QAccessible::Id> tabs_;
+};
+
+// The viewport of a scrolled view (a text box) hands the focus to the view, and Qt reads
+// it as focused with the view: two objects would report the one focus.
+class ViewportAccessible : public QAccessibleWidget {
+public:
+    explicit ViewportAccessible(QWidget* viewport) : QAccessibleWidget(viewport, QAccessible::Client) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = false;
+        return s;
+    }
+};
+
+// Qt tells the tab bar as the new focus; a screen reader is told the current tab after it,
+// the one object that reports the focus.
+class PageTabsFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+            QPointer<QTabBar> bar = static_cast<QTabBar*>(watched);
+            QMetaObject::invokeMethod(
+                this,
+                [bar] {
+                    if (!bar || !bar->hasFocus() || bar->currentIndex() < 0)
+                        return;
+                    QAccessibleEvent focus(bar, QAccessible::Focus);
+                    focus.setChild(bar->currentIndex());
+                    Announce(focus);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // The carrier of AnnounceResult's messages: a notification whose name is the message.
 // A screen reader speaks a notification when it comes into view.
 class TAnnouncement : public QWidget {
@@ -252,6 +419,11 @@ QAccessibleInterface* ControlFactory(const QString&, QObject* object)
         return new ShownTextAccessible(edit);
     if (auto* box = qobject_cast<QComboBox*>(object); box && box->property(kNamedCombo).toBool())
         return new NamedComboAccessible(box);
+    if (auto* bar = qobject_cast<QTabBar*>(object); bar && bar->property(kPageTabs).toBool())
+        return new PageTabsAccessible(bar);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(object ? object->parent() : nullptr);
+        area && area->viewport() == object && object->metaObject() == &QWidget::staticMetaObject)
+        return new ViewportAccessible(area->viewport());
     if (auto* label = qobject_cast<QLabel*>(object);
         label && !qobject_cast<TValueLabel*>(label) && qobject_cast<TValueLabel*>(label->buddy()))
         return new ValueCaptionAccessible(label);
@@ -273,6 +445,8 @@ void InstallFactory()
 }
 
 } // namespace
+
+void InstallAccessibleReadings() { InstallFactory(); }
 
 void Announce(QAccessibleEvent& event)
 {
@@ -304,6 +478,14 @@ void ReadComboByName(QComboBox* box, const QString& name)
     box->setProperty(kNamedCombo, true);
     box->setAccessibleName(name);
     ReadAfresh(box);
+}
+
+void ReadAsPageTabs(QTabBar* bar)
+{
+    InstallFactory();
+    bar->setProperty(kPageTabs, true);
+    bar->installEventFilter(new PageTabsFocus(bar));
+    ReadAfresh(bar);
 }
 
 void ReadAsShownValue(QLineEdit* field)

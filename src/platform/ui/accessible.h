@@ -7,6 +7,11 @@
 
 class TSpinEdit;
 
+// Puts the readings below in place; also some of Qt's own controls (a text box's
+// viewport) are read here, and Qt keeps the first reading of each, so the application
+// does this before it makes any window.
+void InstallAccessibleReadings();
+
 // Gives `spin` its accessible reading (value, range, the typed text) and announces
 // every change of its text as a change of value. TSpinEdit calls it once.
 void AttachSpinAccessibility(TSpinEdit* spin);
@@ -20,6 +25,12 @@ void ReadComboByName(QComboBox* box, const QString& name);
 // read only (and not also as editable, as Qt reads every field).
 class QLineEdit;
 void ReadAsShownValue(QLineEdit* field);
+
+// Reads a tab bar as a list of page tabs named by their texts, the current one
+// selected, and focused only while the tab bar has the keyboard focus (Qt's own reading
+// says its current tab is focused always, so two objects would be focused at once).
+class QTabBar;
+void ReadAsPageTabs(QTabBar* bar);
 
 // Sends `event` to a listening assistive technology; with none listening it does
 // nothing (Qt would still look up the object's accessible reading).

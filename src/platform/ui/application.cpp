@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 
@@ -34,6 +35,7 @@ int& BeforeApplication(int& argc)
 TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeApplication(argc), argv)
 {
     setStyle(MakeQuorlStyle());
+    InstallAccessibleReadings();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

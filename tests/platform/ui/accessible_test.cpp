@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(ValueLabel, ReadsAsCaptionAndValueTogether)
     EXPECT_EQ(ReadAccessible(&alone).name, QStringLiteral("0"));
 }
 
-} // namespace
+
 
 TEST(SpinAccessible, ItsTextIsTheFieldsTextWithTheCaret)
 {
@@ -191,3 +192,58 @@ TEST(ShownValue, ReadsAsReadOnlyTextAndNeverAlsoAsEditable)
     EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("17"));
     EXPECT_TRUE(field->isReadOnly());
 }
+
+TEST(PageTabs, TabsReadByTheirTextsTheCurrentSelectedAndFocusedOnlyWithTheTabBar)
+{
+    QDialog window;
+    window.resize(300, 100);
+    auto* bar = new QTabBar(&window);
+    for (const char* tab : {"MAIN", "AUTO MODES", "GOLD"})
+        bar->addTab(QString::fromLatin1(tab));
+    ReadAsPageTabs(bar);
+    auto* other = new QPushButton(QStringLiteral("other"), &window);
+    other->move(0, 50);
+    ShowActive(&window);
+    other->setFocus();
+    ProcessEvents();
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_EQ(list->role(), QAccessible::PageTabList);
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("MAIN"));
+    const auto tab = [&](int i) { return list->child(i); };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tab(i)->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab(i)->text(QAccessible::Name), bar->tabText(i));
+        EXPECT_EQ(list->indexOfChild(tab(i)), i);
+        EXPECT_EQ(tab(i)->parent(), list);
+        EXPECT_TRUE(tab(i)->state().focusable);
+        EXPECT_EQ(tab(i)->state().selected, i == 0);
+        EXPECT_FALSE(tab(i)->state().focused) << "the focus is on another control";
+    }
+    EXPECT_FALSE(list->state().focused);
+
+    bar->setFocus(Qt::TabFocusReason);
+    ProcessEvents();
+    EXPECT_TRUE(tab(0)->state().focused);
+    EXPECT_FALSE(tab(1)->state().focused);
+    EXPECT_FALSE(list->state().focused) << "its current tab is the one focused object";
+    EXPECT_EQ(list->focusChild(), tab(0));
+
+    // A screen reader's press switches to the tab; the arrow keys too.
+    ASSERT_NE(tab(2)->actionInterface(), nullptr);
+    tab(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(bar->currentIndex(), 2);
+    EXPECT_TRUE(tab(2)->state().selected && tab(2)->state().focused);
+    EXPECT_FALSE(tab(0)->state().selected || tab(0)->state().focused);
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_TRUE(tab(1)->state().focused);
+    EXPECT_FALSE(tab(2)->state().focused);
+    // Fewer tabs (a window filling its pages again).
+    bar->removeTab(2);
+    EXPECT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(2), nullptr);
+}
+
+} // namespace
