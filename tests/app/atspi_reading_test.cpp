@@ -26,7 +26,9 @@
 
 namespace {
 
-constexpr int kStartMs = 20000; // each piece comes up in well under a second
+// Each piece comes up in well under a second; but Qt holds a key until the screen
+// reader's registry says whether it takes it, and gives up only after D-Bus's 25 s.
+constexpr int kStartMs = 30000;
 constexpr int kStopMs = 5000;
 
 // Runs `done` with the event loop turning until it holds or `ms` have passed.
