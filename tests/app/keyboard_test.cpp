@@ -92,6 +92,51 @@ protected:
         return form;
     }
 
+    // Opens every window in turn (each NPC page, combat with its generation group in
+    // use) and runs `check` on it with a name for its messages.
+    void InEveryWindow(const std::function<void(QWidget*, const std::string&)>& check)
+    {
+    auto* main = new TDM_FORM();
+    ShowActive(main);
+    check(main, "main window");
+    main->close();
+    main->Destroy();
+
+    auto* info = new TINFO_FORM(nullptr);
+    ShowActive(info);
+    check(info, "information");
+    info->Destroy();
+    auto* util = new TUTIL_FORM(nullptr);
+    ShowActive(util);
+    check(util, "utilities");
+    util->Destroy();
+    auto* about = new TAboutBox(nullptr);
+    ShowActive(about);
+    check(about, "about box");
+    about->close();
+    about->Destroy();
+
+    TDICE_FORM* dice = OpenTool<TDICE_FORM>();
+    check(dice, "dice roller");
+    dice->close();
+    dice->Destroy();
+
+    TNPC_FORM* npc = OpenTool<TNPC_FORM>();
+    for (int page = 0; page < npc->NPC_TABS->count(); ++page) {
+        npc->NPC_TABS->setCurrentIndex(page);
+        npc->OKBtn->setFocus(Qt::TabFocusReason);
+        check(npc, "NPC page " + npc->NPC_TABS->tabText(page).toStdString());
+    }
+    npc->close();
+    npc->Destroy();
+
+    TCOMBAT_FORM* combat = OpenTool<TCOMBAT_FORM>();
+    combat->MONAUTO_CHK->click(); // the generation group too
+    check(combat, "combat");
+    combat->close();
+    combat->Destroy();
+    }
+
     int16_t userDie = UserDie();
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
@@ -290,45 +335,7 @@ void ExpectEveryStopShowsItsFocus(QWidget* window, const std::string& where)
 
 TEST_F(Keyboard, EveryStopOfTheTabOrderShowsItsFocusInEveryWindow)
 {
-    auto* main = new TDM_FORM();
-    ShowActive(main);
-    ExpectEveryStopShowsItsFocus(main, "main window");
-    main->close();
-    main->Destroy();
-
-    auto* info = new TINFO_FORM(nullptr);
-    ShowActive(info);
-    ExpectEveryStopShowsItsFocus(info, "information");
-    info->Destroy();
-    auto* util = new TUTIL_FORM(nullptr);
-    ShowActive(util);
-    ExpectEveryStopShowsItsFocus(util, "utilities");
-    util->Destroy();
-    auto* about = new TAboutBox(nullptr);
-    ShowActive(about);
-    ExpectEveryStopShowsItsFocus(about, "about box");
-    about->close();
-    about->Destroy();
-
-    TDICE_FORM* dice = OpenTool<TDICE_FORM>();
-    ExpectEveryStopShowsItsFocus(dice, "dice roller");
-    dice->close();
-    dice->Destroy();
-
-    TNPC_FORM* npc = OpenTool<TNPC_FORM>();
-    for (int page = 0; page < npc->NPC_TABS->count(); ++page) {
-        npc->NPC_TABS->setCurrentIndex(page);
-        npc->OKBtn->setFocus(Qt::TabFocusReason);
-        ExpectEveryStopShowsItsFocus(npc, "NPC page " + npc->NPC_TABS->tabText(page).toStdString());
-    }
-    npc->close();
-    npc->Destroy();
-
-    TCOMBAT_FORM* combat = OpenTool<TCOMBAT_FORM>();
-    combat->MONAUTO_CHK->click(); // the generation group too
-    ExpectEveryStopShowsItsFocus(combat, "combat");
-    combat->close();
-    combat->Destroy();
+    InEveryWindow(ExpectEveryStopShowsItsFocus);
 }
 
 // Every object of the window's accessible tree that reports the focus.
@@ -380,45 +387,7 @@ void ExpectOneFocusedObjectAtEveryStop(QWidget* window, const std::string& where
 
 TEST_F(Keyboard, ExactlyOneObjectReportsTheFocusAtEveryStopOfEveryWindow)
 {
-    auto* main = new TDM_FORM();
-    ShowActive(main);
-    ExpectOneFocusedObjectAtEveryStop(main, "main window");
-    main->close();
-    main->Destroy();
-
-    auto* info = new TINFO_FORM(nullptr);
-    ShowActive(info);
-    ExpectOneFocusedObjectAtEveryStop(info, "information");
-    info->Destroy();
-    auto* util = new TUTIL_FORM(nullptr);
-    ShowActive(util);
-    ExpectOneFocusedObjectAtEveryStop(util, "utilities");
-    util->Destroy();
-    auto* about = new TAboutBox(nullptr);
-    ShowActive(about);
-    ExpectOneFocusedObjectAtEveryStop(about, "about box");
-    about->close();
-    about->Destroy();
-
-    TDICE_FORM* dice = OpenTool<TDICE_FORM>();
-    ExpectOneFocusedObjectAtEveryStop(dice, "dice roller");
-    dice->close();
-    dice->Destroy();
-
-    TNPC_FORM* npc = OpenTool<TNPC_FORM>();
-    for (int page = 0; page < npc->NPC_TABS->count(); ++page) {
-        npc->NPC_TABS->setCurrentIndex(page);
-        npc->OKBtn->setFocus(Qt::TabFocusReason);
-        ExpectOneFocusedObjectAtEveryStop(npc, "NPC page " + npc->NPC_TABS->tabText(page).toStdString());
-    }
-    npc->close();
-    npc->Destroy();
-
-    TCOMBAT_FORM* combat = OpenTool<TCOMBAT_FORM>();
-    combat->MONAUTO_CHK->click();
-    ExpectOneFocusedObjectAtEveryStop(combat, "combat");
-    combat->close();
-    combat->Destroy();
+    InEveryWindow(ExpectOneFocusedObjectAtEveryStop);
 }
 
 TEST_F(Keyboard, TheDefaultButtonLooksUnlikeAFocusedOne)
