@@ -10,12 +10,11 @@ jobs=$(nproc)
 # The benchmarks are built (not run) so that they keep compiling.
 cmake -S . -B build-test -DQUORL_BUILD_TESTS=ON -DQUORL_BUILD_BENCH=ON >/dev/null
 cmake --build build-test -j"$jobs"
-# The test that listens to the Orca screen reader runs on its own after the rest, and is
-# tried up to three times: Orca, on a loaded machine, now and then drops an
-# announcement it otherwise speaks (each try's output says what it missed).
+# The test that listens to the Orca screen reader is left out of this run: Orca on a
+# private desktop now and then takes no key at all or drops an announcement, often
+# enough to fail a run by itself. It runs by hand (README, "For developers").
 orca='^OrcaSpeech\.'
 (cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E "$orca")
-(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R "$orca" --repeat until-pass:3)
 
 echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Set before the build too: the test lists are read by running the test programs.
@@ -28,7 +27,5 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 cmake -S . -B build-asan -DQUORL_BUILD_TESTS=ON -DQUORL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 cd build-asan
-# Without the Orca test: it listens for speech, which the normal half checks; here Orca
-# misses the clock's switch more often than not, while the readings it would speak are
-# checked through AT-SPI in this half too.
+# The readings Orca would speak are checked through AT-SPI in both halves.
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E "$orca"

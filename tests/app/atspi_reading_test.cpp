@@ -778,7 +778,9 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
             // The key's name, then the new focus: two lines, or the one looked for. A
             // sanitizer build on a busy machine may take seconds to say them, and a key
             // pressed before they come would walk past the target.
-            WaitFor([&] { return orca.Count() > mark + 1 || orca.Said().mid(mark).contains(target); }, 6000);
+            // Where even the key's name does not come, the key went nowhere: press again.
+            if (WaitFor([&] { return orca.Count() > mark; }, 3000))
+                WaitFor([&] { return orca.Count() > mark + 1 || orca.Said().mid(mark).contains(target); }, 6000);
             if (orca.WaitSaid(target, 300, mark))
                 return true;
         }
