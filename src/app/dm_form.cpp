@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/locale_text.h"
 #include "platform/program_path.h"
+#include "platform/ui/control_table.h"
 #include "platform/ui/look.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"

@@ -2,6 +2,7 @@
 
 #include "app/quorl_art.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/control_table.h"
 #include "platform/ui/look.h"
 #include "platform/ui/printer.h"
 

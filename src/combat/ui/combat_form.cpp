@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/control_table.h"
 #include "platform/ui/look.h"
 #include "platform/ui/radio_group.h"
 #include "settings/ini_editor.h"

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/control_table.h"
 #include "platform/ui/look.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"

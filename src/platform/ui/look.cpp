@@ -1,6 +1,5 @@
 #include "platform/ui/look.h"
 
-#include "platform/ui/spin_edit.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -131,66 +130,6 @@ void SetPanelColor(QWidget* widget, const QColor& color)
 {
     SetGroupsColor(widget, {QPalette::Active, QPalette::Inactive, QPalette::Disabled}, QPalette::Window, color);
     widget->setAutoFillBackground(true);
-}
-
-QFrame* MakeBevel(QWidget* parent, const QRect& rect, bool raised)
-{
-    auto* f = new QFrame(parent);
-    f->setFrameStyle(QFrame::Panel | (raised ? QFrame::Raised : QFrame::Sunken));
-    f->setLineWidth(1);
-    f->setGeometry(rect);
-    f->lower();
-    return f;
-}
-
-QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, const QColor& color)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(caption);
-    l->setGeometry(rect);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    l->setLineWidth(1);
-    SetPanelColor(l, color);
-    return l;
-}
-
-QLabel* MakeBanner(QWidget* parent, const QRect& rect)
-{
-    QLabel* l = MakePanel(parent, rect, QStringLiteral("Quorl 1.2"), kRed);
-    l->setFont(PixelFont(QStringLiteral("Arial"), 32, true, true));
-    SetTextColor(l, Qt::black);
-    return l;
-}
-
-QLabel* MakeLabel(QWidget* parent, int x, int y, const QString& text)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setGeometry(rect);
-    b->setToolTip(hint);
-    return b;
-}
-
-TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint)
-{
-    auto* s = new TSpinEdit(parent);
-    s->setGeometry(rect);
-    s->SetRange(lo, hi);
-    s->SetValue(value);
-    s->SetColor(kAqua);
-    s->setToolTip(hint);
-    return s;
 }
 
 QIcon OkGlyph()

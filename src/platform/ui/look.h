@@ -14,7 +14,6 @@ class QPixmap;
 class QLabel;
 class QPushButton;
 class QWidget;
-class TSpinEdit;
 
 // A value the user sets sits on aqua; one the program chooses on grey.
 inline const QColor kAqua(0, 255, 255);
@@ -55,20 +54,8 @@ void KeepTextReadableWhenDisabled(QWidget* field);
 // Background of a widget that paints its window colour (panels, labels), also while disabled.
 void SetPanelColor(QWidget* widget, const QColor& color);
 
-// A bevelled frame, raised or lowered, placed at `rect`.
-QFrame* MakeBevel(QWidget* parent, const QRect& rect, bool raised);
-// A panel: a bevelled box with a centred caption.
-QLabel* MakePanel(QWidget* parent, const QRect& rect, const QString& caption, const QColor& color);
-// The red "Quorl 1.2" banner every tool carries.
-QLabel* MakeBanner(QWidget* parent, const QRect& rect);
-// A push button at `rect` with its tool tip.
-QPushButton* MakeButton(QWidget* parent, const QRect& rect, const QString& caption, const QString& hint);
-// A spin field at `rect` with its range, its value on a user's aqua, and its tool tip.
-TSpinEdit* MakeSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value, const QString& hint);
 // A picture that comes out the same every time it is drawn, drawn once per run and
 // kept under `key`: drawing the windows' pictures was a third of opening them.
 QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw);
 // The green tick every OK button carries.
 QIcon OkGlyph();
-// A plain label whose top-left corner stands at `pos`.
-QLabel* MakeLabel(QWidget* parent, int x, int y, const QString& text);
