@@ -18,6 +18,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/dice_window.h"
 #include "support/ui/widgets.h"
 
 #include <QDir>
@@ -127,12 +128,12 @@ void Information()
 void DiceRoller()
 {
     Session s;
-    auto* form = Open<TDICE_FORM>(s);
-    Click(form->SIDES_BOX->Button(4)); // six sides
-    form->DICECOUNT_SPIN->SetValue(3);
-    Click(form->ROLL_BTN);
-    Save(form, QStringLiteral("dice"));
-    Close(form);
+    const DiceWindow dice(Open<TDICE_FORM>(s));
+    dice.Select(4); // six sides
+    dice.DiceCountSpin()->SetValue(3);
+    dice.Roll();
+    Save(dice.Form(), QStringLiteral("dice"));
+    Close(dice.Form());
 }
 
 void Combat()

@@ -15,6 +15,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/dice_window.h"
 #include "support/ui/widgets.h"
 
 #include <QAbstractButton>
@@ -190,15 +191,15 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButt
     EXPECT_FALSE(npc->isVisible()) << "Enter on a check box presses OK";
     npc->Destroy();
 
-    TDICE_FORM* dice = OpenTool<TDICE_FORM>();
-    dice->ROLL_BTN->setFocus(Qt::TabFocusReason);
+    const DiceWindow dice(OpenTool<TDICE_FORM>());
+    dice.RollButton()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
-    EXPECT_TRUE(dice->isVisible());
-    EXPECT_NE(dice->DIETALLY_BOX->text(), QStringLiteral("Please roll"));
-    dice->RESETROLLED_CHK->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(dice.Form()->isVisible());
+    EXPECT_NE(dice.Total(), QStringLiteral("Please roll"));
+    dice.AutoResetDiceCountCheck()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
-    EXPECT_FALSE(dice->isVisible());
-    dice->Destroy();
+    EXPECT_FALSE(dice.Form()->isVisible());
+    dice.Form()->Destroy();
 
     auto* util = new TUTIL_FORM(nullptr);
     ShowActive(util);
@@ -239,8 +240,8 @@ TEST_F(Keyboard, EnterInTheCombatWindowClosesItOnlyFromOk)
 
 TEST_F(Keyboard, TabEntersARadioGroupAtItsCheckedItemAndTheArrowsSelect)
 {
-    TDICE_FORM* form = OpenTool<TDICE_FORM>();
-    TRadioGroup* sides = form->SIDES_BOX;
+    const DiceWindow dice(OpenTool<TDICE_FORM>());
+    TRadioGroup* sides = dice.SidesGroup();
     ASSERT_EQ(sides->ItemIndex(), 8);
     // OK comes before the group in the tab order, ROLL after it... whatever the order,
     // coming in from either side lands on "20 Sided".
@@ -255,13 +256,13 @@ TEST_F(Keyboard, TabEntersARadioGroupAtItsCheckedItemAndTheArrowsSelect)
     EXPECT_EQ(Focused(), sides->Button(8)) << "Shift+Tab comes back to the checked item";
 
     // Up to "4 Sided": each step selects, with a click's effect on the weight range.
-    form->WEIGHT_BAR->SetPosition(15);
+    dice.WeightBar()->SetPosition(15);
     for (int i = 0; i < 5; ++i)
         Key(Qt::Key_Up);
     EXPECT_EQ(sides->ItemIndex(), 3);
     EXPECT_EQ(Focused(), sides->Button(3));
-    EXPECT_EQ(form->WEIGHT_BAR->Max(), 4);
-    EXPECT_EQ(form->WEIGHT_BOX->text(), QStringLiteral("4"));
+    EXPECT_EQ(dice.WeightBar()->Max(), 4);
+    EXPECT_EQ(dice.Weight(), QStringLiteral("4"));
     Key(Qt::Key_Right);
     EXPECT_EQ(sides->ItemIndex(), 4);
     Key(Qt::Key_Left);
@@ -273,9 +274,9 @@ TEST_F(Keyboard, TabEntersARadioGroupAtItsCheckedItemAndTheArrowsSelect)
     Key(Qt::Key_Up);
     EXPECT_EQ(sides->ItemIndex(), 10);
     EXPECT_EQ(UserDie(), 7);
-    EXPECT_EQ(form->WEIGHT_BAR->Max(), 1000);
-    form->close();
-    form->Destroy();
+    EXPECT_EQ(dice.WeightBar()->Max(), 1000);
+    dice.Form()->close();
+    dice.Form()->Destroy();
 }
 
 TEST_F(Keyboard, AGroupWithNothingCheckedIsEnteredAtItsFirstItem)
@@ -392,24 +393,24 @@ TEST_F(Keyboard, ExactlyOneObjectReportsTheFocusAtEveryStopOfEveryWindow)
 
 TEST_F(Keyboard, TheDefaultButtonLooksUnlikeAFocusedOne)
 {
-    TDICE_FORM* dice = OpenTool<TDICE_FORM>();
+    const DiceWindow dice(OpenTool<TDICE_FORM>());
     // OK, the default, while a check box has the focus; then RESET with the focus,
     // which Qt marks as the default meanwhile: the two marks differ from each other.
-    dice->RESETROLLED_CHK->setFocus(Qt::TabFocusReason);
+    dice.AutoResetDiceCountCheck()->setFocus(Qt::TabFocusReason);
     ProcessEvents();
-    const QImage defaultLook = Rendered(dice->OKBtn);
-    dice->OKBtn->setFocus(Qt::TabFocusReason);
+    const QImage defaultLook = Rendered(dice.OkButton());
+    dice.OkButton()->setFocus(Qt::TabFocusReason);
     ProcessEvents();
-    const QImage focusedDefault = Rendered(dice->OKBtn);
+    const QImage focusedDefault = Rendered(dice.OkButton());
     EXPECT_TRUE(defaultLook != focusedDefault) << "OK looks the same with and without the focus";
-    dice->OKBtn->setDefault(false);
-    dice->OKBtn->setAutoDefault(false);
-    dice->RESETROLLED_CHK->setFocus(Qt::TabFocusReason);
+    dice.OkButton()->setDefault(false);
+    dice.OkButton()->setAutoDefault(false);
+    dice.AutoResetDiceCountCheck()->setFocus(Qt::TabFocusReason);
     ProcessEvents();
-    const QImage plain = Rendered(dice->OKBtn);
+    const QImage plain = Rendered(dice.OkButton());
     EXPECT_TRUE(plain != defaultLook) << "the default button is marked";
-    dice->close();
-    dice->Destroy();
+    dice.Form()->close();
+    dice.Form()->Destroy();
 }
 
 // ---- A whole session ----
@@ -559,20 +560,21 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
 
     // Six-sided dice with a weight of 3.
     ASSERT_TRUE(TabTo(main->DIE_BTN));
-    EXPECT_TRUE(WorkTool<TDICE_FORM>(main->DIE_BTN, [&](TDICE_FORM* dice) {
-        ASSERT_TRUE(TabTo(dice->SIDES_BOX->Button(8)));
+    EXPECT_TRUE(WorkTool<TDICE_FORM>(main->DIE_BTN, [&](TDICE_FORM* form) {
+        const DiceWindow dice(form);
+        ASSERT_TRUE(TabTo(dice.SideButton(8)));
         for (int i = 0; i < 4; ++i)
             type(Qt::Key_Up);
-        EXPECT_EQ(dice->SIDES_BOX->ItemIndex(), 4);
-        ASSERT_TRUE(TabTo(dice->WEIGHT_BAR));
+        EXPECT_EQ(dice.SidesGroup()->ItemIndex(), 4);
+        ASSERT_TRUE(TabTo(dice.WeightBar()));
         for (int i = 0; i < 3; ++i)
             type(Qt::Key_Right);
-        EXPECT_EQ(dice->WEIGHT_BOX->text(), QStringLiteral("3"));
-        ASSERT_TRUE(TabTo(dice->ROLL_BTN));
+        EXPECT_EQ(dice.Weight(), QStringLiteral("3"));
+        ASSERT_TRUE(TabTo(dice.RollButton()));
         type(Qt::Key_Return);
-        const int total = dice->DIETALLY_BOX->text().toInt();
+        const int total = dice.Total().toInt();
         EXPECT_TRUE(total >= 4 && total <= 9) << total;
-        ASSERT_TRUE(TabTo(dice->OKBtn));
+        ASSERT_TRUE(TabTo(dice.OkButton()));
         type(Qt::Key_Return);
     }));
 

@@ -20,28 +20,45 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <functional>
+#include <utility>
 
 namespace {
 
 const QString kSection = QStringLiteral("DICE");
 
-QLineEdit* MakeValueBox(QWidget* parent, const QRect& rect, const QString& text, const QFont& font)
+// An edit box the program only writes: a value on a user's aqua, in black.
+std::function<QWidget*(QWidget*)> ValueBox(const char* text, const QFont& font)
 {
-    auto* box = new QLineEdit(text, parent);
-    box->setGeometry(rect);
-    ReadAsShownValue(box);
-    box->setFont(font);
-    SetFieldColor(box, kAqua);
-    SetTextColor(box, Qt::black);
-    return box;
+    return [text, font](QWidget* parent) {
+        auto* box = new QLineEdit(QString::fromUtf8(text), parent);
+        ReadAsShownValue(box);
+        box->setFont(font);
+        SetFieldColor(box, kAqua);
+        SetTextColor(box, Qt::black);
+        return box;
+    };
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const QRect& rect, const QString& caption)
+// A value beside its caption, `width` pixels wide at `pos`, as high as its text.
+std::function<QWidget*(QWidget*)> ValueLabel(QPoint pos, int width, const char* text)
 {
-    auto* c = new QCheckBox(caption, parent);
-    c->setGeometry(rect);
-    c->setChecked(true);
-    return c;
+    return [pos, width, text](QWidget* parent) {
+        auto* label = new TValueLabel(parent);
+        label->setText(QString::fromUtf8(text));
+        label->move(pos);
+        label->adjustSize();
+        label->resize(width, label->height());
+        return label;
+    };
+}
+
+QStringList DieItems()
+{
+    QStringList items;
+    for (const DieKind& k : kDieTable)
+        items << QString::fromLatin1(k.item);
+    return items;
 }
 
 } // namespace
@@ -53,78 +70,61 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
     resize(620, 397);
 
-    OKBtn = MakeButton(this, {531, 8, 77, 27}, QStringLiteral("OK"), QString());
-    OKBtn->setIcon(OkGlyph());
-    OKBtn->setDefault(true);
-
-    QStringList items;
-    for (const DieKind& k : kDieTable)
-        items << QString::fromLatin1(k.item);
-    SIDES_BOX = new TRadioGroup(QStringLiteral("Die Sides"), items, this);
-    SIDES_BOX->setGeometry(390, 14, 117, 281);
-    SIDES_BOX->setToolTip(QStringLiteral("Use these buttons to select the number of sides on the die."));
-    SIDES_BOX->SetItemIndex(8);
-
     // The total is read from across the table: 32 pixels, bold, centred. Arial's narrow
     // figures keep "Please roll" and the largest total (eight digits) inside the box,
     // which the wide substitute for the window's face does not.
-    DIETALLY_BOX = MakeValueBox(this, {194, 27, 173, 45}, QStringLiteral("Please roll"),
-                                PixelFont(QStringLiteral("Arial"), 32, true));
+    const QFont totalFont = PixelFont(QStringLiteral("Arial"), 32, true);
+    const QFont valueFont = PixelFont(QStringLiteral("MS Sans Serif"), 16, true);
+    MakeControls(this, {
+        {ckButton, OKBtn, {531, 8, 77, 27}, "OK"},
+        {ckRadioGroup, SIDES_BOX, {390, 14, 117, 281}, "Die Sides",
+         "Use these buttons to select the number of sides on the die.", {}, DieItems()},
+        {ckOwn, DIETALLY_BOX, {194, 27, 173, 45}, "", "", {}, {}, ValueBox("Please roll", totalFont)},
+        {ckLabel, Label1, {220, 77, 0, 0}, "Total of Current Roll"},
+        {ckBanner, Panel1, {181, 95, 196, 48}},
+        {ckLabel, Label4, {222, 156, 0, 0}, "User Die :"},
+        {ckOwn, USERDIE_LBL, {}, "", "", {}, {}, ValueLabel({292, 157}, 60, ".....")},
+        {ckSpin, DICECOUNT_SPIN, {245, 228, 69, 35}, "", "Select number of die to roll 1 to 1000", {1, 1000, 1}},
+        {ckLabel, Label2, {219, 264, 0, 0}, "Number of Die Rolled"},
+        {ckButton, RESETNUM_BTN, {234, 284, 89, 33}, "Reset", "RESET NUMBER OF DIE TO 1"},
+        {ckCheck, RESETROLLED_CHK, {239, 324, 98, 20}, "Auto Reset"},
+        {ckLabel, Label3, {39, 208, 0, 0}, "Die Weight Adjustment"},
+        {ckOwn, WEIGHT_BOX, {71, 228, 61, 28}, "", "THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL", {}, {},
+         ValueBox("0", valueFont)},
+        {ckScrollBar, WEIGHT_BAR, {39, 262, 121, 17}, "", "SET DIE WEIGHT"},
+        {ckButton, RESETWT_BTN, {55, 284, 89, 33}, "Reset", "RESET WEIGHT TO ZERO"},
+        {ckCheck, RESETWEIGHT_CHK, {62, 324, 97, 20}, "Auto Reset",
+         "This oprion resets the weight value to zero after each roll"},
+        {ckButton, ROLL_BTN, {385, 302, 129, 41}, "       ROLL", "ROLL THE DIE"},
+        {ckPicture, Image1, {44, 28, 109, 157}},
+        {ckBevel, {}, {10, 6, 517, 359}},
+        {ckBevel, {}, {21, 198, 161, 157}},
+        {ckBevel, {}, {200, 198, 177, 157}},
+        {ckBevel, {}, {192, 149, 169, 25}},
+    });
+    NameControls();
+
+    OKBtn->setIcon(OkGlyph());
+    OKBtn->setDefault(true);
+    SIDES_BOX->SetItemIndex(8);
     DIETALLY_BOX->setAlignment(Qt::AlignCenter);
-    Label1 = MakeLabel(this, 220, 77, QStringLiteral("Total of Current Roll"));
     Label1->setBuddy(DIETALLY_BOX);
-    Panel1 = MakeBanner(this, {181, 95, 196, 48});
-
-    Label4 = MakeLabel(this, 222, 156, QStringLiteral("User Die :"));
-    auto* userDie = new TValueLabel(this);
-    userDie->setText(QStringLiteral("....."));
-    userDie->move(292, 157);
-    userDie->adjustSize();
-    userDie->resize(60, userDie->height());
-    userDie->SetCaption(Label4);
-    USERDIE_LBL = userDie;
-
-    DICECOUNT_SPIN =
-        MakeSpin(this, {245, 228, 69, 35}, 1, 1000, 1, QStringLiteral("Select number of die to roll 1 to 1000"));
+    USERDIE_LBL->SetCaption(Label4);
     SetTextColor(DICECOUNT_SPIN, Qt::black);
-    DICECOUNT_SPIN->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16, true));
-    Label2 = MakeLabel(this, 219, 264, QStringLiteral("Number of Die Rolled"));
+    DICECOUNT_SPIN->setFont(valueFont);
     Label2->setBuddy(DICECOUNT_SPIN);
-    RESETNUM_BTN = MakeButton(this, {234, 284, 89, 33}, QStringLiteral("Reset"),
-                              QStringLiteral("RESET NUMBER OF DIE TO 1"));
-    RESETROLLED_CHK = MakeCheck(this, {239, 324, 98, 20}, QStringLiteral("Auto Reset"));
+    RESETROLLED_CHK->setChecked(true);
     RESETROLLED_CHK->setAccessibleName(Label2->text() + QStringLiteral(" Auto Reset"));
-
-    Label3 = MakeLabel(this, 39, 208, QStringLiteral("Die Weight Adjustment"));
-    WEIGHT_BOX = MakeValueBox(this, {71, 228, 61, 28}, QStringLiteral("0"),
-                              PixelFont(QStringLiteral("MS Sans Serif"), 16, true));
-    WEIGHT_BOX->setToolTip(QStringLiteral("THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL"));
     WEIGHT_BOX->setAccessibleName(Label3->text());
-    WEIGHT_BAR = new TScrollBar(Qt::Horizontal, this);
-    WEIGHT_BAR->setGeometry(39, 262, 121, 17);
     WEIGHT_BAR->SetRange(-100, 100);
     WEIGHT_BAR->SetPosition(0);
-    WEIGHT_BAR->setToolTip(QStringLiteral("SET DIE WEIGHT"));
     Label3->setBuddy(WEIGHT_BAR);
-    RESETWT_BTN = MakeButton(this, {55, 284, 89, 33}, QStringLiteral("Reset"), QStringLiteral("RESET WEIGHT TO ZERO"));
-    RESETWEIGHT_CHK = MakeCheck(this, {62, 324, 97, 20}, QStringLiteral("Auto Reset"));
-    RESETWEIGHT_CHK->setToolTip(QStringLiteral("This oprion resets the weight value to zero after each roll"));
+    RESETWEIGHT_CHK->setChecked(true);
     RESETWEIGHT_CHK->setAccessibleName(Label3->text() + QStringLiteral(" Auto Reset"));
-
-    ROLL_BTN = MakeButton(this, {385, 302, 129, 41}, QStringLiteral("       ROLL"), QStringLiteral("ROLL THE DIE"));
     ROLL_BTN->setIcon(QIcon(DieGlyph(64)));
     ROLL_BTN->setIconSize(QSize(30, 30));
     ROLL_BTN->setAccessibleName(QStringLiteral("ROLL")); // not the blanks that make room for the picture
-
-    Image1 = new QLabel(this);
-    Image1->setGeometry(44, 28, 109, 157);
-    Image1->setScaledContents(true);
     Image1->setPixmap(DicePicture(QSize(218, 314)));
-
-    MakeBevel(this, {10, 6, 517, 359}, false);
-    MakeBevel(this, {21, 198, 161, 157}, false);
-    MakeBevel(this, {200, 198, 177, 157}, false);
-    MakeBevel(this, {192, 149, 169, 25}, false);
 
     DICE_POS = KeepPlacement(QStringLiteral("DICE_FORM"));
 
@@ -134,6 +134,32 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini
     Bind(WEIGHT_BAR, &TScrollBar::Changed, this, &TDICE_FORM::WEIGHT_BARChange);
     Bind(RESETWT_BTN, &QPushButton::clicked, this, &TDICE_FORM::RESETWT_BTNClick);
     Bind(RESETNUM_BTN, &QPushButton::clicked, this, &TDICE_FORM::RESETNUM_BTNClick);
+}
+
+void TDICE_FORM::NameControls()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        {OKBtn, "OKBtn"},
+        {SIDES_BOX, "SIDES_BOX"},
+        {DIETALLY_BOX, "DIETALLY_BOX"},
+        {Label1, "Label1"},
+        {Panel1, "Panel1"},
+        {Label4, "Label4"},
+        {USERDIE_LBL, "USERDIE_LBL"},
+        {DICECOUNT_SPIN, "DICECOUNT_SPIN"},
+        {Label2, "Label2"},
+        {RESETNUM_BTN, "RESETNUM_BTN"},
+        {RESETROLLED_CHK, "RESETROLLED_CHK"},
+        {Label3, "Label3"},
+        {WEIGHT_BOX, "WEIGHT_BOX"},
+        {WEIGHT_BAR, "WEIGHT_BAR"},
+        {RESETWT_BTN, "RESETWT_BTN"},
+        {RESETWEIGHT_CHK, "RESETWEIGHT_CHK"},
+        {ROLL_BTN, "ROLL_BTN"},
+        {Image1, "Image1"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
 }
 
 void TDICE_FORM::FormActivate()

@@ -13,31 +13,12 @@ class TPlacement;
 class TRadioGroup;
 class TScrollBar;
 class TSpinEdit;
+class TValueLabel;
 
 class TDICE_FORM : public TForm {
     Q_OBJECT
 public:
     TDICE_FORM(QWidget* owner, TIniEditor& ini);
-
-    QPushButton* OKBtn;
-    TRadioGroup* SIDES_BOX;
-    QLineEdit* DIETALLY_BOX;
-    QLabel* Label1; // "Total of Current Roll", DIETALLY_BOX's caption
-    QLabel* Panel1; // the red banner
-    QLabel* Label4; // "User Die :", USERDIE_LBL's caption
-    QLabel* USERDIE_LBL;
-    TSpinEdit* DICECOUNT_SPIN;
-    QLabel* Label2; // "Number of Die Rolled", DICECOUNT_SPIN's caption
-    QPushButton* RESETNUM_BTN;
-    QCheckBox* RESETROLLED_CHK;
-    QLabel* Label3; // "Die Weight Adjustment", the weight's caption
-    QLineEdit* WEIGHT_BOX;
-    TScrollBar* WEIGHT_BAR;
-    QPushButton* RESETWT_BTN;
-    QCheckBox* RESETWEIGHT_CHK;
-    QPushButton* ROLL_BTN;
-    QLabel* Image1; // the dice picture
-    TPlacement* DICE_POS;
 
 protected:
     void FormActivate() override;
@@ -54,6 +35,28 @@ private:
     void ShowUserDie();
     void AnnounceTotal();
     TSettingsTable MakeSettings();
+    void NameControls();
+
+    // Each control carries its field's name as its object name.
+    QPushButton* OKBtn;           // OK, the default button: closes the window
+    TRadioGroup* SIDES_BOX;       // "Die Sides": the die to throw, one item per kind
+    QLineEdit* DIETALLY_BOX;      // the total of the last roll (or TRUE/FALSE)
+    QLabel* Label1;               // "Total of Current Roll" caption of DIETALLY_BOX
+    QLabel* Panel1;               // the red "Quorl 1.2" banner
+    QLabel* Label4;               // "User Die :" caption of USERDIE_LBL
+    TValueLabel* USERDIE_LBL;     // the sides of the user-defined die
+    TSpinEdit* DICECOUNT_SPIN;    // the number of dice to throw
+    QLabel* Label2;               // "Number of Die Rolled" caption of DICECOUNT_SPIN
+    QPushButton* RESETNUM_BTN;    // "Reset" of the number of dice
+    QCheckBox* RESETROLLED_CHK;   // "Auto Reset" of the number of dice after a roll
+    QLabel* Label3;               // "Die Weight Adjustment" caption of WEIGHT_BOX and WEIGHT_BAR
+    QLineEdit* WEIGHT_BOX;        // the weight, as WEIGHT_BAR sets it
+    TScrollBar* WEIGHT_BAR;       // sets the weight, added once to a roll's total
+    QPushButton* RESETWT_BTN;     // "Reset" of the weight
+    QCheckBox* RESETWEIGHT_CHK;   // "Auto Reset" of the weight after a roll
+    QPushButton* ROLL_BTN;        // "ROLL": throws the dice
+    QLabel* Image1;               // the picture of dice
+    TPlacement* DICE_POS;         // the window's place, in section "DICE_FORM"
 
     TIniEditor& ini_;
     // Set while FormActivate puts back the stored die: that is not the user picking one.

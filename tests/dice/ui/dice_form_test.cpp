@@ -6,6 +6,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/dice_window.h"
 #include "support/ui/widgets.h"
 
 #include <QAbstractButton>
@@ -15,8 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -50,15 +49,17 @@ struct UserDieKeeper {
     ~UserDieKeeper() { SetUserDie(saved); }
 };
 
-struct DiceWindow {
+// A fresh run of the dice roller: the settings file in a temporary program folder, the
+// clock fixed, the window open.
+struct DiceSession {
     UserDieKeeper keeper;
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     ScopedClock clock{13, 45, 30, 25};
     TIniEditor ini;
-    TDICE_FORM* form = nullptr;
+    DiceWindow dice;
 
-    explicit DiceWindow(const QByteArray& settings = QByteArray())
+    explicit DiceSession(const QByteArray& settings = QByteArray())
     {
         if (!settings.isEmpty())
             folder.Write(QStringLiteral("QUORL.INI"), settings);
@@ -66,54 +67,17 @@ struct DiceWindow {
         ini.SetFileLocation(TFileLocation::ApplicationPath);
         Open();
     }
-    ~DiceWindow()
+    ~DiceSession()
     {
-        if (form)
-            Close();
+        if (dice.Form())
+            dice.Close();
     }
     void Open()
     {
-        form = new TDICE_FORM(nullptr, ini);
-        ShowActive(form);
-    }
-    void Close()
-    {
-        Click(form->OKBtn);
-        form->Destroy();
-        form = nullptr;
+        dice = DiceWindow(new TDICE_FORM(nullptr, ini));
+        ShowActive(dice.Form());
     }
 
-    void Select(int item) { Click(form->SIDES_BOX->Button(item)); }
-    void Roll() { Click(form->ROLL_BTN); }
-    void TypeDice(const QString& text)
-    {
-        ClickText(form->DICECOUNT_SPIN);
-        QTest::keyClick(form->DICECOUNT_SPIN, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(form->DICECOUNT_SPIN, Qt::Key_Backspace);
-        QTest::keyClicks(form->DICECOUNT_SPIN, text);
-    }
-    // Clicks on the weight bar's arrows: right for a positive count, left for a negative.
-    void StepWeight(int steps)
-    {
-        TScrollBar* bar = form->WEIGHT_BAR;
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->value();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        opt.subControls = QStyle::SC_All;
-        const auto arrow = steps > 0 ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine;
-        const QPoint at = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, arrow, bar).center();
-        for (int i = 0; i < std::abs(steps); ++i)
-            ClickAt(bar, at);
-    }
-    QString Tally() const { return form->DIETALLY_BOX->text(); }
-    QString Weight() const { return form->WEIGHT_BOX->text(); }
-    QString Dice() const { return form->DICECOUNT_SPIN->TypedText(); }
     // The entries of section DICE as the file holds them, in order.
     QStringList DiceSection() const
     {
@@ -149,35 +113,35 @@ std::ostream& operator<<(std::ostream& os, const Controls& c)
               << " resets " << c.resetWeight << '/' << c.resetRolled;
 }
 
-Controls Read(const TDICE_FORM& f)
+Controls Read(const DiceWindow& d)
 {
-    return {f.WEIGHT_BAR->Max(),
-            f.WEIGHT_BAR->Min(),
-            f.RESETROLLED_CHK->isChecked(),
-            f.DICECOUNT_SPIN->TypedText(),
-            f.WEIGHT_BAR->Position(),
-            f.USERDIE_LBL->text(),
-            f.RESETWEIGHT_CHK->isChecked(),
-            f.SIDES_BOX->ItemIndex()};
+    return {d.WeightBar()->Max(),
+            d.WeightBar()->Min(),
+            d.AutoResetDiceCountCheck()->isChecked(),
+            d.DiceCount(),
+            d.WeightBar()->Position(),
+            d.UserDieLabel()->text(),
+            d.AutoResetWeightCheck()->isChecked(),
+            d.SidesGroup()->ItemIndex()};
 }
 
 TEST(DiceForm, FirstOpeningWithoutASection)
 {
     SetUserDie(5); // left over from an earlier opening; the missing key's default wins
-    DiceWindow w;
-    EXPECT_EQ(Read(*w.form), (Controls{20, -20, true, "1", 0, "20", true, kTwentySided}));
-    EXPECT_TRUE(w.form->SIDES_BOX->Button(kTwentySided)->isChecked());
-    EXPECT_EQ(w.Weight(), QStringLiteral("0"));
-    EXPECT_EQ(w.Tally(), QStringLiteral("Please roll"));
-    EXPECT_EQ(w.form->windowTitle(), QStringLiteral("Quorl : Dice Roller"));
-    EXPECT_EQ(w.form->size(), QSize(620, 397));
+    DiceSession w;
+    EXPECT_EQ(Read(w.dice), (Controls{20, -20, true, "1", 0, "20", true, kTwentySided}));
+    EXPECT_TRUE(w.dice.SideButton(kTwentySided)->isChecked());
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("0"));
+    EXPECT_EQ(w.dice.Total(), QStringLiteral("Please roll"));
+    EXPECT_EQ(w.dice.Form()->windowTitle(), QStringLiteral("Quorl : Dice Roller"));
+    EXPECT_EQ(w.dice.Form()->size(), QSize(620, 397));
     EXPECT_TRUE(w.dialogs.events.isEmpty());
 }
 
 TEST(DiceForm, ControlsStandWhereDesignedWithTheirTextsAndHints)
 {
-    DiceWindow w;
-    TDICE_FORM& f = *w.form;
+    DiceSession w;
+    const DiceWindow& f = w.dice;
     struct Expect {
         QWidget* widget;
         QRect rect;
@@ -191,18 +155,18 @@ TEST(DiceForm, ControlsStandWhereDesignedWithTheirTextsAndHints)
         return QString();
     };
     const Expect expected[] = {
-        {f.OKBtn, {531, 8, 77, 27}, "OK", ""},
-        {f.SIDES_BOX, {390, 14, 117, 281}, "", "Use these buttons to select the number of sides on the die."},
-        {f.DIETALLY_BOX, {194, 27, 173, 45}, "Please roll", ""},
-        {f.DICECOUNT_SPIN, {245, 228, 69, 35}, "", "Select number of die to roll 1 to 1000"},
-        {f.RESETNUM_BTN, {234, 284, 89, 33}, "Reset", "RESET NUMBER OF DIE TO 1"},
-        {f.RESETROLLED_CHK, {239, 324, 98, 20}, "Auto Reset", ""},
-        {f.WEIGHT_BOX, {71, 228, 61, 28}, "0", "THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL"},
-        {f.WEIGHT_BAR, {39, 262, 121, 17}, "", "SET DIE WEIGHT"},
-        {f.RESETWT_BTN, {55, 284, 89, 33}, "Reset", "RESET WEIGHT TO ZERO"},
-        {f.RESETWEIGHT_CHK, {62, 324, 97, 20}, "Auto Reset", "This oprion resets the weight value to zero after each roll"},
-        {f.ROLL_BTN, {385, 302, 129, 41}, "       ROLL", "ROLL THE DIE"},
-        {f.Image1, {44, 28, 109, 157}, "", ""},
+        {f.OkButton(), {531, 8, 77, 27}, "OK", ""},
+        {f.SidesGroup(), {390, 14, 117, 281}, "", "Use these buttons to select the number of sides on the die."},
+        {f.TotalBox(), {194, 27, 173, 45}, "Please roll", ""},
+        {f.DiceCountSpin(), {245, 228, 69, 35}, "", "Select number of die to roll 1 to 1000"},
+        {f.ResetDiceCountButton(), {234, 284, 89, 33}, "Reset", "RESET NUMBER OF DIE TO 1"},
+        {f.AutoResetDiceCountCheck(), {239, 324, 98, 20}, "Auto Reset", ""},
+        {f.WeightBox(), {71, 228, 61, 28}, "0", "THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL"},
+        {f.WeightBar(), {39, 262, 121, 17}, "", "SET DIE WEIGHT"},
+        {f.ResetWeightButton(), {55, 284, 89, 33}, "Reset", "RESET WEIGHT TO ZERO"},
+        {f.AutoResetWeightCheck(), {62, 324, 97, 20}, "Auto Reset", "This oprion resets the weight value to zero after each roll"},
+        {f.RollButton(), {385, 302, 129, 41}, "       ROLL", "ROLL THE DIE"},
+        {f.Picture(), {44, 28, 109, 157}, "", ""},
     };
     for (const Expect& e : expected) {
         EXPECT_EQ(e.widget->geometry(), e.rect) << e.text.toStdString();
@@ -210,25 +174,25 @@ TEST(DiceForm, ControlsStandWhereDesignedWithTheirTextsAndHints)
         EXPECT_EQ(e.widget->toolTip(), e.hint);
     }
     for (int i = 0; i < kDieKindCount; ++i)
-        EXPECT_EQ(f.SIDES_BOX->Button(i)->text(), QString::fromLatin1(kDieTable[size_t(i)].item));
-    EXPECT_EQ(f.SIDES_BOX->title(), QStringLiteral("Die Sides"));
-    EXPECT_EQ(f.Label1->text(), QStringLiteral("Total of Current Roll"));
-    EXPECT_EQ(f.Label2->text(), QStringLiteral("Number of Die Rolled"));
-    EXPECT_EQ(f.Label3->text(), QStringLiteral("Die Weight Adjustment"));
-    EXPECT_EQ(f.Label4->text(), QStringLiteral("User Die :"));
-    EXPECT_EQ(f.Panel1->text(), QStringLiteral("Quorl 1.2"));
-    EXPECT_EQ(FieldColor(f.DIETALLY_BOX), QColor(0, 255, 255));
-    EXPECT_EQ(FieldColor(f.WEIGHT_BOX), QColor(0, 255, 255));
-    EXPECT_EQ(FieldColor(f.DICECOUNT_SPIN), QColor(0, 255, 255));
-    EXPECT_EQ(f.DIETALLY_BOX->font().pixelSize(), 32);
-    EXPECT_TRUE(f.DIETALLY_BOX->font().bold());
-    EXPECT_TRUE(f.OKBtn->isDefault());
-    EXPECT_FALSE(f.Image1->pixmap().isNull());
-    EXPECT_FALSE(f.ROLL_BTN->icon().isNull());
+        EXPECT_EQ(f.SideButton(i)->text(), QString::fromLatin1(kDieTable[size_t(i)].item));
+    EXPECT_EQ(f.SidesGroup()->title(), QStringLiteral("Die Sides"));
+    EXPECT_EQ(f.TotalCaption()->text(), QStringLiteral("Total of Current Roll"));
+    EXPECT_EQ(f.DiceCountCaption()->text(), QStringLiteral("Number of Die Rolled"));
+    EXPECT_EQ(f.WeightCaption()->text(), QStringLiteral("Die Weight Adjustment"));
+    EXPECT_EQ(f.UserDieCaption()->text(), QStringLiteral("User Die :"));
+    EXPECT_EQ(f.Banner()->text(), QStringLiteral("Quorl 1.2"));
+    EXPECT_EQ(FieldColor(f.TotalBox()), QColor(0, 255, 255));
+    EXPECT_EQ(FieldColor(f.WeightBox()), QColor(0, 255, 255));
+    EXPECT_EQ(FieldColor(f.DiceCountSpin()), QColor(0, 255, 255));
+    EXPECT_EQ(f.TotalBox()->font().pixelSize(), 32);
+    EXPECT_TRUE(f.TotalBox()->font().bold());
+    EXPECT_TRUE(f.OkButton()->isDefault());
+    EXPECT_FALSE(f.Picture()->pixmap().isNull());
+    EXPECT_FALSE(f.RollButton()->icon().isNull());
     // The largest total there can be (1000 dice of 32767 sides and the weight) fits.
-    const QFontMetrics metrics(f.DIETALLY_BOX->font());
-    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("32768000")), f.DIETALLY_BOX->contentsRect().width() - 8);
-    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("Please roll")), f.DIETALLY_BOX->contentsRect().width() - 8);
+    const QFontMetrics metrics(f.TotalBox()->font());
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("32768000")), f.TotalBox()->contentsRect().width() - 8);
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("Please roll")), f.TotalBox()->contentsRect().width() - 8);
 }
 
 struct RollCase {
@@ -243,17 +207,17 @@ class DiceRoll : public ::testing::TestWithParam<RollCase> {};
 TEST_P(DiceRoll, WeightIsAddedOnceThenBothResetsRun)
 {
     const RollCase& c = GetParam();
-    DiceWindow w;
-    w.Select(c.item);
-    w.StepWeight(c.weight);
-    w.TypeDice(c.dice);
-    ASSERT_EQ(w.Weight(), QString::number(c.weight));
+    DiceSession w;
+    w.dice.Select(c.item);
+    w.dice.StepWeight(c.weight);
+    w.dice.TypeDiceCount(c.dice);
+    ASSERT_EQ(w.dice.Weight(), QString::number(c.weight));
     SetSeed(0xDEADBEEF); // ROLL re-seeds from the clock before it throws
-    w.Roll();
-    EXPECT_EQ(w.Tally(), QString::number(ExpectedDice(c.sides, c.dice.toInt()) + c.weight));
-    EXPECT_EQ(w.Weight(), QStringLiteral("0"));
-    EXPECT_EQ(w.form->WEIGHT_BAR->Position(), 0);
-    EXPECT_EQ(w.Dice(), QStringLiteral("1"));
+    w.dice.Roll();
+    EXPECT_EQ(w.dice.Total(), QString::number(ExpectedDice(c.sides, c.dice.toInt()) + c.weight));
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("0"));
+    EXPECT_EQ(w.dice.WeightBar()->Position(), 0);
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("1"));
     EXPECT_TRUE(w.dialogs.errors.isEmpty());
 }
 
@@ -273,46 +237,46 @@ TEST(DiceForm, ExpectedTotalsOfTheFixedClock)
 
 TEST(DiceForm, ResetsOnlyWhatIsTicked)
 {
-    DiceWindow w;
-    Click(w.form->RESETWEIGHT_CHK);
-    ASSERT_FALSE(w.form->RESETWEIGHT_CHK->isChecked());
-    w.StepWeight(3);
-    w.TypeDice(QStringLiteral("4"));
-    w.Roll();
-    EXPECT_EQ(w.Tally(), QString::number(ExpectedDice(20, 4) + 3));
-    EXPECT_EQ(w.Weight(), QStringLiteral("3"));
-    EXPECT_EQ(w.Dice(), QStringLiteral("1"));
+    DiceSession w;
+    Click(w.dice.AutoResetWeightCheck());
+    ASSERT_FALSE(w.dice.AutoResetWeightCheck()->isChecked());
+    w.dice.StepWeight(3);
+    w.dice.TypeDiceCount(QStringLiteral("4"));
+    w.dice.Roll();
+    EXPECT_EQ(w.dice.Total(), QString::number(ExpectedDice(20, 4) + 3));
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("3"));
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("1"));
 
-    Click(w.form->RESETROLLED_CHK);
-    w.TypeDice(QStringLiteral("6"));
-    w.Roll();
-    EXPECT_EQ(w.Weight(), QStringLiteral("3"));
-    EXPECT_EQ(w.Dice(), QStringLiteral("6"));
+    Click(w.dice.AutoResetDiceCountCheck());
+    w.dice.TypeDiceCount(QStringLiteral("6"));
+    w.dice.Roll();
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("3"));
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("6"));
 }
 
 TEST(DiceForm, NonNumberInTheDiceBoxThrowsOneDie)
 {
     for (const QString& typed : {QStringLiteral("-"), QString()}) {
-        DiceWindow w;
-        w.TypeDice(typed);
-        w.Roll();
-        EXPECT_EQ(w.Tally(), QString::number(ExpectedDice(20, 1))) << typed.toStdString();
+        DiceSession w;
+        w.dice.TypeDiceCount(typed);
+        w.dice.Roll();
+        EXPECT_EQ(w.dice.Total(), QString::number(ExpectedDice(20, 1))) << typed.toStdString();
         EXPECT_TRUE(w.dialogs.errors.isEmpty());
     }
 }
 
 TEST(DiceForm, ResetButtons)
 {
-    DiceWindow w;
-    w.StepWeight(-5);
-    w.TypeDice(QStringLiteral("9"));
-    Click(w.form->RESETWT_BTN);
-    EXPECT_EQ(w.Weight(), QStringLiteral("0"));
-    EXPECT_EQ(w.Dice(), QStringLiteral("9"));
-    w.StepWeight(2);
-    Click(w.form->RESETNUM_BTN);
-    EXPECT_EQ(w.Dice(), QStringLiteral("1"));
-    EXPECT_EQ(w.Weight(), QStringLiteral("2"));
+    DiceSession w;
+    w.dice.StepWeight(-5);
+    w.dice.TypeDiceCount(QStringLiteral("9"));
+    Click(w.dice.ResetWeightButton());
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("0"));
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("9"));
+    w.dice.StepWeight(2);
+    Click(w.dice.ResetDiceCountButton());
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("1"));
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("2"));
 }
 
 struct RangeCase {
@@ -326,13 +290,13 @@ class WeightRange : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(WeightRange, SelectingADieSetsItsRangeAndMovesTheWeightIntoIt)
 {
     const RangeCase& c = GetParam();
-    DiceWindow w;
-    w.StepWeight(c.weightBefore);
-    w.Select(c.item);
-    EXPECT_EQ(w.form->WEIGHT_BAR->Min(), c.min);
-    EXPECT_EQ(w.form->WEIGHT_BAR->Max(), c.max);
-    EXPECT_EQ(w.form->WEIGHT_BAR->Position(), c.weightAfter);
-    EXPECT_EQ(w.Weight(), QString::number(c.weightAfter));
+    DiceSession w;
+    w.dice.StepWeight(c.weightBefore);
+    w.dice.Select(c.item);
+    EXPECT_EQ(w.dice.WeightBar()->Min(), c.min);
+    EXPECT_EQ(w.dice.WeightBar()->Max(), c.max);
+    EXPECT_EQ(w.dice.WeightBar()->Position(), c.weightAfter);
+    EXPECT_EQ(w.dice.Weight(), QString::number(c.weightAfter));
     EXPECT_TRUE(w.dialogs.events.isEmpty());
 }
 
@@ -344,18 +308,18 @@ INSTANTIATE_TEST_SUITE_P(Dice, WeightRange,
 
 TEST(DiceForm, ClickOnTheSelectedDieChangesNothing)
 {
-    DiceWindow w("[DICE]\nWEIGHT.BAR.MAX=50\nWEIGHT.BAR.MIN=-50\nWEIGHT.BAR.POSITION=30\nDICE.SIDES=10\n");
-    w.Select(kUserDefinedDie);
-    EXPECT_EQ(w.form->WEIGHT_BAR->Min(), -50);
-    EXPECT_EQ(w.form->WEIGHT_BAR->Position(), 30);
+    DiceSession w("[DICE]\nWEIGHT.BAR.MAX=50\nWEIGHT.BAR.MIN=-50\nWEIGHT.BAR.POSITION=30\nDICE.SIDES=10\n");
+    w.dice.Select(kUserDefinedDie);
+    EXPECT_EQ(w.dice.WeightBar()->Min(), -50);
+    EXPECT_EQ(w.dice.WeightBar()->Position(), 30);
     EXPECT_TRUE(w.dialogs.inputs.empty());
 
     // Another die and back asks again, with the current user die as the text.
-    w.Select(kSixSided);
+    w.dice.Select(kSixSided);
     w.dialogs.AnswerInput(QStringLiteral("12"));
-    w.Select(kUserDefinedDie);
+    w.dice.Select(kUserDefinedDie);
     w.dialogs.AnswerInput(QStringLiteral("99"));
-    w.Select(kUserDefinedDie);
+    w.dice.Select(kUserDefinedDie);
     ASSERT_EQ(w.dialogs.inputs.size(), 1u);
     EXPECT_EQ(w.dialogs.inputs[0].text, QStringLiteral("20"));
     EXPECT_EQ(UserDie(), 12);
@@ -370,14 +334,14 @@ class TrueFalse : public ::testing::TestWithParam<TrueFalseCase> {};
 
 TEST_P(TrueFalse, OneCoinNoWeightNoResets)
 {
-    DiceWindow w;
+    DiceSession w;
     w.clock.Set(13, 45, 30, GetParam().hundredths);
-    w.TypeDice(QStringLiteral("5"));
-    w.Select(kTrueFalseDie);
-    w.Roll();
-    EXPECT_EQ(w.Tally(), QString::fromLatin1(GetParam().word));
-    EXPECT_EQ(w.Dice(), QStringLiteral("1"));
-    EXPECT_EQ(w.Weight(), QStringLiteral("0"));
+    w.dice.TypeDiceCount(QStringLiteral("5"));
+    w.dice.Select(kTrueFalseDie);
+    w.dice.Roll();
+    EXPECT_EQ(w.dice.Total(), QString::fromLatin1(GetParam().word));
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("1"));
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dice, TrueFalse,
@@ -386,11 +350,11 @@ INSTANTIATE_TEST_SUITE_P(Dice, TrueFalse,
 TEST(DiceForm, TrueFalseRunsNoAutomaticReset)
 {
     // Restored, the coin keeps the stored range, so a weight can stand beside it.
-    DiceWindow w("[DICE]\nDICE.SIDES=0\nWEIGHT.BAR.POSITION=5\nDICE.ROLLED=4\n");
-    w.Roll();
-    EXPECT_EQ(w.Tally(), QStringLiteral("FALSE"));
-    EXPECT_EQ(w.Dice(), QStringLiteral("1"));
-    EXPECT_EQ(w.Weight(), QStringLiteral("5"));
+    DiceSession w("[DICE]\nDICE.SIDES=0\nWEIGHT.BAR.POSITION=5\nDICE.ROLLED=4\n");
+    w.dice.Roll();
+    EXPECT_EQ(w.dice.Total(), QStringLiteral("FALSE"));
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("1"));
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("5"));
 }
 
 struct AnswerCase {
@@ -404,28 +368,28 @@ class UserDefinedDie : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(UserDefinedDie, Answer)
 {
     const AnswerCase& c = GetParam();
-    DiceWindow w;
-    w.StepWeight(15);
+    DiceSession w;
+    w.dice.StepWeight(15);
     if (c.answer)
         w.dialogs.AnswerInput(*c.answer);
     else
         w.dialogs.CancelInput();
-    w.Select(kUserDefinedDie);
+    w.dice.Select(kUserDefinedDie);
 
     ASSERT_EQ(w.dialogs.inputs.size(), 1u);
     EXPECT_EQ(w.dialogs.inputs[0].caption, QStringLiteral("DM : User Defined Die"));
     EXPECT_EQ(w.dialogs.inputs[0].prompt, QStringLiteral("Enter Number of Die Sides"));
     EXPECT_EQ(w.dialogs.inputs[0].text, QStringLiteral("20"));
     EXPECT_EQ(UserDie(), c.userDie);
-    EXPECT_EQ(w.form->USERDIE_LBL->text(), QString::number(c.userDie));
+    EXPECT_EQ(w.dice.UserDieLabel()->text(), QString::number(c.userDie));
     const QStringList refusal{QStringLiteral("input:DM : User Defined Die"), QStringLiteral("beep"),
                               QStringLiteral("message:Not a Number. Try Again.")};
     const QStringList quiet{QStringLiteral("input:DM : User Defined Die")};
     EXPECT_EQ(w.dialogs.events, c.refused ? refusal : quiet);
-    EXPECT_EQ(w.form->SIDES_BOX->ItemIndex(), kUserDefinedDie);
-    EXPECT_EQ(w.form->WEIGHT_BAR->Min(), -1000);
-    EXPECT_EQ(w.form->WEIGHT_BAR->Max(), 1000);
-    EXPECT_EQ(w.form->WEIGHT_BAR->Position(), 15);
+    EXPECT_EQ(w.dice.SidesGroup()->ItemIndex(), kUserDefinedDie);
+    EXPECT_EQ(w.dice.WeightBar()->Min(), -1000);
+    EXPECT_EQ(w.dice.WeightBar()->Max(), 1000);
+    EXPECT_EQ(w.dice.WeightBar()->Position(), 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -439,66 +403,66 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DiceForm, UserDieIsThrown)
 {
-    DiceWindow w;
+    DiceSession w;
     w.dialogs.AnswerInput(QStringLiteral("7"));
-    w.Select(kUserDefinedDie);
-    w.TypeDice(QStringLiteral("3"));
-    w.Roll();
-    EXPECT_EQ(w.Tally(), QString::number(ExpectedDice(7, 3)));
+    w.dice.Select(kUserDefinedDie);
+    w.dice.TypeDiceCount(QStringLiteral("3"));
+    w.dice.Roll();
+    EXPECT_EQ(w.dice.Total(), QString::number(ExpectedDice(7, 3)));
     // A die of no sides always shows 1: the total is the number of dice plus the weight.
-    w.Select(kSixSided);
+    w.dice.Select(kSixSided);
     w.dialogs.AnswerInput(QStringLiteral("0"));
-    w.Select(kUserDefinedDie);
-    w.TypeDice(QStringLiteral("4"));
-    w.StepWeight(-2);
-    w.Roll();
-    EXPECT_EQ(w.Tally(), QStringLiteral("2"));
+    w.dice.Select(kUserDefinedDie);
+    w.dice.TypeDiceCount(QStringLiteral("4"));
+    w.dice.StepWeight(-2);
+    w.dice.Roll();
+    EXPECT_EQ(w.dice.Total(), QStringLiteral("2"));
 }
 
 TEST(DiceForm, NegativeUserDieFailsAndChangesNothing)
 {
-    DiceWindow w("[DICE]\nUSER.DIE=-5\nDICE.SIDES=4\n");
-    w.Roll();
+    DiceSession w("[DICE]\nUSER.DIE=-5\nDICE.SIDES=4\n");
+    w.dice.Roll();
     const QString before = QString::number(ExpectedDice(6, 1));
-    ASSERT_EQ(w.Tally(), before);
+    ASSERT_EQ(w.dice.Total(), before);
     w.dialogs.CancelInput();
-    w.Select(kUserDefinedDie);
+    w.dice.Select(kUserDefinedDie);
     EXPECT_EQ(w.dialogs.inputs.at(0).text, QStringLiteral("-5"));
-    w.StepWeight(3);
-    w.TypeDice(QStringLiteral("4"));
+    w.dice.StepWeight(3);
+    w.dice.TypeDiceCount(QStringLiteral("4"));
     const QByteArray file = w.folder.Read(QStringLiteral("QUORL.INI"));
 
-    w.Roll();
+    w.dice.Roll();
     EXPECT_EQ(w.dialogs.errors, QStringList{QStringLiteral("Range check error")});
-    EXPECT_EQ(w.Tally(), before);
-    EXPECT_EQ(w.Weight(), QStringLiteral("3"));
-    EXPECT_EQ(w.Dice(), QStringLiteral("4"));
+    EXPECT_EQ(w.dice.Total(), before);
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("3"));
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("4"));
     EXPECT_EQ(UserDie(), -5);
     EXPECT_EQ(w.folder.Read(QStringLiteral("QUORL.INI")), file);
 }
 
 TEST(DiceForm, NothingSelectedThrowsNothingButStillResets)
 {
-    DiceWindow w("[DICE]\nDICE.SIDES=-3\n");
-    ASSERT_EQ(w.form->SIDES_BOX->ItemIndex(), -1);
-    w.StepWeight(2);
-    w.TypeDice(QStringLiteral("3"));
-    w.Roll();
-    EXPECT_EQ(w.Tally(), QStringLiteral("Please roll"));
-    EXPECT_EQ(w.Weight(), QStringLiteral("0"));
-    EXPECT_EQ(w.Dice(), QStringLiteral("1"));
+    DiceSession w("[DICE]\nDICE.SIDES=-3\n");
+    ASSERT_EQ(w.dice.SidesGroup()->ItemIndex(), -1);
+    w.dice.StepWeight(2);
+    w.dice.TypeDiceCount(QStringLiteral("3"));
+    w.dice.Roll();
+    EXPECT_EQ(w.dice.Total(), QStringLiteral("Please roll"));
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("0"));
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("1"));
     EXPECT_TRUE(w.dialogs.errors.isEmpty());
 }
 
 TEST(DiceForm, SettingsRoundTripWithoutAPrompt)
 {
-    DiceWindow w;
+    DiceSession w;
     w.dialogs.AnswerInput(QStringLiteral("37"));
-    w.Select(kUserDefinedDie);
-    w.StepWeight(-3);
-    Click(w.form->RESETWEIGHT_CHK);
-    w.TypeDice(QStringLiteral("7"));
-    w.Close();
+    w.dice.Select(kUserDefinedDie);
+    w.dice.StepWeight(-3);
+    Click(w.dice.AutoResetWeightCheck());
+    w.dice.TypeDiceCount(QStringLiteral("7"));
+    w.dice.Close();
 
     EXPECT_EQ(w.DiceSection(),
               (QStringList{"WEIGHT.BAR.MAX=1000", "WEIGHT.BAR.MIN=-1000", "DICE.SIDES=10", "RESET.WEIGHT=False",
@@ -507,18 +471,18 @@ TEST(DiceForm, SettingsRoundTripWithoutAPrompt)
 
     SetUserDie(5); // the file, not memory, decides at the next opening
     w.Open();
-    EXPECT_EQ(Read(*w.form), (Controls{1000, -1000, true, "7", -3, "37", false, kUserDefinedDie}));
-    EXPECT_EQ(w.Weight(), QStringLiteral("-3"));
+    EXPECT_EQ(Read(w.dice), (Controls{1000, -1000, true, "7", -3, "37", false, kUserDefinedDie}));
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("-3"));
     EXPECT_EQ(UserDie(), 37);
     EXPECT_EQ(w.dialogs.inputs.size(), 1u);
 }
 
 TEST(DiceForm, RestoredSelectionKeepsTheStoredRange)
 {
-    DiceWindow w("[DICE]\nWEIGHT.BAR.MAX=50\nWEIGHT.BAR.MIN=-50\nRESET.DIE.ROLL=no\nDICE.ROLLED=5000\n"
+    DiceSession w("[DICE]\nWEIGHT.BAR.MAX=50\nWEIGHT.BAR.MIN=-50\nRESET.DIE.ROLL=no\nDICE.ROLLED=5000\n"
                  "WEIGHT.BAR.POSITION=30\nUSER.DIE=-3\nRESET.WEIGHT=1\nDICE.SIDES=3\n");
-    EXPECT_EQ(Read(*w.form), (Controls{50, -50, false, "1000", 30, "-3", true, kFourSided}));
-    EXPECT_EQ(w.Weight(), QStringLiteral("30"));
+    EXPECT_EQ(Read(w.dice), (Controls{50, -50, false, "1000", 30, "-3", true, kFourSided}));
+    EXPECT_EQ(w.dice.Weight(), QStringLiteral("30"));
     EXPECT_TRUE(w.dialogs.events.isEmpty());
 }
 
@@ -537,8 +501,8 @@ TEST_P(Activation, StoredValuesAreCheckedAsTheyAreApplied)
 {
     const ActivationCase& c = GetParam();
     SetUserDie(20);
-    DiceWindow w(QByteArray("[DICE]\n") + c.settings);
-    EXPECT_EQ(Read(*w.form), c.after);
+    DiceSession w(QByteArray("[DICE]\n") + c.settings);
+    EXPECT_EQ(Read(w.dice), c.after);
     EXPECT_EQ(w.dialogs.errors, c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList());
     EXPECT_TRUE(w.dialogs.inputs.empty());
 }
@@ -579,9 +543,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The weight can be set from the keyboard: Tab reaches the bar, and the keys move it.
 TEST(DiceForm, TabReachesTheWeightBarAndTheKeysMoveIt)
 {
-    DiceWindow w;
-    TScrollBar* bar = w.form->WEIGHT_BAR;
-    w.form->OKBtn->setFocus(Qt::TabFocusReason);
+    DiceSession w;
+    TScrollBar* bar = w.dice.WeightBar();
+    w.dice.OkButton()->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 40 && QApplication::focusWidget() != bar; ++i)
         PressTab(QApplication::focusWidget());
     ASSERT_EQ(QApplication::focusWidget(), bar);
@@ -595,25 +559,25 @@ TEST(DiceForm, TabReachesTheWeightBarAndTheKeysMoveIt)
     for (const auto& m : moves) {
         QTest::keyClick(bar, m.key);
         EXPECT_EQ(bar->Position(), m.position) << QKeySequence(m.key).toString().toStdString();
-        EXPECT_EQ(w.Weight(), QString::number(m.position));
+        EXPECT_EQ(w.dice.Weight(), QString::number(m.position));
     }
     EXPECT_TRUE(bar->hasFocus());
 }
 
 TEST(DiceForm, AClickOnTheWeightBarGivesItTheFocus)
 {
-    DiceWindow w;
-    Click(w.form->WEIGHT_BAR);
-    EXPECT_TRUE(w.form->WEIGHT_BAR->hasFocus());
+    DiceSession w;
+    Click(w.dice.WeightBar());
+    EXPECT_TRUE(w.dice.WeightBar()->hasFocus());
 }
 
 TEST(DiceForm, TheWheelOverTheDiceCountWithoutTheFocusChangesNothing)
 {
-    DiceWindow w;
-    w.form->ROLL_BTN->setFocus();
-    TurnWheel(w.form->DICECOUNT_SPIN, 5);
-    EXPECT_EQ(w.Dice(), QStringLiteral("1"));
-    EXPECT_TRUE(w.form->ROLL_BTN->hasFocus());
+    DiceSession w;
+    w.dice.RollButton()->setFocus();
+    TurnWheel(w.dice.DiceCountSpin(), 5);
+    EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("1"));
+    EXPECT_TRUE(w.dice.RollButton()->hasFocus());
 }
 
 } // namespace

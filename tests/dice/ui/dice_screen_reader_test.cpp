@@ -5,6 +5,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/dice_window.h"
 #include "support/ui/accessibility.h"
 #include "support/ui/widgets.h"
 
@@ -28,45 +29,45 @@ protected:
     {
         ini.SetFileName(QStringLiteral("QUORL.INI"));
         ini.SetFileLocation(TFileLocation::ApplicationPath);
-        form = new TDICE_FORM(nullptr, ini);
-        ShowActive(form);
+        dice = DiceWindow(new TDICE_FORM(nullptr, ini));
+        ShowActive(dice.Form());
     }
     ~DiceScreenReader() override
     {
-        form->close();
-        form->Destroy();
+        dice.Form()->close();
+        dice.Form()->Destroy();
     }
 
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     ScopedClock clock{13, 45, 30, 25};
     TIniEditor ini;
-    TDICE_FORM* form = nullptr;
+    DiceWindow dice;
 };
 
 TEST_F(DiceScreenReader, EveryControlIsNamedInTheWindowsWords)
 {
     ExpectReadings({
-        {form->OKBtn, QAccessible::Button, "OK"},
-        {form->SIDES_BOX, QAccessible::Grouping, "Die Sides"},
-        {form->SIDES_BOX->Button(8), QAccessible::RadioButton, "20 Sided"},
-        {form->DIETALLY_BOX, QAccessible::EditableText, "Total of Current Roll"},
-        {form->USERDIE_LBL, QAccessible::StaticText, "User Die : 20"},
-        {form->DICECOUNT_SPIN, QAccessible::SpinBox, "Number of Die Rolled"},
-        {form->RESETNUM_BTN, QAccessible::Button, "Reset"},
-        {form->RESETROLLED_CHK, QAccessible::CheckBox, "Number of Die Rolled Auto Reset"},
-        {form->WEIGHT_BOX, QAccessible::EditableText, "Die Weight Adjustment"},
-        {form->WEIGHT_BAR, QAccessible::ScrollBar, "Die Weight Adjustment"},
-        {form->RESETWT_BTN, QAccessible::Button, "Reset"},
-        {form->RESETWEIGHT_CHK, QAccessible::CheckBox, "Die Weight Adjustment Auto Reset"},
-        {form->ROLL_BTN, QAccessible::Button, "ROLL"},
+        {dice.OkButton(), QAccessible::Button, "OK"},
+        {dice.SidesGroup(), QAccessible::Grouping, "Die Sides"},
+        {dice.SideButton(8), QAccessible::RadioButton, "20 Sided"},
+        {dice.TotalBox(), QAccessible::EditableText, "Total of Current Roll"},
+        {dice.UserDieLabel(), QAccessible::StaticText, "User Die : 20"},
+        {dice.DiceCountSpin(), QAccessible::SpinBox, "Number of Die Rolled"},
+        {dice.ResetDiceCountButton(), QAccessible::Button, "Reset"},
+        {dice.AutoResetDiceCountCheck(), QAccessible::CheckBox, "Number of Die Rolled Auto Reset"},
+        {dice.WeightBox(), QAccessible::EditableText, "Die Weight Adjustment"},
+        {dice.WeightBar(), QAccessible::ScrollBar, "Die Weight Adjustment"},
+        {dice.ResetWeightButton(), QAccessible::Button, "Reset"},
+        {dice.AutoResetWeightCheck(), QAccessible::CheckBox, "Die Weight Adjustment Auto Reset"},
+        {dice.RollButton(), QAccessible::Button, "ROLL"},
     });
-    EXPECT_EQ(ReadAccessible(form->ROLL_BTN).description, QStringLiteral("ROLL THE DIE"));
-    const AccessibleReading count = ReadAccessible(form->DICECOUNT_SPIN);
+    EXPECT_EQ(ReadAccessible(dice.RollButton()).description, QStringLiteral("ROLL THE DIE"));
+    const AccessibleReading count = ReadAccessible(dice.DiceCountSpin());
     EXPECT_EQ(count.current, QVariant(1));
     EXPECT_EQ(count.minimum, QVariant(1));
     EXPECT_EQ(count.maximum, QVariant(1000));
-    const AccessibleReading weight = ReadAccessible(form->WEIGHT_BAR);
+    const AccessibleReading weight = ReadAccessible(dice.WeightBar());
     EXPECT_EQ(weight.current, QVariant(0));
     EXPECT_EQ(weight.minimum, QVariant(-20));
     EXPECT_EQ(weight.maximum, QVariant(20));
@@ -76,23 +77,23 @@ TEST_F(DiceScreenReader, EveryControlIsReachedWithTabAndWorksFromTheKeyboard)
 {
     // A radio group is one stop, at its checked button ("20 Sided" by design); the arrow
     // keys move within it.
-    std::vector<QWidget*> expected{form->SIDES_BOX->Button(8), form->DIETALLY_BOX,     form->DICECOUNT_SPIN,
-                                   form->RESETNUM_BTN,         form->RESETROLLED_CHK, form->WEIGHT_BOX,
-                                   form->WEIGHT_BAR,           form->RESETWT_BTN,     form->RESETWEIGHT_CHK,
-                                   form->ROLL_BTN,             form->OKBtn};
-    form->OKBtn->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> expected{dice.SideButton(8), dice.TotalBox(),     dice.DiceCountSpin(),
+                                   dice.ResetDiceCountButton(),         dice.AutoResetDiceCountCheck(), dice.WeightBox(),
+                                   dice.WeightBar(),           dice.ResetWeightButton(),     dice.AutoResetWeightCheck(),
+                                   dice.RollButton(),             dice.OkButton()};
+    dice.OkButton()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
 
     // Arrow keys pick another die, Space rolls and clears a check box.
-    form->SIDES_BOX->Button(8)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->SIDES_BOX->Button(8), Qt::Key_Up);
-    EXPECT_EQ(form->SIDES_BOX->ItemIndex(), 7);
-    form->RESETROLLED_CHK->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->RESETROLLED_CHK, Qt::Key_Space);
-    EXPECT_FALSE(form->RESETROLLED_CHK->isChecked());
-    form->ROLL_BTN->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->ROLL_BTN, Qt::Key_Space);
-    EXPECT_NE(form->DIETALLY_BOX->text(), QStringLiteral("Please roll"));
+    dice.SideButton(8)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dice.SideButton(8), Qt::Key_Up);
+    EXPECT_EQ(dice.SidesGroup()->ItemIndex(), 7);
+    dice.AutoResetDiceCountCheck()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dice.AutoResetDiceCountCheck(), Qt::Key_Space);
+    EXPECT_FALSE(dice.AutoResetDiceCountCheck()->isChecked());
+    dice.RollButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dice.RollButton(), Qt::Key_Space);
+    EXPECT_NE(dice.TotalBox()->text(), QStringLiteral("Please roll"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "settings/settings_save.h"
 #include "support/fixtures.h"
 #include "support/permissions.h"
+#include "support/ui/dice_window.h"
 #include "support/ui/widgets.h"
 
 #include <QAbstractButton>
@@ -51,16 +52,11 @@ protected:
     }
     void TearDown() override { SetUserDie(userDie); }
 
-    TDICE_FORM* Open()
+    DiceWindow Open()
     {
-        auto* form = new TDICE_FORM(nullptr, ini);
-        ShowActive(form);
-        return form;
-    }
-    void Close(TDICE_FORM* form)
-    {
-        Click(form->OKBtn);
-        form->Destroy();
+        DiceWindow dice(new TDICE_FORM(nullptr, ini));
+        ShowActive(dice.Form());
+        return dice;
     }
     QString Unsaved(const QString& reason) const
     {
@@ -81,12 +77,12 @@ TEST_F(LockedSettings, ALockHeldByAnotherProgramDelaysOnceAndLosesNothing)
     // The opening waits once for the lock, then reads without it.
     QElapsedTimer clock;
     clock.start();
-    TDICE_FORM* form = Open();
+    DiceWindow dice = Open();
     EXPECT_LT(clock.elapsed(), 2500) << "one wait for the opening, not one per entry";
-    EXPECT_EQ(form->SIDES_BOX->ItemIndex(), kFourSided);
+    EXPECT_EQ(dice.SidesGroup()->ItemIndex(), kFourSided);
 
     // The user's choice, then the close, while another window goes on painting.
-    Click(form->SIDES_BOX->Button(kTwentySided));
+    dice.Select(kTwentySided);
     QWidget other;
     other.resize(100, 100);
     ShowActive(&other);
@@ -95,7 +91,7 @@ TEST_F(LockedSettings, ALockHeldByAnotherProgramDelaysOnceAndLosesNothing)
     QObject::connect(&ticker, &QTimer::timeout, &other, [&] { other.update(); });
     ticker.start(20);
     clock.restart();
-    Close(form);
+    dice.Close();
     ticker.stop();
     EXPECT_LT(clock.elapsed(), 2500) << "one wait for the save, not one per entry";
     EXPECT_GE(paints.count, 3) << "nothing was painted while the save waited";
@@ -104,16 +100,16 @@ TEST_F(LockedSettings, ALockHeldByAnotherProgramDelaysOnceAndLosesNothing)
 
     // Opened again while the lock is still held: the window has what the user chose.
     dialogs.errors.clear();
-    form = Open();
-    EXPECT_EQ(form->SIDES_BOX->ItemIndex(), kTwentySided);
-    Close(form);
+    dice = Open();
+    EXPECT_EQ(dice.SidesGroup()->ItemIndex(), kTwentySided);
+    dice.Close();
     EXPECT_EQ(dialogs.errors.size(), 1);
 
     // Once the lock is free, the next save writes it all, the foreign bytes kept.
     holder.Release();
     dialogs.errors.clear();
-    form = Open();
-    Close(form);
+    dice = Open();
+    dice.Close();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     const QByteArray after = folder.Read(QStringLiteral("QUORL.INI"));
     EXPECT_TRUE(after.startsWith("; mine\r\n[DICE]\r\nDICE.SIDES=8\r\n")) << after.toStdString();
@@ -128,9 +124,9 @@ TEST_F(LockedSettings, WhatALockKeptIsWrittenAtTheEndAtTheLatest)
     {
         LockHolder holder(folder.IniPath() + ".lock");
         ASSERT_TRUE(holder.Holding());
-        TDICE_FORM* form = Open();
-        Click(form->SIDES_BOX->Button(kTwentySided));
-        Close(form);
+        DiceWindow dice = Open();
+        dice.Select(kTwentySided);
+        dice.Close();
         EXPECT_EQ(dialogs.errors, QStringList{Unsaved("QUORL.INI is locked by another program")});
         EXPECT_TRUE(HasPendingSettings(folder.IniPath()));
     }
@@ -144,9 +140,9 @@ TEST_F(LockedSettings, WhatALockKeptIsWrittenAtTheEndAtTheLatest)
 TEST_F(LockedSettings, ARefusedSaveSaysWhyAndWhat)
 {
     const ScopedPermissions readOnly(folder.IniPath(), ReadOnlyForAll());
-    TDICE_FORM* form = Open();
-    Click(form->SIDES_BOX->Button(kTwentySided));
-    Close(form);
+    DiceWindow dice = Open();
+    dice.Select(kTwentySided);
+    dice.Close();
     EXPECT_EQ(dialogs.errors, QStringList{Unsaved("the file is read-only")});
     EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), "; mine\r\n[DICE]\r\nDICE.SIDES=3\r\n");
 }
