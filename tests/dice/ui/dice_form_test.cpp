@@ -164,7 +164,8 @@ TEST(DiceForm, ControlsStandWhereDesignedWithTheirTextsAndHints)
         {f.WeightBox(), {71, 228, 61, 28}, "0", "THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL"},
         {f.WeightBar(), {39, 262, 121, 17}, "", "SET DIE WEIGHT"},
         {f.ResetWeightButton(), {55, 284, 89, 33}, "Reset", "RESET WEIGHT TO ZERO"},
-        {f.AutoResetWeightCheck(), {62, 324, 97, 20}, "Auto Reset", "This oprion resets the weight value to zero after each roll"},
+        {f.AutoResetWeightCheck(), {62, 324, 97, 20}, "Auto Reset",
+         "This oprion resets the weight value to zero after each roll"},
         {f.RollButton(), {385, 302, 129, 41}, "       ROLL", "ROLL THE DIE"},
         {f.Picture(), {44, 28, 109, 157}, "", ""},
     };

@@ -5,8 +5,8 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
-#include "support/ui/dice_window.h"
 #include "support/ui/accessibility.h"
+#include "support/ui/dice_window.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>
@@ -77,10 +77,17 @@ TEST_F(DiceScreenReader, EveryControlIsReachedWithTabAndWorksFromTheKeyboard)
 {
     // A radio group is one stop, at its checked button ("20 Sided" by design); the arrow
     // keys move within it.
-    std::vector<QWidget*> expected{dice.SideButton(8), dice.TotalBox(),     dice.DiceCountSpin(),
-                                   dice.ResetDiceCountButton(),         dice.AutoResetDiceCountCheck(), dice.WeightBox(),
-                                   dice.WeightBar(),           dice.ResetWeightButton(),     dice.AutoResetWeightCheck(),
-                                   dice.RollButton(),             dice.OkButton()};
+    const std::vector<QWidget*> expected{dice.SideButton(8),
+                                         dice.TotalBox(),
+                                         dice.DiceCountSpin(),
+                                         dice.ResetDiceCountButton(),
+                                         dice.AutoResetDiceCountCheck(),
+                                         dice.WeightBox(),
+                                         dice.WeightBar(),
+                                         dice.ResetWeightButton(),
+                                         dice.AutoResetWeightCheck(),
+                                         dice.RollButton(),
+                                         dice.OkButton()};
     dice.OkButton()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
 
@@ -93,7 +100,7 @@ TEST_F(DiceScreenReader, EveryControlIsReachedWithTabAndWorksFromTheKeyboard)
     EXPECT_FALSE(dice.AutoResetDiceCountCheck()->isChecked());
     dice.RollButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(dice.RollButton(), Qt::Key_Space);
-    EXPECT_NE(dice.TotalBox()->text(), QStringLiteral("Please roll"));
+    EXPECT_NE(dice.Total(), QStringLiteral("Please roll"));
 }
 
 } // namespace
