@@ -222,8 +222,10 @@ TEST_P(RosterStep, GoesOneStepTheWayItSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, RosterStep,
-                         ::testing::Values(StepCase{"UpByOne", kUp, 0, 41, 501}, StepCase{"DownByOne", kDown, 0, 39, 499},
-                                           StepCase{"UpByTen", kUp, 1, 41, 510}, StepCase{"DownByTen", kDown, 1, 39, 490},
+                         ::testing::Values(StepCase{"UpByOne", kUp, 0, 41, 501},
+                                           StepCase{"DownByOne", kDown, 0, 39, 499},
+                                           StepCase{"UpByTen", kUp, 1, 41, 510},
+                                           StepCase{"DownByTen", kDown, 1, 39, 490},
                                            StepCase{"UpByHundred", kUp, 2, 41, 600},
                                            StepCase{"DownByHundred", kDown, 2, 39, 400}),
                          [](const auto& info) { return std::string(info.param.name); });

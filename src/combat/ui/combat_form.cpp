@@ -87,7 +87,6 @@ TControlRow TCOMBAT_FORM::LetterRow(int k)
 
 void TCOMBAT_FORM::BuildControls()
 {
-    using R = MonsterRoster;
     // Each slot is made just before its letter, "A" to "Y".
     MakeControls(this, {
         {ckPicture, Image2, {8, 8, 84, 65}},
@@ -104,10 +103,10 @@ void TCOMBAT_FORM::BuildControls()
         // The generation group.
         {ckBevel, Bevel2, {8, 248, 228, 104}},
         {ckSpin, MONHD_SPIN, {18, 268, 50, kSlotH}, "", "SET HIT DIE FOR MONSTERS GENERATED",
-         {R::kHitDiceMin, R::kHitDiceMax, 1}},
+         {MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax, 1}},
         {ckLabel, Label27, {72, 274, 0, 0}, "Hit Dice"},
         {ckSpin, MONQTY_SPIN, {18, 308, 50, kSlotH}, "", "ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25",
-         {R::kQuantityMin, R::kQuantityMax, 1}},
+         {MonsterRoster::kQuantityMin, MonsterRoster::kQuantityMax, 1}},
         {ckLabel, Label28, {72, 314, 0, 0}, "Quanity"},
         {ckCheck, MONAUTO_CHK, {126, 272, 18, 17}, "", "ENABLE AUTO GENERATION OF MONSTERS"},
         {ckLabel, Label29, {145, 274, 0, 0}, "Auto Mode"},
@@ -117,24 +116,30 @@ void TCOMBAT_FORM::BuildControls()
         {ckBevel, Bevel1, {243, 248, 178, 104}},
         {ckLabel, Label26, {258, 256, 0, 0}, "Hit Points"},
         {ckSpin, MONSTER_BOX, {258, 273, 62, kSlotH}, "",
-         "SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES", {R::kPresetMin, R::kPresetMax, 0}},
+         "SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES",
+         {MonsterRoster::kPresetMin, MonsterRoster::kPresetMax, 0}},
         {ckButton, RESET_BTN, {250, 312, 70, 25}, "RESET", "RESET HIT POINTS AND MULTIPLIER TO 1"},
         {ckRadioGroup, TIMES_BTN, {326, 256, 88, 89}, "Multiplier", "MULTIPLIES THE VALUE OF THE HITPOINT SPIN ARROWS",
          {}, {"X 1", "X 10", "X 100"}},
         {ckButton, RESETMON_BTN, {428, 248, 94, 27}, "RESET", "RESET ALL MONSTERS TO ZERO TO START OVER."},
     });
+    DressControls();
+    NameControls();
+}
 
+// What a row cannot say: pictures, fonts, colours, buddies and the names a screen reader reads.
+void TCOMBAT_FORM::DressControls()
+{
     Image2->setPixmap(MonsterPicture(Image2->size()));
     BitBtn1->setIcon(OkGlyph());
     BitBtn1->setDefault(true);
-    for (int k = 1; k <= R::kSlotCount; ++k) {
+    for (int k = 1; k <= MonsterRoster::kSlotCount; ++k) {
         TMonsterSlotEdit* slot = Slots[size_t(k - 1)];
         slot->SetEnterCommits(true);
         SetValueColor(slot, kDownText);
         // Large and bold: read across the table in the middle of a fight.
         slot->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
         QLabel* letter = SlotLetters[size_t(k - 1)];
-        letter->setObjectName(QStringLiteral("Label%1").arg(k));
         letter->setFont(PixelFont(QStringLiteral("Times New Roman"), 13, true));
         SetTextColor(letter, kRed);
         letter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -155,23 +160,22 @@ void TCOMBAT_FORM::BuildControls()
     RESET_BTN->setAccessibleName(QStringLiteral("RESET hit points and multiplier"));
     RESETAUTO_BTN->setAccessibleName(QStringLiteral("RESET hit dice and quantity"));
     RESETMON_BTN->setAccessibleName(QStringLiteral("RESET all monsters"));
-    NameControls();
 }
 
 // Each control answers to its design name (a slot already does to its own).
 void TCOMBAT_FORM::NameControls()
 {
     const std::pair<QWidget*, const char*> names[] = {
-        {Image2, "Image2"},         {Panel1, "Panel1"},           {BitBtn1, "BitBtn1"},
-        {Bevel3, "Bevel3"},         {Bevel2, "Bevel2"},           {MONHD_SPIN, "MONHD_SPIN"},
-        {Label27, "Label27"},       {MONQTY_SPIN, "MONQTY_SPIN"}, {Label28, "Label28"},
-        {MONAUTO_CHK, "MONAUTO_CHK"}, {Label29, "Label29"},       {GEN_BTN, "GEN_BTN"},
-        {RESETAUTO_BTN, "RESETAUTO_BTN"}, {Bevel1, "Bevel1"},     {Label26, "Label26"},
-        {MONSTER_BOX, "MONSTER_BOX"}, {RESET_BTN, "RESET_BTN"},   {TIMES_BTN, "TIMES_BTN"},
-        {RESETMON_BTN, "RESETMON_BTN"},
+        {Image2, "Image2"}, {Panel1, "Panel1"}, {BitBtn1, "BitBtn1"}, {Bevel3, "Bevel3"}, {Bevel2, "Bevel2"},
+        {MONHD_SPIN, "MONHD_SPIN"}, {Label27, "Label27"}, {MONQTY_SPIN, "MONQTY_SPIN"}, {Label28, "Label28"},
+        {MONAUTO_CHK, "MONAUTO_CHK"}, {Label29, "Label29"}, {GEN_BTN, "GEN_BTN"}, {RESETAUTO_BTN, "RESETAUTO_BTN"},
+        {Bevel1, "Bevel1"}, {Label26, "Label26"}, {MONSTER_BOX, "MONSTER_BOX"}, {RESET_BTN, "RESET_BTN"},
+        {TIMES_BTN, "TIMES_BTN"}, {RESETMON_BTN, "RESETMON_BTN"},
     };
     for (const auto& [control, name] : names)
         control->setObjectName(QLatin1String(name));
+    for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
+        SlotLetters[size_t(k - 1)]->setObjectName(QStringLiteral("Label%1").arg(k));
 }
 
 void TCOMBAT_FORM::BindHandlers()

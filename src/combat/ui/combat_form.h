@@ -74,6 +74,7 @@ private:
     TControlRow SlotRow(int k);
     TControlRow LetterRow(int k);
     void BuildControls();
+    void DressControls();
     void NameControls();
     void BindHandlers();
     void SetTabOrder();

@@ -402,8 +402,8 @@ TEST_F(CombatWindow, MultiplierOutsideSixteenBitsStopsActivationAfterThePreset)
         EXPECT_TRUE(s->isEnabled());
         EXPECT_EQ(FieldColor(s), kAqua);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{combat.GenerateButton(), combat.ResetGenerationButton(), combat.ResetPresetButton(),
-                                                      combat.MultiplierGroup()})
+    for (QWidget* w : std::initializer_list<QWidget*>{combat.GenerateButton(), combat.ResetGenerationButton(),
+                                                      combat.ResetPresetButton(), combat.MultiplierGroup()})
         EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
     EXPECT_TRUE(combat.WhiteSlots().empty());
     for (TMonsterSlotEdit* s : combat.Slots()) {
@@ -450,8 +450,8 @@ TEST_F(CombatWindow, TabOrderFollowsTheDesignInBothModes)
 
     combat.ToggleAutoMode();
     QList<QWidget*> automatic = grid;
-    automatic << combat.ResetMonstersButton() << combat.GenerateButton() << combat.ResetGenerationButton() << combat.OkButton() << combat.HitDiceBox()
-              << combat.QuantityBox() << combat.AutoModeCheck();
+    automatic << combat.ResetMonstersButton() << combat.GenerateButton() << combat.ResetGenerationButton()
+              << combat.OkButton() << combat.HitDiceBox() << combat.QuantityBox() << combat.AutoModeCheck();
     EXPECT_EQ(chain(), automatic);
     CloseAndDestroy();
 }

@@ -105,7 +105,8 @@ TEST_F(CombatScreenReader, TabGoesInTheDesignedOrderInBothModes)
     expected = {combat.HitDiceBox(), combat.QuantityBox(), combat.AutoModeCheck()};
     for (QWidget* slot : Slots())
         expected.push_back(slot);
-    expected.insert(expected.end(), {combat.ResetMonstersButton(), combat.GenerateButton(), combat.ResetGenerationButton(), combat.OkButton()});
+    expected.insert(expected.end(), {combat.ResetMonstersButton(), combat.GenerateButton(),
+                                     combat.ResetGenerationButton(), combat.OkButton()});
     EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
 
     // Space on GENERATE fills the slots.

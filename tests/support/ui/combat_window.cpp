@@ -55,7 +55,10 @@ std::vector<TMonsterSlotEdit*> CombatWindowPage::WhiteSlots() const
     return white;
 }
 
-QPushButton* CombatWindowPage::ResetMonstersButton() const { return Control<QPushButton>(QStringLiteral("RESETMON_BTN")); }
+QPushButton* CombatWindowPage::ResetMonstersButton() const
+{
+    return Control<QPushButton>(QStringLiteral("RESETMON_BTN"));
+}
 TSpinEdit* CombatWindowPage::PresetBox() const { return Control<TSpinEdit>(QStringLiteral("MONSTER_BOX")); }
 TRadioGroup* CombatWindowPage::MultiplierGroup() const { return Control<TRadioGroup>(QStringLiteral("TIMES_BTN")); }
 QRadioButton* CombatWindowPage::MultiplierItem(int index) const { return MultiplierGroup()->Button(index); }
