@@ -80,9 +80,11 @@ private:
     void SetTabOrder();
     TSettingsTable MakeSettings();
 
-    // The controls, each under its design name (also its objectName).
-    std::array<TMonsterSlotEdit*, MonsterRoster::kSlotCount> Slots{}; // MA ... MY, the grid of slots "A".."Y"
-    std::array<QLabel*, MonsterRoster::kSlotCount> SlotLetters{};    // Label1 ... Label25, each slot's letter
+    // The controls, in the order they are made (each slot just before its letter). Each
+    // carries its design name as its objectName; the grid's 25 slots and 25 letters are
+    // kept in arrays named by role.
+    std::array<TMonsterSlotEdit*, MonsterRoster::kSlotCount> Slots{}; // MA ... MY: the slots "A" .. "Y"
+    std::array<QLabel*, MonsterRoster::kSlotCount> SlotLetters{};    // Label1 ... Label25: each slot's letter
     QLabel* Image2 = nullptr;              // the monster picture, top left
     QLabel* Panel1 = nullptr;              // the red "Quorl 1.2" banner
     QPushButton* BitBtn1 = nullptr;        // "OK", the default button: closes the window
