@@ -18,6 +18,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/combat_window.h"
 #include "support/ui/dice_window.h"
 #include "support/ui/widgets.h"
 
@@ -145,7 +146,7 @@ void Combat()
     s.folder.Write(QStringLiteral("QUORL.INI"),
                    "[COMBAT]\nMONSTER.AUTO=True\nMONSTER.QTY=7\nMONSTER.HD=3\nMONSTER.HP=5\nHP.MULTIPLIER=0\n");
     auto* form = Open<TCOMBAT_FORM>(s);
-    Click(form->GEN_BTN);
+    CombatWindowPage(form).Generate();
     Save(form, QStringLiteral("combat"));
     Close(form);
 }

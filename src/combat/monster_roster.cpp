@@ -7,7 +7,7 @@
 namespace {
 // In 64 bits, so that a slot typed as a huge number still steps without overflow.
 int32_t Clamp(int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clamp<int64_t>(v, lo, hi)); }
-int Direction(int d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+int Sign(MonsterRoster::StepDirection direction) { return direction == MonsterRoster::StepDirection::Up ? 1 : -1; }
 } // namespace
 
 QString MonsterRoster::SlotLetter(int k)
@@ -30,18 +30,18 @@ void MonsterRoster::GenerateMonsters()
     slots_ = results;
 }
 
-void MonsterRoster::SetMonster(int k, int32_t v)
+void MonsterRoster::SetMonster(int k, int32_t value)
 {
     if (ValidSlot(k))
-        slots_[size_t(k - 1)] = v;
+        slots_[size_t(k - 1)] = value;
 }
 
 void MonsterRoster::ApplyPreset(int k) { SetMonster(k, preset_); }
 
-void MonsterRoster::StepMonster(int k, int d)
+void MonsterRoster::StepMonster(int k, StepDirection direction)
 {
     if (ValidSlot(k))
-        slots_[size_t(k - 1)] = Clamp(int64_t(Slot(k)) + Direction(d), kSlotMin, kSlotMax);
+        slots_[size_t(k - 1)] = Clamp(int64_t(Slot(k)) + Sign(direction), kSlotMin, kSlotMax);
 }
 
 void MonsterRoster::CommitMonster(int k)
@@ -50,16 +50,16 @@ void MonsterRoster::CommitMonster(int k)
         slots_[size_t(k - 1)] = Clamp(Slot(k), kSlotMin, kSlotMax);
 }
 
-void MonsterRoster::SetPreset(int32_t v) { preset_ = Clamp(v, kPresetMin, kPresetMax); }
+void MonsterRoster::SetPreset(int32_t value) { preset_ = Clamp(value, kPresetMin, kPresetMax); }
 
-void MonsterRoster::StepPreset(int d)
+void MonsterRoster::StepPreset(StepDirection direction)
 {
-    preset_ = Clamp(int64_t(preset_) + int64_t(Direction(d)) * presetStep_, kPresetMin, kPresetMax);
+    preset_ = Clamp(int64_t(preset_) + int64_t(Sign(direction)) * presetStep_, kPresetMin, kPresetMax);
 }
 
-void MonsterRoster::SetMultiplier(int i)
+void MonsterRoster::SetMultiplier(int index)
 {
-    multiplier_ = std::clamp(i, kMultiplierNone, kMultiplierMax);
+    multiplier_ = std::clamp(index, kMultiplierNone, kMultiplierMax);
     static constexpr int32_t kSteps[] = {1, 10, 100};
     if (multiplier_ >= 0)
         presetStep_ = kSteps[multiplier_];
@@ -71,9 +71,9 @@ void MonsterRoster::ResetPreset()
     SetMultiplier(0);
 }
 
-void MonsterRoster::SetHitDice(int32_t v) { hitDice_ = Clamp(v, kHitDiceMin, kHitDiceMax); }
+void MonsterRoster::SetHitDice(int32_t value) { hitDice_ = Clamp(value, kHitDiceMin, kHitDiceMax); }
 
-void MonsterRoster::SetQuantity(int32_t v) { quantity_ = Clamp(v, kQuantityMin, kQuantityMax); }
+void MonsterRoster::SetQuantity(int32_t value) { quantity_ = Clamp(value, kQuantityMin, kQuantityMax); }
 
 void MonsterRoster::ResetGeneration()
 {

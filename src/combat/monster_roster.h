@@ -9,6 +9,9 @@
 
 class MonsterRoster {
 public:
+    // Which way a step goes: a slot or the preset moves one step up or one step down.
+    enum class StepDirection { Up, Down };
+
     static constexpr int kSlotCount = 25;
     static constexpr int32_t kSlotMin = 0, kSlotMax = 1000;
     static constexpr int32_t kPresetMin = -10, kPresetMax = 1000;
@@ -35,22 +38,23 @@ public:
     // drawn slot after slot from the current random sequence; every later slot 0.
     void GenerateMonsters();
 
-    void SetMonster(int k, int32_t v);
+    void SetMonster(int k, int32_t value);
     void ApplyPreset(int k);
-    // One step of 1 (d = +1 or -1) from the slot's current value, into 0..1000.
-    void StepMonster(int k, int d);
+    // One step of 1 from the slot's current value, into 0..1000.
+    void StepMonster(int k, StepDirection direction);
     void CommitMonster(int k);
 
-    void SetPreset(int32_t v);
-    void StepPreset(int d);
+    void SetPreset(int32_t value);
+    // One PresetStep from the preset, into its range.
+    void StepPreset(StepDirection direction);
     // With no choice (-1 or less) the step stays what it was.
-    void SetMultiplier(int i);
+    void SetMultiplier(int index);
     void ResetPreset();
 
-    void SetHitDice(int32_t v);
-    void SetQuantity(int32_t v);
+    void SetHitDice(int32_t value);
+    void SetQuantity(int32_t value);
     void ResetGeneration();
-    void SetAutoMode(bool b) { autoMode_ = b; }
+    void SetAutoMode(bool on) { autoMode_ = on; }
 
 private:
     static bool ValidSlot(int k) { return k >= 1 && k <= kSlotCount; }

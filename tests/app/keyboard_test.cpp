@@ -15,6 +15,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/combat_window.h"
 #include "support/ui/dice_window.h"
 #include "support/ui/widgets.h"
 
@@ -132,7 +133,7 @@ protected:
     npc->Destroy();
 
     TCOMBAT_FORM* combat = OpenTool<TCOMBAT_FORM>();
-    combat->MONAUTO_CHK->click(); // the generation group too
+    CombatWindowPage(combat).AutoModeCheck()->click(); // the generation group too
     check(combat, "combat");
     combat->close();
     combat->Destroy();
@@ -213,10 +214,11 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButt
 TEST_F(Keyboard, EnterInTheCombatWindowClosesItOnlyFromOk)
 {
     TCOMBAT_FORM* form = OpenTool<TCOMBAT_FORM>();
-    form->M(u'A')->SetTypedText(QStringLiteral("17"));
-    std::vector<QWidget*> others{form->MONAUTO_CHK, form->MONSTER_BOX, form->M(u'A')};
-    for (int i = 0; i < form->TIMES_BTN->Count(); ++i)
-        others.push_back(form->TIMES_BTN->Button(i));
+    const CombatWindowPage combat(form);
+    combat.Slot(u'A')->SetTypedText(QStringLiteral("17"));
+    std::vector<QWidget*> others{combat.AutoModeCheck(), combat.PresetBox(), combat.Slot(u'A')};
+    for (int i = 0; i < combat.MultiplierGroup()->Count(); ++i)
+        others.push_back(combat.MultiplierItem(i));
     for (QWidget* w : others) {
         w->setEnabled(true);
         w->setFocus(Qt::TabFocusReason);
@@ -225,12 +227,12 @@ TEST_F(Keyboard, EnterInTheCombatWindowClosesItOnlyFromOk)
         Key(Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_TRUE(form->isVisible()) << Named(w).toStdString();
     }
-    EXPECT_EQ(form->M(u'A')->Value(), 17) << "the fight is kept";
-    form->RESETMON_BTN->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(combat.Slot(u'A')->Value(), 17) << "the fight is kept";
+    combat.ResetMonstersButton()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->M(u'A')->Value(), 0) << "Enter pressed the focused RESET";
-    form->BitBtn1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(combat.Slot(u'A')->Value(), 0) << "Enter pressed the focused RESET";
+    combat.OkButton()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
     form->Destroy();
@@ -533,28 +535,29 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
 
     // Monsters generated, a slot struck from the keyboard; Enter elsewhere keeps the fight.
     ASSERT_TRUE(TabTo(main->COMBAT_BTN, true));
-    EXPECT_TRUE(WorkTool<TCOMBAT_FORM>(main->COMBAT_BTN, [&](TCOMBAT_FORM* combat) {
-        ASSERT_EQ(Focused(), combat->M(u'A'));
-        ASSERT_TRUE(TabTo(combat->MONAUTO_CHK, true));
+    EXPECT_TRUE(WorkTool<TCOMBAT_FORM>(main->COMBAT_BTN, [&](TCOMBAT_FORM* form) {
+        const CombatWindowPage combat(form);
+        ASSERT_EQ(Focused(), combat.Slot(u'A'));
+        ASSERT_TRUE(TabTo(combat.AutoModeCheck(), true));
         type(Qt::Key_Space);
-        ASSERT_TRUE(TabTo(combat->MONQTY_SPIN, true));
+        ASSERT_TRUE(TabTo(combat.QuantityBox(), true));
         if (Focused())
             QTest::keyClicks(Focused(), QStringLiteral("3"));
-        ASSERT_TRUE(TabTo(combat->GEN_BTN));
+        ASSERT_TRUE(TabTo(combat.GenerateButton()));
         type(Qt::Key_Return);
-        const int hit = combat->M(u'A')->Value();
+        const int hit = combat.Slot(u'A')->Value();
         EXPECT_GT(hit, 0);
-        EXPECT_GT(combat->M(u'C')->Value(), 0);
-        ASSERT_TRUE(TabTo(combat->MONAUTO_CHK, true));
+        EXPECT_GT(combat.Slot(u'C')->Value(), 0);
+        ASSERT_TRUE(TabTo(combat.AutoModeCheck(), true));
         type(Qt::Key_Return);
-        EXPECT_TRUE(combat->isVisible());
-        ASSERT_TRUE(TabTo(combat->M(u'A')));
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_TRUE(TabTo(combat.Slot(u'A')));
         type(Qt::Key_Down);
         type(Qt::Key_Down);
-        EXPECT_EQ(combat->M(u'A')->Value(), hit - 2) << "two hits taken off with the arrow";
+        EXPECT_EQ(combat.Slot(u'A')->Value(), hit - 2) << "two hits taken off with the arrow";
         type(Qt::Key_Return);
-        EXPECT_TRUE(combat->isVisible());
-        ASSERT_TRUE(TabTo(combat->BitBtn1, true));
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_TRUE(TabTo(combat.OkButton(), true));
         type(Qt::Key_Return);
     }));
 

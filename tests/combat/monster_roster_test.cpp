@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr auto kUp = MonsterRoster::StepDirection::Up;
+constexpr auto kDown = MonsterRoster::StepDirection::Down;
+
 TEST(MonsterRoster, NewRosterAndLetters)
 {
     MonsterRoster r;
@@ -99,25 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
                           r.SetPreset(-10);
                           r.ApplyPreset(1);
                           r.ApplyPreset(2);
-                          r.StepMonster(1, +1);
-                          r.StepMonster(2, -1);
+                          r.StepMonster(1, kUp);
+                          r.StepMonster(2, kDown);
                       },
                       {.monsters = {{1, 0}, {2, 0}}}},
         OperationCase{"StepStopsAtBothEnds",
                       [](MonsterRoster& r) {
-                          r.StepMonster(1, -1);
+                          r.StepMonster(1, kDown);
                           r.SetMonster(2, 1000);
-                          r.StepMonster(2, +1);
+                          r.StepMonster(2, kUp);
                           r.SetMonster(3, 5000);
-                          r.StepMonster(3, -1);
+                          r.StepMonster(3, kDown);
                       },
                       {.monsters = {{1, 0}, {2, 1000}, {3, 1000}}}},
         OperationCase{"SlotStepIsOneWhateverTheMultiplier",
                       [](MonsterRoster& r) {
                           r.SetMultiplier(2);
                           r.SetMonster(7, 40);
-                          r.StepMonster(7, +1);
-                          r.StepMonster(8, +1);
+                          r.StepMonster(7, kUp);
+                          r.StepMonster(8, kUp);
                       },
                       {.monsters = {{7, 41}, {8, 1}}, .step = 100}},
         OperationCase{"ResetMonstersClearsEverySlotOnly",
@@ -135,21 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
                       [](MonsterRoster& r) {
                           r.SetMultiplier(2);
                           r.SetPreset(950);
-                          r.StepPreset(+1);
+                          r.StepPreset(kUp);
                       },
                       {.preset = 1000, .multiplier = 2, .step = 100}},
         OperationCase{"PresetStepOfHundredStopsAtMinimum",
                       [](MonsterRoster& r) {
                           r.SetMultiplier(2);
                           r.SetPreset(50);
-                          r.StepPreset(-1);
+                          r.StepPreset(kDown);
                       },
                       {.preset = -10}},
         OperationCase{"PresetStepsByTenWithXTen",
                       [](MonsterRoster& r) {
                           r.SetMultiplier(1);
-                          r.StepPreset(+1);
-                          r.StepPreset(+1);
+                          r.StepPreset(kUp);
+                          r.StepPreset(kUp);
                       },
                       {.preset = 20, .multiplier = 1, .step = 10}},
         OperationCase{"MultiplierAboveRangeIsXHundred", [](MonsterRoster& r) { r.SetMultiplier(5); },
@@ -190,6 +193,42 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {.monsters = {{2, 18}}, .hitDice = 1, .quantity = 1}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Away from the ends of the ranges, so that no clamp can hide a step that went the wrong
+// way or nowhere: each direction moves exactly one step, a slot by 1, the preset by its step.
+struct StepCase {
+    const char* name;
+    MonsterRoster::StepDirection direction;
+    int multiplier;
+    int32_t slot, preset;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class RosterStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(RosterStep, GoesOneStepTheWayItSays)
+{
+    const StepCase& c = GetParam();
+    MonsterRoster r;
+    r.SetMultiplier(c.multiplier);
+    r.SetMonster(9, 40);
+    r.SetPreset(500);
+    r.StepMonster(9, c.direction);
+    r.StepPreset(c.direction);
+    EXPECT_EQ(r.Slot(9), c.slot);
+    EXPECT_EQ(r.Preset(), c.preset);
+    EXPECT_EQ(r.Slot(10), 0) << "only the slot named steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, RosterStep,
+                         ::testing::Values(StepCase{"UpByOne", kUp, 0, 41, 501},
+                                           StepCase{"DownByOne", kDown, 0, 39, 499},
+                                           StepCase{"UpByTen", kUp, 1, 41, 510},
+                                           StepCase{"DownByTen", kDown, 1, 39, 490},
+                                           StepCase{"UpByHundred", kUp, 2, 41, 600},
+                                           StepCase{"DownByHundred", kDown, 2, 39, 400}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct GenerationCase {
     int32_t quantity;

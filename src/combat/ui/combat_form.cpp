@@ -27,6 +27,7 @@ const QString kSection = QStringLiteral("COMBAT");
 constexpr int kColumnX[] = {31, 136, 237, 340, 442};
 constexpr int kRowY[] = {87, 116, 145, 174, 203};
 constexpr int kSlotW = 62, kSlotH = 26;
+constexpr const char* kSlotHint = "SET HITPOINS OR USE SPINNER TO REMOVE HITS PLAYERS MAKE AGAINST MONSTER";
 
 const QColor kDownText(0, 150, 150);
 
@@ -35,14 +36,9 @@ QString SansSerif() { return QStringLiteral("MS Sans Serif"); }
 // Only the digits: the arrows keep their colour, so that a faded slot does not look disabled.
 void SetValueColor(QWidget* widget, const QColor& color) { SetPaletteColor(widget, QPalette::Text, color); }
 
-TSpinEdit* CommittingSpin(QWidget* parent, const QRect& rect, int32_t lo, int32_t hi, int32_t value,
-                          const QString& hint)
-{
-    TSpinEdit* s = MakeSpin(parent, rect, lo, hi, value, hint);
-    // Enter after a number keeps the window, and the fight, open.
-    s->SetEnterCommits(true);
-    return s;
-}
+QRect SlotRect(int k) { return QRect(kColumnX[(k - 1) / 5], kRowY[(k - 1) % 5], kSlotW, kSlotH); }
+// Just left of its slot.
+QRect LetterRect(int k) { return QRect(SlotRect(k).x() - 18, SlotRect(k).y(), 15, kSlotH); }
 
 } // namespace
 
@@ -59,103 +55,127 @@ TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_
     setWindowTitle(QStringLiteral("Quorl : Combat"));
     setFont(PixelFont(SansSerif(), 11, true));
     resize(533, 387);
+    COMBAT_POS = KeepPlacement(QStringLiteral("COMBAT_FORM"));
+    // Closing loses the roster: Enter elsewhere than on OK keeps the fight.
+    KeepOpenOnEnter();
     BuildControls();
     BindHandlers();
     SetTabOrder();
 }
 
+TControlRow TCOMBAT_FORM::SlotRow(int k)
+{
+    return {ckOwn, Slots[size_t(k - 1)], SlotRect(k), "", kSlotHint, {}, {}, [k](QWidget* parent) {
+                auto* slot = new TMonsterSlotEdit(k, parent);
+                slot->SetRange(MonsterRoster::kSlotMin, MonsterRoster::kSlotMax);
+                slot->SetValue(0);
+                slot->SetColor(kAqua);
+                return slot;
+            }};
+}
+
+TControlRow TCOMBAT_FORM::LetterRow(int k)
+{
+    return {ckOwn, SlotLetters[size_t(k - 1)], LetterRect(k), "", "", {}, {},
+            [k](QWidget* parent) {
+                auto* letter = new QLabel(parent);
+                letter->setTextFormat(Qt::PlainText);
+                letter->setText(MonsterRoster::SlotLetter(k));
+                return letter;
+            }};
+}
+
 void TCOMBAT_FORM::BuildControls()
 {
-    COMBAT_POS = KeepPlacement(QStringLiteral("COMBAT_FORM"));
-    // Closing loses the roster: Enter elsewhere than on OK keeps the fight.
-    KeepOpenOnEnter();
+    // Each slot is made just before its letter, "A" to "Y".
+    MakeControls(this, {
+        {ckPicture, Image2, {8, 8, 84, 65}},
+        {ckBanner, Panel1, {100, 12, 210, 56}},
+        {ckButton, BitBtn1, {445, 13, 77, 30}, "OK", "RETURN TO MAIN WINDOW"},
+        {ckBevel, Bevel3, {8, 79, 517, 159}},
+        SlotRow(1), LetterRow(1), SlotRow(2), LetterRow(2), SlotRow(3), LetterRow(3), SlotRow(4), LetterRow(4),
+        SlotRow(5), LetterRow(5), SlotRow(6), LetterRow(6), SlotRow(7), LetterRow(7), SlotRow(8), LetterRow(8),
+        SlotRow(9), LetterRow(9), SlotRow(10), LetterRow(10), SlotRow(11), LetterRow(11), SlotRow(12), LetterRow(12),
+        SlotRow(13), LetterRow(13), SlotRow(14), LetterRow(14), SlotRow(15), LetterRow(15), SlotRow(16), LetterRow(16),
+        SlotRow(17), LetterRow(17), SlotRow(18), LetterRow(18), SlotRow(19), LetterRow(19), SlotRow(20), LetterRow(20),
+        SlotRow(21), LetterRow(21), SlotRow(22), LetterRow(22), SlotRow(23), LetterRow(23), SlotRow(24), LetterRow(24),
+        SlotRow(25), LetterRow(25),
+        // The generation group.
+        {ckBevel, Bevel2, {8, 248, 228, 104}},
+        {ckSpin, MONHD_SPIN, {18, 268, 50, kSlotH}, "", "SET HIT DIE FOR MONSTERS GENERATED",
+         {MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax, 1}},
+        {ckLabel, Label27, {72, 274, 0, 0}, "Hit Dice"},
+        {ckSpin, MONQTY_SPIN, {18, 308, 50, kSlotH}, "", "ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25",
+         {MonsterRoster::kQuantityMin, MonsterRoster::kQuantityMax, 1}},
+        {ckLabel, Label28, {72, 314, 0, 0}, "Quanity"},
+        {ckCheck, MONAUTO_CHK, {126, 272, 18, 17}, "", "ENABLE AUTO GENERATION OF MONSTERS"},
+        {ckLabel, Label29, {145, 274, 0, 0}, "Auto Mode"},
+        {ckButton, GEN_BTN, {132, 294, 94, 23}, "GENERATE", "PRESS HERE TO GENERATE MONSTERS@USING CURRENT SETUP"},
+        {ckButton, RESETAUTO_BTN, {132, 319, 94, 23}, "RESET", "RESET HD AND QUANITY TO 1"},
+        // The "Hit Points" group.
+        {ckBevel, Bevel1, {243, 248, 178, 104}},
+        {ckLabel, Label26, {258, 256, 0, 0}, "Hit Points"},
+        {ckSpin, MONSTER_BOX, {258, 273, 62, kSlotH}, "",
+         "SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES",
+         {MonsterRoster::kPresetMin, MonsterRoster::kPresetMax, 0}},
+        {ckButton, RESET_BTN, {250, 312, 70, 25}, "RESET", "RESET HIT POINTS AND MULTIPLIER TO 1"},
+        {ckRadioGroup, TIMES_BTN, {326, 256, 88, 89}, "Multiplier", "MULTIPLIES THE VALUE OF THE HITPOINT SPIN ARROWS",
+         {}, {"X 1", "X 10", "X 100"}},
+        {ckButton, RESETMON_BTN, {428, 248, 94, 27}, "RESET", "RESET ALL MONSTERS TO ZERO TO START OVER."},
+    });
+    DressControls();
+    NameControls();
+}
 
-    Image2 = new QLabel(this);
-    Image2->setGeometry(8, 8, 84, 65);
-    Image2->setPixmap(MonsterPicture(QSize(84, 65)));
-    Image2->setScaledContents(true);
-    Panel1 = MakeBanner(this, QRect(100, 12, 210, 56));
-
-    BitBtn1 = MakeButton(this, QRect(445, 13, 77, 30), QStringLiteral("OK"), QStringLiteral("RETURN TO MAIN WINDOW"));
+// What a row cannot say: pictures, fonts, colours, buddies and the names a screen reader reads.
+void TCOMBAT_FORM::DressControls()
+{
+    Image2->setPixmap(MonsterPicture(Image2->size()));
     BitBtn1->setIcon(OkGlyph());
     BitBtn1->setDefault(true);
-
-    // The grid of slots.
-    Bevel3 = MakeBevel(this, QRect(8, 79, 517, 159), false);
-    const QString slotHint = QStringLiteral("SET HITPOINS OR USE SPINNER TO REMOVE HITS PLAYERS MAKE AGAINST MONSTER");
     for (int k = 1; k <= MonsterRoster::kSlotCount; ++k) {
-        const int x = kColumnX[(k - 1) / 5], y = kRowY[(k - 1) % 5];
-        auto* edit = new TMonsterSlotEdit(k, this);
-        edit->setGeometry(x, y, kSlotW, kSlotH);
-        edit->SetRange(MonsterRoster::kSlotMin, MonsterRoster::kSlotMax);
-        edit->SetValue(0);
-        edit->SetColor(kAqua);
-        edit->SetEnterCommits(true);
-        SetValueColor(edit, kDownText);
+        TMonsterSlotEdit* slot = Slots[size_t(k - 1)];
+        slot->SetEnterCommits(true);
+        SetValueColor(slot, kDownText);
         // Large and bold: read across the table in the middle of a fight.
-        edit->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
-        edit->setToolTip(slotHint);
-        Slots[size_t(k - 1)] = edit;
-
-        auto* letter = new QLabel(this);
-        letter->setTextFormat(Qt::PlainText);
-        letter->setText(MonsterRoster::SlotLetter(k));
-        letter->setObjectName(QStringLiteral("Label%1").arg(k));
+        slot->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
+        QLabel* letter = SlotLetters[size_t(k - 1)];
         letter->setFont(PixelFont(QStringLiteral("Times New Roman"), 13, true));
         SetTextColor(letter, kRed);
         letter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        letter->setGeometry(x - 18, y, 15, kSlotH);
-        letter->setBuddy(edit); // a screen reader names the slot by its letter
-        SlotLabels[size_t(k - 1)] = letter;
+        letter->setBuddy(slot); // a screen reader names the slot by its letter
     }
-
-    // The generation group.
-    Bevel2 = MakeBevel(this, QRect(8, 248, 228, 104), false);
-    MONHD_SPIN = CommittingSpin(this, QRect(18, 268, 50, kSlotH), MonsterRoster::kHitDiceMin,
-                                MonsterRoster::kHitDiceMax, 1, QStringLiteral("SET HIT DIE FOR MONSTERS GENERATED"));
-    Label27 = MakeLabel(this, 72, 274, QStringLiteral("Hit Dice"));
-    Label27->setBuddy(MONHD_SPIN);
-    MONQTY_SPIN = CommittingSpin(this, QRect(18, 308, 50, kSlotH), MonsterRoster::kQuantityMin,
-                                 MonsterRoster::kQuantityMax, 1,
-                                 QStringLiteral("ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25"));
-    Label28 = MakeLabel(this, 72, 314, QStringLiteral("Quanity"));
-    Label28->setBuddy(MONQTY_SPIN);
-    MONAUTO_CHK = new QCheckBox(this);
-    MONAUTO_CHK->setGeometry(126, 272, 18, 17);
-    MONAUTO_CHK->setToolTip(QStringLiteral("ENABLE AUTO GENERATION OF MONSTERS"));
-    Label29 = MakeLabel(this, 145, 274, QStringLiteral("Auto Mode"));
-    Label29->setBuddy(MONAUTO_CHK);
-    const QFont buttonFont = PixelFont(QStringLiteral("Arial"), 11, true);
-    GEN_BTN = MakeButton(this, QRect(132, 294, 94, 23), QStringLiteral("GENERATE"),
-                         QStringLiteral("PRESS HERE TO GENERATE MONSTERS@USING CURRENT SETUP"));
-    GEN_BTN->setFont(buttonFont);
-    SetTextColor(GEN_BTN, Qt::black);
-    RESETAUTO_BTN = MakeButton(this, QRect(132, 319, 94, 23), QStringLiteral("RESET"),
-                               QStringLiteral("RESET HD AND QUANITY TO 1"));
-    RESETAUTO_BTN->setFont(buttonFont);
-    // Three buttons read "RESET": each is named by what it puts back.
-    RESETAUTO_BTN->setAccessibleName(QStringLiteral("RESET hit dice and quantity"));
-    SetTextColor(RESETAUTO_BTN, Qt::black);
-
-    // The "Hit Points" group.
-    Bevel1 = MakeBevel(this, QRect(243, 248, 178, 104), false);
-    Label26 = MakeLabel(this, 258, 256, QStringLiteral("Hit Points"));
-    MONSTER_BOX = CommittingSpin(
-        this, QRect(258, 273, 62, kSlotH), MonsterRoster::kPresetMin, MonsterRoster::kPresetMax, 0,
-        QStringLiteral("SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES"));
+    // Enter after a number keeps the window, and the fight, open.
+    for (TSpinEdit* field : {MONHD_SPIN, MONQTY_SPIN, MONSTER_BOX})
+        field->SetEnterCommits(true);
     Label26->setBuddy(MONSTER_BOX);
-    RESET_BTN = MakeButton(this, QRect(250, 312, 70, 25), QStringLiteral("RESET"),
-                           QStringLiteral("RESET HIT POINTS AND MULTIPLIER TO 1"));
+    Label27->setBuddy(MONHD_SPIN);
+    Label28->setBuddy(MONQTY_SPIN);
+    Label29->setBuddy(MONAUTO_CHK);
+    for (QPushButton* button : {GEN_BTN, RESETAUTO_BTN}) {
+        button->setFont(PixelFont(QStringLiteral("Arial"), 11, true));
+        SetTextColor(button, Qt::black);
+    }
+    // Three buttons read "RESET": each is named by what it puts back.
     RESET_BTN->setAccessibleName(QStringLiteral("RESET hit points and multiplier"));
-    TIMES_BTN = new TRadioGroup(QStringLiteral("Multiplier"), {QStringLiteral("X 1"), QStringLiteral("X 10"),
-                                                                QStringLiteral("X 100")},
-                                this);
-    TIMES_BTN->setGeometry(326, 256, 88, 89);
-    TIMES_BTN->setToolTip(QStringLiteral("MULTIPLIES THE VALUE OF THE HITPOINT SPIN ARROWS"));
-
-    RESETMON_BTN = MakeButton(this, QRect(428, 248, 94, 27), QStringLiteral("RESET"),
-                              QStringLiteral("RESET ALL MONSTERS TO ZERO TO START OVER."));
+    RESETAUTO_BTN->setAccessibleName(QStringLiteral("RESET hit dice and quantity"));
     RESETMON_BTN->setAccessibleName(QStringLiteral("RESET all monsters"));
+}
+
+// Each control answers to its design name (a slot already does to its own).
+void TCOMBAT_FORM::NameControls()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        {Image2, "Image2"}, {Panel1, "Panel1"}, {BitBtn1, "BitBtn1"}, {Bevel3, "Bevel3"}, {Bevel2, "Bevel2"},
+        {MONHD_SPIN, "MONHD_SPIN"}, {Label27, "Label27"}, {MONQTY_SPIN, "MONQTY_SPIN"}, {Label28, "Label28"},
+        {MONAUTO_CHK, "MONAUTO_CHK"}, {Label29, "Label29"}, {GEN_BTN, "GEN_BTN"}, {RESETAUTO_BTN, "RESETAUTO_BTN"},
+        {Bevel1, "Bevel1"}, {Label26, "Label26"}, {MONSTER_BOX, "MONSTER_BOX"}, {RESET_BTN, "RESET_BTN"},
+        {TIMES_BTN, "TIMES_BTN"}, {RESETMON_BTN, "RESETMON_BTN"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
+    for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
+        SlotLetters[size_t(k - 1)]->setObjectName(QStringLiteral("Label%1").arg(k));
 }
 
 void TCOMBAT_FORM::BindHandlers()
@@ -191,12 +211,6 @@ void TCOMBAT_FORM::SetTabOrder()
     order.insert(order.end(), Slots.begin(), Slots.end());
     order.insert(order.end(), {RESETMON_BTN, GEN_BTN, RESETAUTO_BTN});
     ChainTabOrder(order);
-}
-
-TMonsterSlotEdit* TCOMBAT_FORM::M(QChar letter) const
-{
-    const int k = letter.unicode() - u'A' + 1;
-    return k >= 1 && k <= MonsterRoster::kSlotCount ? Slots[size_t(k - 1)] : nullptr;
 }
 
 // ---- Life cycle ----
@@ -253,13 +267,13 @@ void TCOMBAT_FORM::MAEnter(TMonsterSlotEdit* sender)
 {
     sender->SetColor(kWhite);
     sender->SelectText();
-    FocusedSlot_ = sender;
+    focusedSlot_ = sender;
 }
 
 void TCOMBAT_FORM::MAExit(TMonsterSlotEdit* sender)
 {
-    if (FocusedSlot_)
-        FocusedSlot_->SetColor(kAqua);
+    if (focusedSlot_)
+        focusedSlot_->SetColor(kAqua);
     CommitSlot(sender);
 }
 
@@ -330,8 +344,9 @@ void TCOMBAT_FORM::SlotTyped(TMonsterSlotEdit* sender)
 
 void TCOMBAT_FORM::SlotStepped(TMonsterSlotEdit* sender, int steps)
 {
+    const auto direction = steps < 0 ? MonsterRoster::StepDirection::Down : MonsterRoster::StepDirection::Up;
     for (int i = 0; i < std::abs(steps); ++i)
-        roster_.StepMonster(sender->Tag(), steps < 0 ? -1 : 1);
+        roster_.StepMonster(sender->Tag(), direction);
     ShowSlot(sender->Tag());
     if (sender->hasFocus())
         sender->SelectText();

@@ -17,6 +17,7 @@ class QPushButton;
 class TIniEditor;
 class TPlacement;
 class TRadioGroup;
+struct TControlRow;
 
 // A slot of the grid. Its arrows and arrow keys do not step the text themselves: they
 // ask (StepRequested) and the window steps the roster's slot, always by 1.
@@ -40,33 +41,9 @@ class TCOMBAT_FORM : public TForm {
 public:
     TCOMBAT_FORM(QWidget* owner, TIniEditor& ini);
 
+    // The fight the window shows, read-only: each slot's figure, the preset, the
+    // generation settings.
     const MonsterRoster& Roster() const { return roster_; }
-    // The slot edit of letter "A".."Y" (MA ... MY).
-    TMonsterSlotEdit* M(QChar letter) const;
-    TMonsterSlotEdit* FocusedSlot() const { return FocusedSlot_; }
-
-    std::array<TMonsterSlotEdit*, MonsterRoster::kSlotCount> Slots{};
-    std::array<QLabel*, MonsterRoster::kSlotCount> SlotLabels{}; // Label1 ... Label25
-    TSpinEdit* MONSTER_BOX;
-    TRadioGroup* TIMES_BTN;
-    QPushButton* RESET_BTN;
-    TSpinEdit* MONHD_SPIN;
-    TSpinEdit* MONQTY_SPIN;
-    QCheckBox* MONAUTO_CHK;
-    QPushButton* GEN_BTN;
-    QPushButton* RESETAUTO_BTN;
-    QPushButton* RESETMON_BTN;
-    QPushButton* BitBtn1; // "OK": closes the window
-    TPlacement* COMBAT_POS;
-    QLabel* Panel1; // the red banner
-    QLabel* Image2; // the monster picture
-    QLabel* Label26; // "Hit Points", MONSTER_BOX's caption
-    QLabel* Label27; // "Hit Dice", MONHD_SPIN's caption
-    QLabel* Label28; // "Quanity", MONQTY_SPIN's caption
-    QLabel* Label29; // "Auto Mode", MONAUTO_CHK's caption
-    QFrame* Bevel1; // around the hit points and their multiplier
-    QFrame* Bevel2; // around hit dice, quantity and auto mode
-    QFrame* Bevel3; // around the grid of monster slots
 
 protected:
     void FormActivate() override;
@@ -93,15 +70,47 @@ private:
     void ShowSlots();
     void ApplyMode(bool automatic);
 
+    // A slot of the grid and its letter, 1 = "A" ... 25 = "Y".
+    TControlRow SlotRow(int k);
+    TControlRow LetterRow(int k);
     void BuildControls();
+    void DressControls();
+    void NameControls();
     void BindHandlers();
     void SetTabOrder();
     TSettingsTable MakeSettings();
+
+    // The controls, in the order they are made (each slot just before its letter). Each
+    // carries its design name as its objectName; the grid's 25 slots and 25 letters are
+    // kept in arrays named by role.
+    std::array<TMonsterSlotEdit*, MonsterRoster::kSlotCount> Slots{}; // MA ... MY: the slots "A" .. "Y"
+    std::array<QLabel*, MonsterRoster::kSlotCount> SlotLetters{};    // Label1 ... Label25: each slot's letter
+    QLabel* Image2 = nullptr;              // the monster picture, top left
+    QLabel* Panel1 = nullptr;              // the red "Quorl 1.2" banner
+    QPushButton* BitBtn1 = nullptr;        // "OK", the default button: closes the window
+    QFrame* Bevel3 = nullptr;              // frame around the grid of slots
+    QFrame* Bevel2 = nullptr;              // frame around the generation group
+    TSpinEdit* MONHD_SPIN = nullptr;       // hit dice of each generated monster
+    QLabel* Label27 = nullptr;             // "Hit Dice" caption of MONHD_SPIN
+    TSpinEdit* MONQTY_SPIN = nullptr;      // how many monsters GENERATE fills
+    QLabel* Label28 = nullptr;             // "Quanity" caption of MONQTY_SPIN
+    QCheckBox* MONAUTO_CHK = nullptr;      // automatic mode: the generation group in use
+    QLabel* Label29 = nullptr;             // "Auto Mode" caption of MONAUTO_CHK
+    QPushButton* GEN_BTN = nullptr;        // "GENERATE": fills the slots from the hit dice
+    QPushButton* RESETAUTO_BTN = nullptr;  // "RESET" of the generation group: hit dice and quantity to 1
+    QFrame* Bevel1 = nullptr;              // frame around the "Hit Points" group
+    QLabel* Label26 = nullptr;             // "Hit Points" caption of MONSTER_BOX
+    TSpinEdit* MONSTER_BOX = nullptr;      // the preset a click stamps into a slot
+    QPushButton* RESET_BTN = nullptr;      // "RESET" of the "Hit Points" group: preset 1, "X 1"
+    TRadioGroup* TIMES_BTN = nullptr;      // "Multiplier" of the preset's step: "X 1", "X 10", "X 100"
+    QPushButton* RESETMON_BTN = nullptr;   // "RESET" beside the grid: every slot to 0
+    TPlacement* COMBAT_POS = nullptr;      // the window's place, section "COMBAT_FORM"
 
     TIniEditor& ini_;
     MonsterRoster roster_;
     // Equals MONAUTO_CHK's check once activation has set it; saved as "MONSTER.AUTO".
     bool autoMode_ = false;
-    TMonsterSlotEdit* FocusedSlot_ = nullptr;
+    // The slot entered last, so that leaving it gives back its colour.
+    TMonsterSlotEdit* focusedSlot_ = nullptr;
     const TSettingsTable settings_;
 };

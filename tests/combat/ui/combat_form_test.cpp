@@ -4,6 +4,7 @@
 #include "platform/ui/radio_group.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/combat_window.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>
@@ -55,79 +56,79 @@ protected:
     TCOMBAT_FORM* Open()
     {
         form = new TCOMBAT_FORM(nullptr, ini);
+        combat = CombatWindowPage(form);
         ShowActive(form);
         return form;
     }
     void CloseAndDestroy()
     {
-        Click(form->BitBtn1);
+        combat.Ok();
         EXPECT_FALSE(form->isVisible());
         form->Destroy();
         form = nullptr;
     }
-    QString SlotText(QChar letter) const { return form->M(letter)->TypedText(); }
-    int Slot(QChar letter) const { return form->Roster().Slot(letter.unicode() - u'A' + 1); }
     // The control's text and the roster agree on every slot.
     void ExpectRosterShown() const
     {
         for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
-            EXPECT_EQ(form->Slots[size_t(k - 1)]->Value(), form->Roster().Slot(k)) << "slot " << k;
+            EXPECT_EQ(combat.Slots()[size_t(k - 1)]->Value(), combat.Roster().Slot(k)) << "slot " << k;
     }
     void ExpectManualMode() const
     {
-        EXPECT_TRUE(form->MONSTER_BOX->isEnabled());
-        EXPECT_EQ(FieldColor(form->MONSTER_BOX), kAqua);
-        EXPECT_TRUE(form->RESET_BTN->isEnabled());
-        EXPECT_TRUE(form->TIMES_BTN->isEnabled());
-        for (TSpinEdit* s : {form->MONHD_SPIN, form->MONQTY_SPIN}) {
+        EXPECT_TRUE(combat.PresetBox()->isEnabled());
+        EXPECT_EQ(FieldColor(combat.PresetBox()), kAqua);
+        EXPECT_TRUE(combat.ResetPresetButton()->isEnabled());
+        EXPECT_TRUE(combat.MultiplierGroup()->isEnabled());
+        for (TSpinEdit* s : {combat.HitDiceBox(), combat.QuantityBox()}) {
             EXPECT_FALSE(s->isEnabled());
             EXPECT_EQ(FieldColor(s), kGrey);
         }
-        EXPECT_FALSE(form->GEN_BTN->isEnabled());
-        EXPECT_FALSE(form->RESETAUTO_BTN->isEnabled());
-        EXPECT_FALSE(form->MONAUTO_CHK->isChecked());
+        EXPECT_FALSE(combat.GenerateButton()->isEnabled());
+        EXPECT_FALSE(combat.ResetGenerationButton()->isEnabled());
+        EXPECT_FALSE(combat.AutoModeCheck()->isChecked());
     }
     void ExpectAutomaticMode() const
     {
-        EXPECT_FALSE(form->MONSTER_BOX->isEnabled());
-        EXPECT_EQ(FieldColor(form->MONSTER_BOX), kGrey);
-        EXPECT_FALSE(form->RESET_BTN->isEnabled());
-        EXPECT_FALSE(form->TIMES_BTN->isEnabled());
-        for (TSpinEdit* s : {form->MONHD_SPIN, form->MONQTY_SPIN}) {
+        EXPECT_FALSE(combat.PresetBox()->isEnabled());
+        EXPECT_EQ(FieldColor(combat.PresetBox()), kGrey);
+        EXPECT_FALSE(combat.ResetPresetButton()->isEnabled());
+        EXPECT_FALSE(combat.MultiplierGroup()->isEnabled());
+        for (TSpinEdit* s : {combat.HitDiceBox(), combat.QuantityBox()}) {
             EXPECT_TRUE(s->isEnabled());
             EXPECT_EQ(FieldColor(s), kAqua);
         }
-        EXPECT_TRUE(form->GEN_BTN->isEnabled());
-        EXPECT_TRUE(form->RESETAUTO_BTN->isEnabled());
-        EXPECT_TRUE(form->MONAUTO_CHK->isChecked());
+        EXPECT_TRUE(combat.GenerateButton()->isEnabled());
+        EXPECT_TRUE(combat.ResetGenerationButton()->isEnabled());
+        EXPECT_TRUE(combat.AutoModeCheck()->isChecked());
     }
 
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     TIniEditor ini;
     TCOMBAT_FORM* form = nullptr;
+    CombatWindowPage combat;
 };
 
 TEST_F(CombatWindow, FirstOpeningIsManualWithSlotAFocused)
 {
     Open();
-    for (int k = 0; k < MonsterRoster::kSlotCount; ++k) {
-        EXPECT_EQ(form->Slots[size_t(k)]->TypedText(), QStringLiteral("0"));
-        EXPECT_EQ(form->SlotLabels[size_t(k)]->text(), MonsterRoster::SlotLetter(k + 1));
+    for (QChar letter = u'A'; letter <= u'Y'; letter = QChar(letter.unicode() + 1)) {
+        EXPECT_EQ(combat.SlotText(letter), QStringLiteral("0"));
+        EXPECT_EQ(combat.SlotLetter(letter)->text(), QString(letter));
     }
-    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("1"));
-    EXPECT_EQ(form->MONHD_SPIN->TypedText(), QStringLiteral("1"));
-    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("0"));
-    EXPECT_EQ(form->TIMES_BTN->ItemIndex(), 0);
-    EXPECT_TRUE(form->TIMES_BTN->Button(0)->isChecked());
-    EXPECT_EQ(form->MONSTER_BOX->Increment(), 1);
+    EXPECT_EQ(combat.QuantityBox()->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(combat.HitDiceBox()->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(combat.PresetBox()->TypedText(), QStringLiteral("0"));
+    EXPECT_EQ(combat.MultiplierGroup()->ItemIndex(), 0);
+    EXPECT_TRUE(combat.MultiplierItem(0)->isChecked());
+    EXPECT_EQ(combat.PresetBox()->Increment(), 1);
     ExpectManualMode();
-    TMonsterSlotEdit* a = form->M(u'A');
+    TMonsterSlotEdit* a = combat.Slot(u'A');
     EXPECT_TRUE(a->hasFocus());
-    EXPECT_EQ(form->FocusedSlot(), a);
+    EXPECT_EQ(combat.WhiteSlots(), std::vector<TMonsterSlotEdit*>{a});
     EXPECT_EQ(FieldColor(a), kWhite);
     EXPECT_EQ(Edit(a)->selectedText(), QStringLiteral("0"));
-    EXPECT_EQ(FieldColor(form->M(u'B')), kAqua);
+    EXPECT_EQ(FieldColor(combat.Slot(u'B')), kAqua);
     EXPECT_TRUE(dialogs.errors.isEmpty());
     CloseAndDestroy();
 }
@@ -139,53 +140,53 @@ TEST_F(CombatWindow, GenerationFillsTheQuantityReadAtThatMomentAndZeroesTheRest)
     Open();
     ExpectAutomaticMode();
     // A value typed by hand is overwritten by the generation.
-    QTest::keyClicks(form->M(u'A'), QStringLiteral("99"));
-    ClickArrow(form->M(u'H'), true);
-    EXPECT_EQ(SlotText(u'A'), QStringLiteral("99"));
-    EXPECT_EQ(SlotText(u'H'), QStringLiteral("1"));
+    QTest::keyClicks(combat.Slot(u'A'), QStringLiteral("99"));
+    ClickArrow(combat.Slot(u'H'), true);
+    EXPECT_EQ(combat.SlotText(u'A'), QStringLiteral("99"));
+    EXPECT_EQ(combat.SlotText(u'H'), QStringLiteral("1"));
 
-    Click(form->GEN_BTN);
+    combat.Generate();
     for (QChar c = u'A'; c <= u'Y'; c = QChar(c.unicode() + 1)) {
         if (c <= u'E') {
-            EXPECT_GE(form->M(c)->Value(), 3) << c.toLatin1();
-            EXPECT_LE(form->M(c)->Value(), 24) << c.toLatin1();
+            EXPECT_GE(combat.Slot(c)->Value(), 3) << c.toLatin1();
+            EXPECT_LE(combat.Slot(c)->Value(), 24) << c.toLatin1();
         } else {
-            EXPECT_EQ(SlotText(c), QStringLiteral("0")) << c.toLatin1();
+            EXPECT_EQ(combat.SlotText(c), QStringLiteral("0")) << c.toLatin1();
         }
     }
     ExpectRosterShown();
     // The monsters still standing are in black; the empty slots fade.
-    EXPECT_EQ(ValueColor(form->M(u'A')), QColor(Qt::black));
-    EXPECT_NE(ValueColor(form->M(u'F')), QColor(Qt::black));
+    EXPECT_EQ(ValueColor(combat.Slot(u'A')), QColor(Qt::black));
+    EXPECT_NE(ValueColor(combat.Slot(u'F')), QColor(Qt::black));
 
     // The quantity is read when GENERATE is pressed: one down-arrow click, four monsters.
-    ClickArrow(form->MONQTY_SPIN, false);
-    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("4"));
-    Click(form->GEN_BTN);
-    EXPECT_GE(form->M(u'D')->Value(), 3);
-    EXPECT_EQ(SlotText(u'E'), QStringLiteral("0"));
+    ClickArrow(combat.QuantityBox(), false);
+    EXPECT_EQ(combat.QuantityBox()->TypedText(), QStringLiteral("4"));
+    combat.Generate();
+    EXPECT_GE(combat.Slot(u'D')->Value(), 3);
+    EXPECT_EQ(combat.SlotText(u'E'), QStringLiteral("0"));
     ExpectRosterShown();
 
     // The generation group's RESET brings both back to 1 and leaves the slots.
-    const QString d = SlotText(u'D');
-    Click(form->RESETAUTO_BTN);
-    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("1"));
-    EXPECT_EQ(form->MONHD_SPIN->TypedText(), QStringLiteral("1"));
-    EXPECT_EQ(SlotText(u'D'), d);
+    const QString d = combat.SlotText(u'D');
+    Click(combat.ResetGenerationButton());
+    EXPECT_EQ(combat.QuantityBox()->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(combat.HitDiceBox()->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(combat.SlotText(u'D'), d);
     CloseAndDestroy();
 }
 
 TEST_F(CombatWindow, MultiplierStepsThePresetWhileASlotStillStepsByOne)
 {
     Open();
-    Click(form->TIMES_BTN->Button(1));
-    EXPECT_EQ(form->TIMES_BTN->ItemIndex(), 1);
-    ClickArrow(form->MONSTER_BOX, true);
-    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("10"));
-    EXPECT_EQ(form->Roster().Preset(), 10);
-    EXPECT_EQ(Edit(form->MONSTER_BOX)->selectedText(), QStringLiteral("10"));
+    Click(combat.MultiplierItem(1));
+    EXPECT_EQ(combat.MultiplierGroup()->ItemIndex(), 1);
+    ClickArrow(combat.PresetBox(), true);
+    EXPECT_EQ(combat.PresetBox()->TypedText(), QStringLiteral("10"));
+    EXPECT_EQ(combat.Roster().Preset(), 10);
+    EXPECT_EQ(Edit(combat.PresetBox())->selectedText(), QStringLiteral("10"));
 
-    TMonsterSlotEdit* b = form->M(u'B');
+    TMonsterSlotEdit* b = combat.Slot(u'B');
     ClickArrow(b, true);
     ClickArrow(b, true);
     EXPECT_EQ(b->TypedText(), QStringLiteral("2"));
@@ -193,7 +194,7 @@ TEST_F(CombatWindow, MultiplierStepsThePresetWhileASlotStillStepsByOne)
     EXPECT_EQ(b->TypedText(), QStringLiteral("3"));
     QTest::keyClick(b, Qt::Key_Down);
     EXPECT_EQ(b->TypedText(), QStringLiteral("2"));
-    EXPECT_EQ(Slot(u'B'), 2);
+    EXPECT_EQ(combat.RosterSlot(u'B'), 2);
 
     // A click into the text stamps the preset; its arrows did not.
     ClickText(b);
@@ -203,12 +204,12 @@ TEST_F(CombatWindow, MultiplierStepsThePresetWhileASlotStillStepsByOne)
     ExpectRosterShown();
 
     // "RESET" in the "Hit Points" group: preset 1 and "X 1".
-    Click(form->TIMES_BTN->Button(2));
-    EXPECT_EQ(form->MONSTER_BOX->Increment(), 100);
-    Click(form->RESET_BTN);
-    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("1"));
-    EXPECT_EQ(form->TIMES_BTN->ItemIndex(), 0);
-    EXPECT_EQ(form->MONSTER_BOX->Increment(), 1);
+    Click(combat.MultiplierItem(2));
+    EXPECT_EQ(combat.PresetBox()->Increment(), 100);
+    Click(combat.ResetPresetButton());
+    EXPECT_EQ(combat.PresetBox()->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(combat.MultiplierGroup()->ItemIndex(), 0);
+    EXPECT_EQ(combat.PresetBox()->Increment(), 1);
     CloseAndDestroy();
 }
 
@@ -216,61 +217,61 @@ TEST_F(CombatWindow, NegativePresetStampedThenTabbedAwayBecomesZero)
 {
     Open();
     for (int i = 0; i < 5; ++i)
-        ClickArrow(form->MONSTER_BOX, false);
-    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("-5"));
+        ClickArrow(combat.PresetBox(), false);
+    EXPECT_EQ(combat.PresetBox()->TypedText(), QStringLiteral("-5"));
 
-    TMonsterSlotEdit* c = form->M(u'C');
+    TMonsterSlotEdit* c = combat.Slot(u'C');
     ClickText(c);
     EXPECT_EQ(c->TypedText(), QStringLiteral("-5"));
-    EXPECT_EQ(Slot(u'C'), -5);
+    EXPECT_EQ(combat.RosterSlot(u'C'), -5);
     EXPECT_EQ(FieldColor(c), kWhite);
-    EXPECT_EQ(FieldColor(form->M(u'A')), kAqua);
+    EXPECT_EQ(FieldColor(combat.Slot(u'A')), kAqua);
 
     PressTab(c);
-    EXPECT_TRUE(form->M(u'D')->hasFocus());
+    EXPECT_TRUE(combat.Slot(u'D')->hasFocus());
     EXPECT_EQ(c->TypedText(), QStringLiteral("0"));
-    EXPECT_EQ(Slot(u'C'), 0);
+    EXPECT_EQ(combat.RosterSlot(u'C'), 0);
     EXPECT_EQ(FieldColor(c), kAqua);
-    EXPECT_EQ(FieldColor(form->M(u'D')), kWhite);
-    EXPECT_EQ(Edit(form->M(u'D'))->selectedText(), QStringLiteral("0"));
+    EXPECT_EQ(FieldColor(combat.Slot(u'D')), kWhite);
+    EXPECT_EQ(Edit(combat.Slot(u'D'))->selectedText(), QStringLiteral("0"));
     CloseAndDestroy();
 }
 
 TEST_F(CombatWindow, EachChangeOfThePresetSelectsItSoTwoThenFiveLeavesFive)
 {
     Open();
-    ClickText(form->MONSTER_BOX);
-    QTest::keyClicks(form->MONSTER_BOX, QStringLiteral("25"));
-    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("5"));
-    EXPECT_EQ(form->Roster().Preset(), 5);
-    EXPECT_EQ(Edit(form->MONSTER_BOX)->selectedText(), QStringLiteral("5"));
+    ClickText(combat.PresetBox());
+    QTest::keyClicks(combat.PresetBox(), QStringLiteral("25"));
+    EXPECT_EQ(combat.PresetBox()->TypedText(), QStringLiteral("5"));
+    EXPECT_EQ(combat.Roster().Preset(), 5);
+    EXPECT_EQ(Edit(combat.PresetBox())->selectedText(), QStringLiteral("5"));
     CloseAndDestroy();
 }
 
 TEST_F(CombatWindow, TypedSlotIsHeldAsEnteredUntilTheFocusLeaves)
 {
     Open();
-    TMonsterSlotEdit* a = form->M(u'A');
+    TMonsterSlotEdit* a = combat.Slot(u'A');
     QTest::keyClicks(a, QStringLiteral("5000"));
-    EXPECT_EQ(Slot(u'A'), 5000);
+    EXPECT_EQ(combat.RosterSlot(u'A'), 5000);
     PressTab(a);
     EXPECT_EQ(a->TypedText(), QStringLiteral("1000"));
-    EXPECT_EQ(Slot(u'A'), 1000);
+    EXPECT_EQ(combat.RosterSlot(u'A'), 1000);
 
     // A text that is no number stays as typed and counts as 0.
-    TMonsterSlotEdit* b = form->M(u'B');
+    TMonsterSlotEdit* b = combat.Slot(u'B');
     QTest::keyClicks(b, QStringLiteral("-"));
     PressTab(b);
     EXPECT_EQ(b->TypedText(), QStringLiteral("-"));
-    EXPECT_EQ(Slot(u'B'), 0);
+    EXPECT_EQ(combat.RosterSlot(u'B'), 0);
     ClickArrow(b, true);
     EXPECT_EQ(b->TypedText(), QStringLiteral("1"));
 
-    QTest::keyClicks(form->M(u'C'), QStringLiteral("x"));
+    QTest::keyClicks(combat.Slot(u'C'), QStringLiteral("x"));
     EXPECT_EQ(dialogs.beeps, 1);
 
-    Click(form->RESETMON_BTN);
-    for (TMonsterSlotEdit* s : form->Slots)
+    Click(combat.ResetMonstersButton());
+    for (TMonsterSlotEdit* s : combat.Slots())
         EXPECT_EQ(s->TypedText(), QStringLiteral("0"));
     ExpectRosterShown();
     CloseAndDestroy();
@@ -281,11 +282,11 @@ TEST_F(CombatWindow, AClickStampsThePresetAlsoInAutomaticMode)
     folder.Write(QStringLiteral("QUORL.INI"), "[COMBAT]\nMONSTER.AUTO=True\nMONSTER.HP=12\n");
     Open();
     ExpectAutomaticMode();
-    ClickText(form->M(u'Y'));
-    EXPECT_EQ(SlotText(u'Y'), QStringLiteral("12"));
-    EXPECT_EQ(Slot(u'Y'), 12);
+    ClickText(combat.Slot(u'Y'));
+    EXPECT_EQ(combat.SlotText(u'Y'), QStringLiteral("12"));
+    EXPECT_EQ(combat.RosterSlot(u'Y'), 12);
     // Switching the mode by hand applies the table at once.
-    Click(form->MONAUTO_CHK);
+    combat.ToggleAutoMode();
     ExpectManualMode();
     CloseAndDestroy();
 }
@@ -293,7 +294,7 @@ TEST_F(CombatWindow, AClickStampsThePresetAlsoInAutomaticMode)
 // Every way of closing writes the five settings in order; the next opening reads them back.
 struct CloseWay {
     const char* name;
-    std::function<void(TCOMBAT_FORM*)> close;
+    std::function<void(const CombatWindowPage&)> close;
 };
 
 void PrintTo(const CloseWay& w, std::ostream* os) { *os << w.name; }
@@ -303,15 +304,15 @@ class CombatWindowClosing : public CombatWindow, public ::testing::WithParamInte
 TEST_P(CombatWindowClosing, SettingsRoundTrip)
 {
     Open();
-    Click(form->TIMES_BTN->Button(2));
-    ClickArrow(form->MONSTER_BOX, true);
-    ClickArrow(form->MONSTER_BOX, true);
-    Click(form->MONAUTO_CHK);
-    ClickArrow(form->MONQTY_SPIN, true);
-    ClickArrow(form->MONQTY_SPIN, true);
-    ClickArrow(form->MONHD_SPIN, true);
-    QTest::keyClicks(form->M(u'A'), QStringLiteral("42"));
-    GetParam().close(form);
+    Click(combat.MultiplierItem(2));
+    ClickArrow(combat.PresetBox(), true);
+    ClickArrow(combat.PresetBox(), true);
+    combat.ToggleAutoMode();
+    ClickArrow(combat.QuantityBox(), true);
+    ClickArrow(combat.QuantityBox(), true);
+    ClickArrow(combat.HitDiceBox(), true);
+    QTest::keyClicks(combat.Slot(u'A'), QStringLiteral("42"));
+    GetParam().close(combat);
     ProcessEvents();
     EXPECT_FALSE(form->isVisible());
     form->Destroy();
@@ -324,25 +325,25 @@ TEST_P(CombatWindowClosing, SettingsRoundTrip)
 
     Open();
     ExpectAutomaticMode();
-    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("3"));
-    EXPECT_EQ(form->MONHD_SPIN->TypedText(), QStringLiteral("2"));
-    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("200"));
-    EXPECT_EQ(form->TIMES_BTN->ItemIndex(), 2);
-    EXPECT_EQ(form->MONSTER_BOX->Increment(), 100);
-    EXPECT_EQ(SlotText(u'A'), QStringLiteral("0"));
+    EXPECT_EQ(combat.QuantityBox()->TypedText(), QStringLiteral("3"));
+    EXPECT_EQ(combat.HitDiceBox()->TypedText(), QStringLiteral("2"));
+    EXPECT_EQ(combat.PresetBox()->TypedText(), QStringLiteral("200"));
+    EXPECT_EQ(combat.MultiplierGroup()->ItemIndex(), 2);
+    EXPECT_EQ(combat.PresetBox()->Increment(), 100);
+    EXPECT_EQ(combat.SlotText(u'A'), QStringLiteral("0"));
     EXPECT_TRUE(dialogs.errors.isEmpty());
     CloseAndDestroy();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, CombatWindowClosing,
-    ::testing::Values(CloseWay{"OkButton", [](TCOMBAT_FORM* f) { Click(f->BitBtn1); }},
+    ::testing::Values(CloseWay{"OkButton", [](const CombatWindowPage& c) { c.Ok(); }},
                       CloseWay{"EnterOnTheOkButton",
-                               [](TCOMBAT_FORM* f) {
-                                   f->BitBtn1->setFocus(Qt::TabFocusReason);
-                                   QTest::keyClick(f->BitBtn1, Qt::Key_Return);
+                               [](const CombatWindowPage& c) {
+                                   c.OkButton()->setFocus(Qt::TabFocusReason);
+                                   QTest::keyClick(c.OkButton(), Qt::Key_Return);
                                }},
-                      CloseWay{"CloseBox", [](TCOMBAT_FORM* f) { f->close(); }}),
+                      CloseWay{"CloseBox", [](const CombatWindowPage& c) { c.Form()->close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What a stored value turns into on opening.
@@ -363,11 +364,11 @@ TEST_P(CombatWindowStored, IsClampedOnOpening)
     const StoredCase& c = GetParam();
     folder.Write(QStringLiteral("QUORL.INI"), "[COMBAT]\n" + c.section);
     Open();
-    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), c.quantity);
-    EXPECT_EQ(form->MONHD_SPIN->TypedText(), c.hitDice);
-    EXPECT_EQ(form->MONSTER_BOX->TypedText(), c.preset);
-    EXPECT_EQ(form->TIMES_BTN->ItemIndex(), c.multiplier);
-    EXPECT_EQ(form->MONSTER_BOX->Increment(), c.step);
+    EXPECT_EQ(combat.QuantityBox()->TypedText(), c.quantity);
+    EXPECT_EQ(combat.HitDiceBox()->TypedText(), c.hitDice);
+    EXPECT_EQ(combat.PresetBox()->TypedText(), c.preset);
+    EXPECT_EQ(combat.MultiplierGroup()->ItemIndex(), c.multiplier);
+    EXPECT_EQ(combat.PresetBox()->Increment(), c.step);
     EXPECT_TRUE(dialogs.errors.isEmpty());
     CloseAndDestroy();
 }
@@ -391,27 +392,27 @@ TEST_F(CombatWindow, MultiplierOutsideSixteenBitsStopsActivationAfterThePreset)
     EXPECT_EQ(dialogs.errors, QStringList{"Range check error"});
     EXPECT_TRUE(form->isVisible());
     // Steps 1 to 5 ran.
-    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("25"));
-    EXPECT_EQ(form->MONHD_SPIN->TypedText(), QStringLiteral("4"));
-    EXPECT_EQ(form->MONSTER_BOX->TypedText(), QStringLiteral("7"));
+    EXPECT_EQ(combat.QuantityBox()->TypedText(), QStringLiteral("25"));
+    EXPECT_EQ(combat.HitDiceBox()->TypedText(), QStringLiteral("4"));
+    EXPECT_EQ(combat.PresetBox()->TypedText(), QStringLiteral("7"));
     // The rest did not: no selection, no mode, every control enabled on aqua, no slot focused.
-    EXPECT_EQ(form->TIMES_BTN->ItemIndex(), -1);
-    EXPECT_FALSE(form->MONAUTO_CHK->isChecked());
-    for (TSpinEdit* s : {form->MONSTER_BOX, form->MONHD_SPIN, form->MONQTY_SPIN}) {
+    EXPECT_EQ(combat.MultiplierGroup()->ItemIndex(), -1);
+    EXPECT_FALSE(combat.AutoModeCheck()->isChecked());
+    for (TSpinEdit* s : {combat.PresetBox(), combat.HitDiceBox(), combat.QuantityBox()}) {
         EXPECT_TRUE(s->isEnabled());
         EXPECT_EQ(FieldColor(s), kAqua);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{form->GEN_BTN, form->RESETAUTO_BTN, form->RESET_BTN,
-                                                      form->TIMES_BTN})
+    for (QWidget* w : std::initializer_list<QWidget*>{combat.GenerateButton(), combat.ResetGenerationButton(),
+                                                      combat.ResetPresetButton(), combat.MultiplierGroup()})
         EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
-    EXPECT_EQ(form->FocusedSlot(), nullptr);
-    for (TMonsterSlotEdit* s : form->Slots) {
+    EXPECT_TRUE(combat.WhiteSlots().empty());
+    for (TMonsterSlotEdit* s : combat.Slots()) {
         EXPECT_FALSE(s->hasFocus());
         EXPECT_EQ(FieldColor(s), kAqua);
     }
     // GENERATE works only with the box checked.
-    Click(form->GEN_BTN);
-    EXPECT_EQ(SlotText(u'A'), QStringLiteral("0"));
+    combat.Generate();
+    EXPECT_EQ(combat.SlotText(u'A'), QStringLiteral("0"));
     EXPECT_EQ(dialogs.errors.size(), 1);
     CloseAndDestroy();
     EXPECT_EQ(SectionLines(folder.Read(QStringLiteral("QUORL.INI")), QStringLiteral("COMBAT")),
@@ -425,7 +426,7 @@ TEST_F(CombatWindow, TabOrderFollowsTheDesignInBothModes)
     Open();
     auto chain = [&] {
         QList<QWidget*> seen;
-        form->M(u'A')->setFocus();
+        combat.Slot(u'A')->setFocus();
         ProcessEvents();
         for (int i = 0; i < 40; ++i) {
             QWidget* w = QApplication::focusWidget();
@@ -439,18 +440,18 @@ TEST_F(CombatWindow, TabOrderFollowsTheDesignInBothModes)
         return seen;
     };
     QList<QWidget*> grid;
-    for (TMonsterSlotEdit* s : form->Slots)
+    for (TMonsterSlotEdit* s : combat.Slots())
         grid << s;
 
     QList<QWidget*> manual = grid;
-    manual << form->RESETMON_BTN << form->BitBtn1 << form->MONSTER_BOX << form->TIMES_BTN->Button(0)
-           << form->MONAUTO_CHK << form->RESET_BTN;
+    manual << combat.ResetMonstersButton() << combat.OkButton() << combat.PresetBox() << combat.MultiplierItem(0)
+           << combat.AutoModeCheck() << combat.ResetPresetButton();
     EXPECT_EQ(chain(), manual);
 
-    Click(form->MONAUTO_CHK);
+    combat.ToggleAutoMode();
     QList<QWidget*> automatic = grid;
-    automatic << form->RESETMON_BTN << form->GEN_BTN << form->RESETAUTO_BTN << form->BitBtn1 << form->MONHD_SPIN
-              << form->MONQTY_SPIN << form->MONAUTO_CHK;
+    automatic << combat.ResetMonstersButton() << combat.GenerateButton() << combat.ResetGenerationButton()
+              << combat.OkButton() << combat.HitDiceBox() << combat.QuantityBox() << combat.AutoModeCheck();
     EXPECT_EQ(chain(), automatic);
     CloseAndDestroy();
 }
@@ -459,32 +460,32 @@ TEST_F(CombatWindow, TabOrderFollowsTheDesignInBothModes)
 TEST_F(CombatWindow, EnterInASpinFieldCommitsItAndKeepsTheWindowOpen)
 {
     Open();
-    TMonsterSlotEdit* a = form->M(u'A');
+    TMonsterSlotEdit* a = combat.Slot(u'A');
     QTest::keyClicks(a, QStringLiteral("5000"));
     QTest::keyClick(a, Qt::Key_Return);
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(a->TypedText(), QStringLiteral("1000"));
-    EXPECT_EQ(Slot(u'A'), 1000);
+    EXPECT_EQ(combat.RosterSlot(u'A'), 1000);
     EXPECT_TRUE(a->hasFocus());
     EXPECT_EQ(FieldColor(a), kWhite);
     EXPECT_EQ(Edit(a)->selectedText(), QStringLiteral("1000"));
     QTest::keyClicks(a, QStringLiteral("15"));
     QTest::keyClick(a, Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(form->isVisible());
-    EXPECT_EQ(Slot(u'A'), 15);
+    EXPECT_EQ(combat.RosterSlot(u'A'), 15);
 
-    ClickText(form->MONSTER_BOX);
-    QTest::keyClicks(form->MONSTER_BOX, QStringLiteral("9"));
-    QTest::keyClick(form->MONSTER_BOX, Qt::Key_Return);
+    ClickText(combat.PresetBox());
+    QTest::keyClicks(combat.PresetBox(), QStringLiteral("9"));
+    QTest::keyClick(combat.PresetBox(), Qt::Key_Return);
     ASSERT_TRUE(form->isVisible());
-    EXPECT_EQ(form->Roster().Preset(), 9);
+    EXPECT_EQ(combat.Roster().Preset(), 9);
 
-    Click(form->MONAUTO_CHK);
+    combat.ToggleAutoMode();
     struct {
         TSpinEdit* field;
         const char* typed;
         const char* committed;
-    } const generation[] = {{form->MONQTY_SPIN, "40", "25"}, {form->MONHD_SPIN, "99", "50"}};
+    } const generation[] = {{combat.QuantityBox(), "40", "25"}, {combat.HitDiceBox(), "99", "50"}};
     for (const auto& c : generation) {
         ClickText(c.field);
         QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
@@ -493,9 +494,9 @@ TEST_F(CombatWindow, EnterInASpinFieldCommitsItAndKeepsTheWindowOpen)
         ASSERT_TRUE(form->isVisible()) << c.typed;
         EXPECT_EQ(c.field->TypedText(), QString::fromLatin1(c.committed));
     }
-    EXPECT_EQ(form->Roster().Quantity(), 25);
-    EXPECT_EQ(form->Roster().HitDice(), 50);
-    EXPECT_EQ(Slot(u'A'), 15);
+    EXPECT_EQ(combat.Roster().Quantity(), 25);
+    EXPECT_EQ(combat.Roster().HitDice(), 50);
+    EXPECT_EQ(combat.RosterSlot(u'A'), 15);
     EXPECT_TRUE(dialogs.errors.isEmpty());
     CloseAndDestroy();
 }
@@ -503,16 +504,16 @@ TEST_F(CombatWindow, EnterInASpinFieldCommitsItAndKeepsTheWindowOpen)
 TEST_F(CombatWindow, TheWheelOverAFieldWithoutTheFocusChangesNoMonster)
 {
     Open();
-    TMonsterSlotEdit* a = form->M(u'A');
-    TurnWheel(form->M(u'G'), 3);
-    TurnWheel(form->MONSTER_BOX, 3);
-    EXPECT_EQ(SlotText(u'G'), QStringLiteral("0"));
-    EXPECT_EQ(Slot(u'G'), 0);
-    EXPECT_EQ(form->Roster().Preset(), 0);
+    TMonsterSlotEdit* a = combat.Slot(u'A');
+    TurnWheel(combat.Slot(u'G'), 3);
+    TurnWheel(combat.PresetBox(), 3);
+    EXPECT_EQ(combat.SlotText(u'G'), QStringLiteral("0"));
+    EXPECT_EQ(combat.RosterSlot(u'G'), 0);
+    EXPECT_EQ(combat.Roster().Preset(), 0);
     EXPECT_TRUE(a->hasFocus());
     // The slot being worked on still turns with the wheel, by 1 a notch.
     TurnWheel(a, 3);
-    EXPECT_EQ(Slot(u'A'), 3);
+    EXPECT_EQ(combat.RosterSlot(u'A'), 3);
     EXPECT_EQ(a->TypedText(), QStringLiteral("3"));
     CloseAndDestroy();
 }
@@ -520,7 +521,7 @@ TEST_F(CombatWindow, TheWheelOverAFieldWithoutTheFocusChangesNoMonster)
 TEST_F(CombatWindow, APasteIsHeldToWhatTypingAllows)
 {
     Open();
-    TMonsterSlotEdit* a = form->M(u'A');
+    TMonsterSlotEdit* a = combat.Slot(u'A');
     QGuiApplication::clipboard()->setText(QStringLiteral("12a"));
     QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(a->TypedText(), QStringLiteral("0"));
@@ -529,25 +530,25 @@ TEST_F(CombatWindow, APasteIsHeldToWhatTypingAllows)
     // Slot "F", five stops on: a long number is cut where typing stops, then clamped.
     for (int i = 0; i < 5; ++i)
         PressTab(QApplication::focusWidget());
-    TMonsterSlotEdit* f = form->M(u'F');
+    TMonsterSlotEdit* f = combat.Slot(u'F');
     ASSERT_TRUE(f->hasFocus());
     QGuiApplication::clipboard()->setText(QString(50, u'2'));
     QTest::keyClick(f, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(f->TypedText(), QStringLiteral("22222"));
     PressTab(f);
     EXPECT_EQ(f->TypedText(), QStringLiteral("1000"));
-    EXPECT_EQ(Slot(u'F'), 1000);
+    EXPECT_EQ(combat.RosterSlot(u'F'), 1000);
 
     // A quantity of 5000 nines generates the most monsters there are, not one.
-    Click(form->MONAUTO_CHK);
-    ClickText(form->MONQTY_SPIN);
-    QTest::keyClick(form->MONQTY_SPIN, Qt::Key_A, Qt::ControlModifier);
+    combat.ToggleAutoMode();
+    ClickText(combat.QuantityBox());
+    QTest::keyClick(combat.QuantityBox(), Qt::Key_A, Qt::ControlModifier);
     QGuiApplication::clipboard()->setText(QString(5000, u'9'));
-    QTest::keyClick(form->MONQTY_SPIN, Qt::Key_V, Qt::ControlModifier);
-    Click(form->GEN_BTN);
-    EXPECT_EQ(form->MONQTY_SPIN->TypedText(), QStringLiteral("25"));
+    QTest::keyClick(combat.QuantityBox(), Qt::Key_V, Qt::ControlModifier);
+    combat.Generate();
+    EXPECT_EQ(combat.QuantityBox()->TypedText(), QStringLiteral("25"));
     for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
-        EXPECT_GT(form->Roster().Slot(k), 0) << "slot " << k;
+        EXPECT_GT(combat.Roster().Slot(k), 0) << "slot " << k;
     EXPECT_EQ(dialogs.beeps, 1);
     CloseAndDestroy();
 }
@@ -557,22 +558,22 @@ TEST_F(CombatWindow, APasteIsHeldToWhatTypingAllows)
 TEST_F(CombatWindow, TheGroupNotInUseLooksDisabled)
 {
     Open();
-    for (QWidget* off : std::initializer_list<QWidget*>{form->GEN_BTN, form->RESETAUTO_BTN})
+    for (QWidget* off : std::initializer_list<QWidget*>{combat.GenerateButton(), combat.ResetGenerationButton()})
         EXPECT_TRUE(ShowsDisabledText(off)) << off->toolTip().toStdString();
-    for (TSpinEdit* s : {form->MONHD_SPIN, form->MONQTY_SPIN}) {
+    for (TSpinEdit* s : {combat.HitDiceBox(), combat.QuantityBox()}) {
         const QImage shown = Rendered(s);
         EXPECT_TRUE(HasPixel(shown, kGrey));
         EXPECT_TRUE(HasPixel(shown, Qt::black)) << "its value cannot be read";
     }
-    EXPECT_TRUE(ShowsBlackText(form->RESET_BTN));
-    EXPECT_TRUE(ShowsBlackText(form->TIMES_BTN->Button(1)));
+    EXPECT_TRUE(ShowsBlackText(combat.ResetPresetButton()));
+    EXPECT_TRUE(ShowsBlackText(combat.MultiplierItem(1)));
 
-    Click(form->MONAUTO_CHK);
-    EXPECT_TRUE(ShowsBlackText(form->GEN_BTN));
-    EXPECT_TRUE(ShowsBlackText(form->RESETAUTO_BTN));
-    EXPECT_TRUE(ShowsDisabledText(form->RESET_BTN));
-    for (int i = 0; i < form->TIMES_BTN->Count(); ++i)
-        EXPECT_TRUE(ShowsDisabledText(form->TIMES_BTN->Button(i))) << "item " << i;
+    combat.ToggleAutoMode();
+    EXPECT_TRUE(ShowsBlackText(combat.GenerateButton()));
+    EXPECT_TRUE(ShowsBlackText(combat.ResetGenerationButton()));
+    EXPECT_TRUE(ShowsDisabledText(combat.ResetPresetButton()));
+    for (int i = 0; i < combat.MultiplierGroup()->Count(); ++i)
+        EXPECT_TRUE(ShowsDisabledText(combat.MultiplierItem(i))) << "item " << i;
     CloseAndDestroy();
 }
 

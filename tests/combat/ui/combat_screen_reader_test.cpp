@@ -4,6 +4,7 @@
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
 #include "support/ui/accessibility.h"
+#include "support/ui/combat_window.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ protected:
         ini.SetFileName(QStringLiteral("QUORL.INI"));
         ini.SetFileLocation(TFileLocation::ApplicationPath);
         form = new TCOMBAT_FORM(nullptr, ini);
+        combat = CombatWindowPage(form);
         ShowActive(form);
     }
     ~CombatScreenReader() override
@@ -32,49 +34,54 @@ protected:
         form->close();
         form->Destroy();
     }
-    Widgets Slots() const { return Widgets(form->Slots.begin(), form->Slots.end()); }
+    Widgets Slots() const
+    {
+        const auto grid = combat.Slots();
+        return Widgets(grid.begin(), grid.end());
+    }
 
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     ScopedClock clock{13, 45, 30, 25};
     TIniEditor ini;
     TCOMBAT_FORM* form = nullptr;
+    CombatWindowPage combat;
 };
 
 TEST_F(CombatScreenReader, EveryControlIsNamedInTheWindowsWords)
 {
     std::vector<AccessibleRow> rows{
-        {form->BitBtn1, QAccessible::Button, "OK"},
-        {form->MONSTER_BOX, QAccessible::SpinBox, "Hit Points"},
-        {form->TIMES_BTN, QAccessible::Grouping, "Multiplier"},
-        {form->TIMES_BTN->Button(1), QAccessible::RadioButton, "X 10"},
-        {form->RESET_BTN, QAccessible::Button, "RESET hit points and multiplier"},
-        {form->MONHD_SPIN, QAccessible::SpinBox, "Hit Dice"},
-        {form->MONQTY_SPIN, QAccessible::SpinBox, "Quanity"},
-        {form->MONAUTO_CHK, QAccessible::CheckBox, "Auto Mode"},
-        {form->GEN_BTN, QAccessible::Button, "GENERATE"},
-        {form->RESETAUTO_BTN, QAccessible::Button, "RESET hit dice and quantity"},
-        {form->RESETMON_BTN, QAccessible::Button, "RESET all monsters"},
+        {combat.OkButton(), QAccessible::Button, "OK"},
+        {combat.PresetBox(), QAccessible::SpinBox, "Hit Points"},
+        {combat.MultiplierGroup(), QAccessible::Grouping, "Multiplier"},
+        {combat.MultiplierItem(1), QAccessible::RadioButton, "X 10"},
+        {combat.ResetPresetButton(), QAccessible::Button, "RESET hit points and multiplier"},
+        {combat.HitDiceBox(), QAccessible::SpinBox, "Hit Dice"},
+        {combat.QuantityBox(), QAccessible::SpinBox, "Quanity"},
+        {combat.AutoModeCheck(), QAccessible::CheckBox, "Auto Mode"},
+        {combat.GenerateButton(), QAccessible::Button, "GENERATE"},
+        {combat.ResetGenerationButton(), QAccessible::Button, "RESET hit dice and quantity"},
+        {combat.ResetMonstersButton(), QAccessible::Button, "RESET all monsters"},
     };
     for (QChar letter = u'A'; letter <= u'Y'; letter = QChar(letter.unicode() + 1))
-        rows.push_back({form->M(letter), QAccessible::SpinBox, QString(letter)});
+        rows.push_back({combat.Slot(letter), QAccessible::SpinBox, QString(letter)});
     ExpectReadings(rows);
-    EXPECT_EQ(ReadAccessible(form->GEN_BTN).description,
+    EXPECT_EQ(ReadAccessible(combat.GenerateButton()).description,
               QStringLiteral("PRESS HERE TO GENERATE MONSTERS@USING CURRENT SETUP"));
 }
 
 TEST_F(CombatScreenReader, SlotsReportTheirHitPointsAndRange)
 {
     // Stamped with the preset by a click, then stepped down with the arrow key.
-    form->MONSTER_BOX->SetValue(40);
-    ClickText(form->M(u'C'));
-    QTest::keyClick(form->M(u'C'), Qt::Key_Down);
-    const AccessibleReading r = ReadAccessible(form->M(u'C'));
+    combat.PresetBox()->SetValue(40);
+    ClickText(combat.Slot(u'C'));
+    QTest::keyClick(combat.Slot(u'C'), Qt::Key_Down);
+    const AccessibleReading r = ReadAccessible(combat.Slot(u'C'));
     EXPECT_EQ(r.value, QStringLiteral("39"));
     EXPECT_EQ(r.current, QVariant(39));
     EXPECT_EQ(r.minimum, QVariant(0));
     EXPECT_EQ(r.maximum, QVariant(1000));
-    const AccessibleReading preset = ReadAccessible(form->MONSTER_BOX);
+    const AccessibleReading preset = ReadAccessible(combat.PresetBox());
     EXPECT_EQ(preset.current, QVariant(40));
     EXPECT_EQ(preset.minimum, QVariant(-10));
 }
@@ -82,29 +89,30 @@ TEST_F(CombatScreenReader, SlotsReportTheirHitPointsAndRange)
 TEST_F(CombatScreenReader, TabGoesInTheDesignedOrderInBothModes)
 {
     // Manual mode: the generation group is disabled and Tab passes it by.
-    ASSERT_EQ(QApplication::focusWidget(), form->M(u'A'));
-    form->BitBtn1->setFocus(Qt::TabFocusReason);
-    Widgets expected{form->MONSTER_BOX, form->TIMES_BTN->Button(0), form->MONAUTO_CHK, form->RESET_BTN};
+    ASSERT_EQ(QApplication::focusWidget(), combat.Slot(u'A'));
+    combat.OkButton()->setFocus(Qt::TabFocusReason);
+    Widgets expected{combat.PresetBox(), combat.MultiplierItem(0), combat.AutoModeCheck(), combat.ResetPresetButton()};
     for (QWidget* slot : Slots())
         expected.push_back(slot);
-    expected.insert(expected.end(), {form->RESETMON_BTN, form->BitBtn1});
+    expected.insert(expected.end(), {combat.ResetMonstersButton(), combat.OkButton()});
     EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
 
     // Space on the check box turns the automatic mode on.
-    form->MONAUTO_CHK->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->MONAUTO_CHK, Qt::Key_Space);
-    ASSERT_TRUE(form->MONAUTO_CHK->isChecked());
-    form->BitBtn1->setFocus(Qt::TabFocusReason);
-    expected = {form->MONHD_SPIN, form->MONQTY_SPIN, form->MONAUTO_CHK};
+    combat.AutoModeCheck()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combat.AutoModeCheck(), Qt::Key_Space);
+    ASSERT_TRUE(combat.AutoModeCheck()->isChecked());
+    combat.OkButton()->setFocus(Qt::TabFocusReason);
+    expected = {combat.HitDiceBox(), combat.QuantityBox(), combat.AutoModeCheck()};
     for (QWidget* slot : Slots())
         expected.push_back(slot);
-    expected.insert(expected.end(), {form->RESETMON_BTN, form->GEN_BTN, form->RESETAUTO_BTN, form->BitBtn1});
+    expected.insert(expected.end(), {combat.ResetMonstersButton(), combat.GenerateButton(),
+                                     combat.ResetGenerationButton(), combat.OkButton()});
     EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
 
     // Space on GENERATE fills the slots.
-    form->GEN_BTN->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->GEN_BTN, Qt::Key_Space);
-    EXPECT_GE(form->M(u'A')->Value(), 1);
+    combat.GenerateButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combat.GenerateButton(), Qt::Key_Space);
+    EXPECT_GE(combat.Slot(u'A')->Value(), 1);
 }
 
 } // namespace
