@@ -15,6 +15,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/util_window.h"
 #include "support/ui/widgets.h"
 
 #include <QAbstractButton>
@@ -202,7 +203,7 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButt
 
     auto* util = new TUTIL_FORM(nullptr);
     ShowActive(util);
-    util->BitBtn1->setFocus(Qt::TabFocusReason);
+    UtilWindow(util).SetupButton()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_EQ(dialogs.printerSetups, 2);
     EXPECT_TRUE(util->isVisible());
