@@ -38,7 +38,7 @@ private:
     void ShowPrinter();
     void StartListing();
     void ListingTick();
-    void ShowQueues(const PrintQueue::Queues& queues);
+    void ShowQueues(const PrintQueue::Queues& answer);
     bool AcceptPdf();
     bool AcceptQueue();
     bool PdfChosen() const;
