@@ -1,6 +1,7 @@
 #include "app/info_form.h"
 
 #include "app/quorl_art.h"
+#include "platform/ui/control_table.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 
@@ -54,9 +55,12 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
     // Flat, in the button face colour.
     SetPanelColor(this, palette().color(QPalette::Button));
 
-    INFO_MEMO = new QPlainTextEdit(this);
+    MakeControls(this, {
+                           {ckOwn, INFO_MEMO, {6, 11, 452, 414}, "", "", {}, {},
+                            [](QWidget* parent) { return new QPlainTextEdit(parent); }},
+                           {ckButton, OK_BTN, {464, 11, 71, 27}, "OK"},
+                       });
     INFO_MEMO->setObjectName(QStringLiteral("INFO_MEMO"));
-    INFO_MEMO->setGeometry(6, 11, 452, 414);
     INFO_MEMO->setFrameStyle(QFrame::Box | QFrame::Plain);
     INFO_MEMO->setLineWidth(1);
     INFO_MEMO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -68,9 +72,8 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
     // Tab leaves the memo for the OK button instead of typing a tab into a text nobody keeps.
     INFO_MEMO->setTabChangesFocus(true);
 
-    OK_BTN = new QPushButton(OkGlyph(), QStringLiteral("OK"), this);
     OK_BTN->setObjectName(QStringLiteral("OK_BTN"));
-    OK_BTN->setGeometry(464, 11, 71, 27);
+    OK_BTN->setIcon(OkGlyph());
     OK_BTN->setDefault(true);
     Bind(OK_BTN, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -17,8 +17,8 @@ public:
     // The text the window opens with, line by line.
     static QStringList InfoLines();
 
-    QPlainTextEdit* INFO_MEMO;
-    QPushButton* OK_BTN;
-    TPlacement* INFO_POS;
-
+private:
+    QPlainTextEdit* INFO_MEMO; // the page of text about the program
+    QPushButton* OK_BTN;       // "OK": closes the window
+    TPlacement* INFO_POS;      // the window's place, in section "INFO_FORM"
 };

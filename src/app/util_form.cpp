@@ -1,8 +1,8 @@
 #include "app/util_form.h"
 
 #include "app/quorl_art.h"
-#include "platform/ui/handler.h"
 #include "platform/ui/control_table.h"
+#include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/printer.h"
 
@@ -17,18 +17,18 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
     SetTextColor(this, Qt::black); // a disabled control keeps its greyed look
 
-    Bevel1 = MakeBevel(this, QRect(8, 8, 489, 393), false);
+    MakeControls(this, {
+                           {ckBevel, Bevel1, {8, 8, 489, 393}},
+                           {ckButton, OKBtn, {508, 8, 77, 27}, "OK"},
+                           {ckButton, BitBtn1, {392, 354, 89, 33}, "SETUP"},
+                       });
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
-
-    OKBtn = new QPushButton(OkGlyph(), QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(508, 8, 77, 27);
+    OKBtn->setIcon(OkGlyph());
     OKBtn->setDefault(true);
     Bind(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-
-    BitBtn1 = new QPushButton(QuorlArt::SetupGlyph(), QStringLiteral("SETUP"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(392, 354, 89, 33);
+    BitBtn1->setIcon(QuorlArt::SetupGlyph());
     BitBtn1->setIconSize(QSize(24, 24));
     BitBtn1->setAutoDefault(false);
     Bind(BitBtn1, &QPushButton::clicked, this, &TUTIL_FORM::BitBtn1Click);

@@ -12,11 +12,11 @@ class TUTIL_FORM : public TForm {
 public:
     explicit TUTIL_FORM(QWidget* owner);
 
-    QFrame* Bevel1; // the frame around the page
-    QPushButton* OKBtn;
-    QPushButton* BitBtn1; // "SETUP": the printer set-up
-    TPlacement* UTIL_POS;
-
 private:
     void BitBtn1Click();
+
+    QFrame* Bevel1;       // the frame around the utilities
+    QPushButton* OKBtn;   // "OK": closes the window
+    QPushButton* BitBtn1; // "SETUP": the printer set-up
+    TPlacement* UTIL_POS; // the window's place, in section "UTIL_FORM"
 };

@@ -1,29 +1,22 @@
 #include "app/info_form.h"
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
+#include "support/ui/info_window.h"
 #include "support/ui/widgets.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList MemoLines(const QPlainTextEdit* memo)
-{
-    QStringList lines;
-    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next())
-        lines << b.text();
-    return lines;
-}
 
 TEST(InfoForm, TheDesignedText)
 {
     TempProgramFolder folder;
     auto* form = new TINFO_FORM(nullptr);
-    const QStringList lines = MemoLines(form->INFO_MEMO);
+    const InfoWindow info(form);
+    const QStringList lines = info.MemoLines();
     ASSERT_EQ(lines.size(), 32);
     EXPECT_EQ(lines, TINFO_FORM::InfoLines());
     EXPECT_EQ(lines[0], QStringLiteral("Quorl 1.2 for Windows"));
@@ -41,7 +34,7 @@ TEST(InfoForm, TheDesignedText)
     EXPECT_EQ(lines[at + 4], QString());
     EXPECT_TRUE(lines.join(u' ').contains(QStringLiteral("future expansion")));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorl : INFO"));
-    EXPECT_FALSE(form->INFO_MEMO->isReadOnly());
+    EXPECT_FALSE(info.Memo()->isReadOnly());
     form->Destroy();
 }
 
@@ -49,18 +42,19 @@ TEST(InfoForm, TypedTextIsGoneAtTheNextOpening)
 {
     TempProgramFolder folder;
     auto* form = new TINFO_FORM(nullptr);
+    const InfoWindow info(form);
     ShowActive(form);
-    form->INFO_MEMO->setFocus();
-    QTest::keyClick(form->INFO_MEMO, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(form->INFO_MEMO, "my notes");
-    EXPECT_TRUE(form->INFO_MEMO->toPlainText().endsWith(QStringLiteral("my notes")));
-    Click(form->OK_BTN);
+    info.Memo()->setFocus();
+    QTest::keyClick(info.Memo(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(info.Memo(), "my notes");
+    EXPECT_TRUE(info.Memo()->toPlainText().endsWith(QStringLiteral("my notes")));
+    Click(info.OkButton());
     EXPECT_FALSE(form->isVisible());
     form->Destroy();
 
     auto* again = new TINFO_FORM(nullptr);
     ShowActive(again);
-    EXPECT_EQ(MemoLines(again->INFO_MEMO), TINFO_FORM::InfoLines());
+    EXPECT_EQ(InfoWindow(again).MemoLines(), TINFO_FORM::InfoLines());
     again->Destroy();
 }
 

@@ -17,6 +17,7 @@
 #include "support/fixtures.h"
 #include "support/ui/combat_window.h"
 #include "support/ui/dice_window.h"
+#include "support/ui/util_window.h"
 #include "support/ui/widgets.h"
 
 #include <QAbstractButton>
@@ -204,7 +205,7 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButt
 
     auto* util = new TUTIL_FORM(nullptr);
     ShowActive(util);
-    util->BitBtn1->setFocus(Qt::TabFocusReason);
+    UtilWindow(util).SetupButton()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_EQ(dialogs.printerSetups, 2);
     EXPECT_TRUE(util->isVisible());

@@ -7,6 +7,8 @@
 #include "app/util_form.h"
 #include "support/fixtures.h"
 #include "support/ui/accessibility.h"
+#include "support/ui/info_window.h"
+#include "support/ui/util_window.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>
@@ -137,27 +139,29 @@ TEST_F(ScreenReader, AboutBoxReadsEachCaptionWithItsValue)
 TEST_F(ScreenReader, InformationAndUtilitiesWindowsGoRoundWithTab)
 {
     auto* info = new TINFO_FORM(nullptr);
+    const InfoWindow infoWindow(info);
     ShowActive(info);
     ExpectReadings({
-        {info->INFO_MEMO, QAccessible::EditableText, "Quorl Information"},
-        {info->OK_BTN, QAccessible::Button, "OK"},
+        {infoWindow.Memo(), QAccessible::EditableText, "Quorl Information"},
+        {infoWindow.OkButton(), QAccessible::Button, "OK"},
     });
-    info->INFO_MEMO->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(WalkTabOrder(2), (Widgets{info->OK_BTN, info->INFO_MEMO}));
+    infoWindow.Memo()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(WalkTabOrder(2), (Widgets{infoWindow.OkButton(), infoWindow.Memo()}));
     info->close();
     info->Destroy();
 
     auto* util = new TUTIL_FORM(nullptr);
+    const UtilWindow utilWindow(util);
     ShowActive(util);
     ExpectReadings({
-        {util->OKBtn, QAccessible::Button, "OK"},
-        {util->BitBtn1, QAccessible::Button, "SETUP"},
+        {utilWindow.OkButton(), QAccessible::Button, "OK"},
+        {utilWindow.SetupButton(), QAccessible::Button, "SETUP"},
     });
-    EXPECT_EQ(QApplication::focusWidget(), util->OKBtn);
-    EXPECT_EQ(WalkTabOrder(2), (Widgets{util->BitBtn1, util->OKBtn}));
+    EXPECT_EQ(QApplication::focusWidget(), utilWindow.OkButton());
+    EXPECT_EQ(WalkTabOrder(2), (Widgets{utilWindow.SetupButton(), utilWindow.OkButton()}));
     // Space on SETUP opens the printer set-up.
-    util->BitBtn1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(util->BitBtn1, Qt::Key_Space);
+    utilWindow.SetupButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(utilWindow.SetupButton(), Qt::Key_Space);
     EXPECT_EQ(dialogs.printerSetups, 1);
     util->close();
     util->Destroy();

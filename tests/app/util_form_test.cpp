@@ -2,12 +2,14 @@
 #include "platform/ui/printer.h"
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
+#include "support/ui/util_window.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>
 #include <QPrinter>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -41,6 +43,7 @@ protected:
     {
         CurrentPrinter().setPageOrientation(QPageLayout::Portrait);
         form = new TUTIL_FORM(nullptr);
+        util.emplace(form);
         ShowActive(form);
     }
     ~UtilFormTest() override { form->Destroy(); }
@@ -49,23 +52,24 @@ protected:
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     TUTIL_FORM* form;
+    std::optional<UtilWindow> util;
 };
 
 TEST_F(UtilFormTest, OpensWithTheFocusOnOk)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorl : Utilities"));
     EXPECT_EQ(form->size(), QSize(598, 434));
-    EXPECT_EQ(QApplication::focusWidget(), form->OKBtn);
-    EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("SETUP"));
-    EXPECT_EQ(form->BitBtn1->geometry(), QRect(392, 354, 89, 33));
-    EXPECT_FALSE(form->BitBtn1->icon().pixmap(24, QIcon::Disabled).isNull());
+    EXPECT_EQ(QApplication::focusWidget(), util->OkButton());
+    EXPECT_EQ(util->SetupButton()->text(), QStringLiteral("SETUP"));
+    EXPECT_EQ(util->SetupButton()->geometry(), QRect(392, 354, 89, 33));
+    EXPECT_FALSE(util->SetupButton()->icon().pixmap(24, QIcon::Disabled).isNull());
 }
 
 TEST_F(UtilFormTest, CancelledSetupChangesNothing)
 {
     // The dialog turns what it was handed landscape, then the user cancels.
     dialogs.AnswerPrinterDialog(false, TurnLandscape);
-    Click(form->BitBtn1);
+    util->Setup();
     EXPECT_EQ(dialogs.printerSetups, 1);
     EXPECT_NE(dialogs.setupPrinter, &CurrentPrinter()); // it works on a copy
     EXPECT_EQ(CurrentPrinter().copyCount(), 1);
@@ -77,7 +81,7 @@ TEST_F(UtilFormTest, CancelledSetupChangesNothing)
 TEST_F(UtilFormTest, ConfirmedSetupChangesTheCurrentPrinter)
 {
     dialogs.AnswerPrinterDialog(true, TurnLandscape);
-    Click(form->BitBtn1);
+    util->Setup();
     EXPECT_EQ(dialogs.printerSetups, 1);
     // The printer the next character sheet is printed on.
     EXPECT_EQ(CurrentPrinter().pageLayout().orientation(), QPageLayout::Landscape);
@@ -87,12 +91,13 @@ TEST_F(UtilFormTest, ConfirmedSetupChangesTheCurrentPrinter)
 
 TEST_F(UtilFormTest, OkClosesAndThePlacementIsSaved)
 {
-    Click(form->OKBtn);
+    Click(util->OkButton());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
     form->Destroy();
     EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[UTIL_FORM]"));
     form = new TUTIL_FORM(nullptr);
+    util.emplace(form);
 }
 
 } // namespace

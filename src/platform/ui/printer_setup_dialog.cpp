@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -60,7 +61,20 @@ struct TPrinterSetupDialog::Answer {
 TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : QDialog(parent), printer_(printer)
 {
     setWindowTitle(QStringLiteral("Printer Setup"));
+    BuildControls();
+    ShowPrinter();
+    StartListing();
+    PrinterChanged();
 
+    Bind(PrinterBox, &QComboBox::currentIndexChanged, this, &TPrinterSetupDialog::PrinterPicked);
+    Bind(FileBox, &QLineEdit::textChanged, this, &TPrinterSetupDialog::UpdateOk);
+    Bind(BrowseButton, &QPushButton::clicked, this, &TPrinterSetupDialog::Browse);
+    Bind(Buttons, &QDialogButtonBox::accepted, this, &TPrinterSetupDialog::accept);
+    Bind(Buttons, &QDialogButtonBox::rejected, this, &TPrinterSetupDialog::reject);
+}
+
+void TPrinterSetupDialog::BuildControls()
+{
     auto* printerGroup = new QGroupBox(QStringLiteral("Printer"), this);
     PrinterBox = new QComboBox(printerGroup);
     ReadComboByName(PrinterBox, QStringLiteral("Printer"));
@@ -104,17 +118,33 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
     layout->addWidget(Buttons);
     setMinimumWidth(420);
 
-    // What the printer has now; its queue shows at once, the others when the server answers.
-    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
-    if (!pdf && !printer.printerName().isEmpty()) {
-        current_ = printer.printerName();
+    // Each control by the name of the field that keeps it.
+    const std::pair<QWidget*, const char*> names[] = {
+        {PrinterBox, "PrinterBox"},         {StatusLabel, "StatusLabel"}, {FileBox, "FileBox"},
+        {BrowseButton, "BrowseButton"},     {PaperBox, "PaperBox"},       {OrientationLabel, "OrientationLabel"},
+        {Buttons, "Buttons"},               {OkButton, "OkButton"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
+}
+
+// What the printer has now; its queue shows at once, the others when the server answers.
+void TPrinterSetupDialog::ShowPrinter()
+{
+    const bool pdf = printer_.outputFormat() == QPrinter::PdfFormat;
+    if (!pdf && !printer_.printerName().isEmpty()) {
+        current_ = printer_.printerName();
         PrinterBox->addItem(current_, current_);
     }
     PrinterBox->addItem(PdfEntry(), QString());
-    FileBox->setText(pdf && !printer.outputFileName().isEmpty() ? printer.outputFileName() : DefaultPdfFile());
+    FileBox->setText(pdf && !printer_.outputFileName().isEmpty() ? printer_.outputFileName() : DefaultPdfFile());
     PrinterBox->setCurrentIndex(0);
-    FillPapers(printer.pageLayout().pageSize());
-    // Asked afresh: a queue added or removed since the last set-up shows as it is now.
+    FillPapers(printer_.pageLayout().pageSize());
+}
+
+// Asked afresh: a queue added or removed since the last set-up shows as it is now.
+void TPrinterSetupDialog::StartListing()
+{
     listing_ = std::make_shared<Answer>();
     std::thread([listing = listing_] {
         PrintQueue::Queues queues = PrintQueue::List();
@@ -125,15 +155,6 @@ TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : Q
     listingTimer_->setInterval(10);
     Bind(listingTimer_, &QTimer::timeout, this, &TPrinterSetupDialog::ListingTick);
     listingTimer_->start();
-
-    PrinterChanged();
-
-
-    Bind(PrinterBox, &QComboBox::currentIndexChanged, this, &TPrinterSetupDialog::PrinterPicked);
-    Bind(FileBox, &QLineEdit::textChanged, this, &TPrinterSetupDialog::UpdateOk);
-    Bind(BrowseButton, &QPushButton::clicked, this, &TPrinterSetupDialog::Browse);
-    Bind(Buttons, &QDialogButtonBox::accepted, this, &TPrinterSetupDialog::accept);
-    Bind(Buttons, &QDialogButtonBox::rejected, this, &TPrinterSetupDialog::reject);
 }
 
 void TPrinterSetupDialog::ListingTick()

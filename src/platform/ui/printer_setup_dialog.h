@@ -27,15 +27,6 @@ public:
     // The entry of the printer list that stands for a PDF file.
     static QString PdfEntry() { return QStringLiteral("Print to File (PDF)"); }
 
-    QComboBox* PrinterBox;
-    QLabel* StatusLabel;
-    QLineEdit* FileBox;
-    QPushButton* BrowseButton;
-    QComboBox* PaperBox;
-    QLabel* OrientationLabel;
-    QDialogButtonBox* Buttons;
-    QPushButton* OkButton;
-
     void accept() override;
 
     // True while the print server has not yet answered for its queues.
@@ -43,8 +34,11 @@ public:
 
 private:
     struct Answer;
+    void BuildControls();
+    void ShowPrinter();
+    void StartListing();
     void ListingTick();
-    void ShowQueues(const PrintQueue::Queues& queues);
+    void ShowQueues(const PrintQueue::Queues& answer);
     bool AcceptPdf();
     bool AcceptQueue();
     bool PdfChosen() const;
@@ -53,6 +47,15 @@ private:
     void FillPapers(const QPageSize& keep);
     void UpdateOk();
     void Browse();
+
+    QComboBox* PrinterBox;       // the print server's queues and the PDF file
+    QLabel* StatusLabel;         // what the chosen printer is, or what the server said
+    QLineEdit* FileBox;          // the PDF file's name
+    QPushButton* BrowseButton;   // "Browse...": picks the PDF file
+    QComboBox* PaperBox;         // the paper sizes the chosen printer has
+    QLabel* OrientationLabel;    // says the sheet is always portrait
+    QDialogButtonBox* Buttons;   // OK and Cancel
+    QPushButton* OkButton;       // OK, of Buttons
 
     QPrinter& printer_;
     QString current_; // the queue the printer had when the dialog opened

@@ -11,10 +11,10 @@
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/ui/npc_window.h"
+#include "support/ui/printer_setup_window.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -136,15 +136,6 @@ protected:
     CupsWait() : NpcWindowTest(21, 7, 45, 13) {}
 };
 
-// Waits, as a user would, until the set-up dialog has the server's answer.
-void WaitForQueues(TPrinterSetupDialog* d, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (d->Listing() && t.elapsed() < ms)
-        QTest::qWait(20);
-}
-
 TEST_F(CupsWait, PrintWhileTheServerIsStoppedNamesItAndPrintsNothingThenOrLater)
 {
     if (PrintSupportLoaded())
@@ -202,16 +193,17 @@ TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
     // answering and offers the PDF file only.
     {
         TPrinterSetupDialog dialog(*copy, f);
+        const PrinterSetupWindow setup(&dialog);
         ShowActive(&dialog);
         EXPECT_LT(repaints.Now() - stopped, 500) << "the dialog waited for the server";
         EXPECT_TRUE(dialog.Listing());
-        EXPECT_TRUE(dialog.StatusLabel->text().contains(server.SocketPath())) << dialog.StatusLabel->text().toStdString();
-        WaitForQueues(&dialog, PrintService::kAnswerMs + 3000);
-        ASSERT_FALSE(dialog.Listing());
-        EXPECT_TRUE(dialog.StatusLabel->text().contains(QStringLiteral("(") + server.SocketPath() + ") is not answering"))
-            << dialog.StatusLabel->text().toStdString();
-        EXPECT_EQ(dialog.PrinterBox->count(), 1);
-        EXPECT_EQ(dialog.PrinterBox->currentText(), TPrinterSetupDialog::PdfEntry());
+        const QLabel* status = setup.StatusLabel();
+        EXPECT_TRUE(status->text().contains(server.SocketPath())) << status->text().toStdString();
+        ASSERT_TRUE(setup.WaitForQueues(PrintService::kAnswerMs + 3000));
+        EXPECT_TRUE(status->text().contains(QStringLiteral("(") + server.SocketPath() + ") is not answering"))
+            << status->text().toStdString();
+        EXPECT_EQ(setup.Printers().size(), 1);
+        EXPECT_EQ(setup.PrinterBox()->currentText(), TPrinterSetupDialog::PdfEntry());
     }
     const qint64 listed = repaints.Now();
     EXPECT_PAINTED_THROUGH(repaints, stopped, listed);
@@ -232,10 +224,11 @@ TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
     // Once the server answers again, the dialog lists its queues again.
     {
         TPrinterSetupDialog again(*copy, f);
+        const PrinterSetupWindow setup(&again);
         ShowActive(&again);
-        WaitForQueues(&again, PrintService::kAnswerMs + 3000);
-        EXPECT_EQ(again.PrinterBox->count(), 3);
-        EXPECT_EQ(again.PrinterBox->currentData().toString(), server.QueueName());
+        setup.WaitForQueues(PrintService::kAnswerMs + 3000);
+        EXPECT_EQ(setup.Printers().size(), 3);
+        EXPECT_EQ(setup.ChosenQueue(), server.QueueName());
     }
     Close(f);
 }
@@ -267,10 +260,11 @@ TEST_F(CupsWait, AServerThatNeverAnswersIsNamedAtPrintAndInTheSetupDialog)
     int entries = -1;
     dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) {
         TPrinterSetupDialog dialog(p, f);
+        const PrinterSetupWindow setup(&dialog);
         ShowActive(&dialog);
-        WaitForQueues(&dialog, PrintService::kAnswerMs + 3000);
-        status = dialog.StatusLabel->text();
-        entries = dialog.PrinterBox->count();
+        setup.WaitForQueues(PrintService::kAnswerMs + 3000);
+        status = setup.StatusLabel()->text();
+        entries = int(setup.Printers().size());
     });
     Click(f->PRTSETUP_BTN);
     EXPECT_EQ(dialogs.printerSetups, 1);
@@ -369,14 +363,14 @@ TEST_F(CupsWait, AQueueOfLetterPaperPrintsOnLetter)
     std::vector<QPageSize::PageSizeId> papers;
     dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) {
         TPrinterSetupDialog dialog(p, f);
+        const PrinterSetupWindow setup(&dialog);
         ShowActive(&dialog);
-        WaitForQueues(&dialog, PrintService::kAnswerMs + 3000);
-        auto paper = [&] { return dialog.PaperBox->currentData().value<QPageSize>().id(); };
-        papers.push_back(paper());
-        dialog.PrinterBox->setCurrentIndex(dialog.PrinterBox->findData(QStringLiteral("Quorl_A4")));
-        papers.push_back(paper());
-        dialog.PrinterBox->setCurrentIndex(dialog.PrinterBox->findData(QStringLiteral("Quorl_Letter")));
-        papers.push_back(paper());
+        setup.WaitForQueues(PrintService::kAnswerMs + 3000);
+        papers.push_back(setup.ChosenPaper());
+        setup.ChooseQueue(QStringLiteral("Quorl_A4"));
+        papers.push_back(setup.ChosenPaper());
+        setup.ChooseQueue(QStringLiteral("Quorl_Letter"));
+        papers.push_back(setup.ChosenPaper());
     });
     Click(f->PRTSETUP_BTN);
     EXPECT_EQ(papers, (std::vector<QPageSize::PageSizeId>{QPageSize::Letter, QPageSize::A4, QPageSize::Letter}));

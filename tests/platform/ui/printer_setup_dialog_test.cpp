@@ -6,6 +6,7 @@
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
+#include "support/ui/printer_setup_window.h"
 #include "support/ui/widgets.h"
 
 #include <QAbstractSpinBox>
@@ -25,14 +26,6 @@
 
 namespace {
 
-// The dialog asks the server on a thread of its own; the test waits as a user does.
-void WaitForQueues(TPrinterSetupDialog* d)
-{
-    for (int i = 0; i < 1000 && d->Listing(); ++i)
-        QTest::qWait(10);
-    ASSERT_FALSE(d->Listing()) << "the print server's queues did not come";
-}
-
 const QString kFirst = QStringLiteral("Quorl_Spool");
 const QString kSecond = QStringLiteral("Quorl_Second");
 
@@ -50,22 +43,17 @@ protected:
         printer->setPageSize(QPageSize(QPageSize::Letter));
         printer->setPageOrientation(QPageLayout::Portrait);
         dialog = std::make_unique<TPrinterSetupDialog>(*printer);
+        setup.emplace(dialog.get());
         ShowActive(dialog.get());
-        WaitForQueues(dialog.get());
+        // The dialog asks the server on a thread of its own; the test waits as a user does.
+        ASSERT_TRUE(setup->WaitForQueues(10000)) << "the print server's queues did not come";
     }
     void TearDown() override
     {
+        setup.reset();
         dialog.reset();
         printer.reset();
         client.reset();
-    }
-
-    QStringList Entries() const
-    {
-        QStringList out;
-        for (int i = 0; i < dialog->PrinterBox->count(); ++i)
-            out << dialog->PrinterBox->itemText(i);
-        return out;
     }
 
     ScriptedDialogs dialogs;
@@ -73,23 +61,24 @@ protected:
     std::optional<ScopedCupsClient> client;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<TPrinterSetupDialog> dialog;
+    std::optional<PrinterSetupWindow> setup;
 };
 
 TEST_F(SetupDialog, IsASetUpOfPrinterAndPaperWithoutCopiesOrPagesAndNoPrintButton)
 {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Printer Setup"));
     // The server's queues (the default marked), then the PDF file.
-    QStringList entries = Entries();
+    QStringList entries = setup->Printers();
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries.takeLast(), TPrinterSetupDialog::PdfEntry());
     entries.sort();
     EXPECT_EQ(entries, (QStringList{kSecond, kFirst + QStringLiteral(" (default)")}));
-    EXPECT_EQ(dialog->PrinterBox->currentData().toString(), kFirst); // the printer it was given
+    EXPECT_EQ(setup->ChosenQueue(), kFirst); // the printer it was given
     // The sheet is always portrait: nothing offers another orientation.
     EXPECT_TRUE(dialog->findChildren<QRadioButton*>().isEmpty());
-    EXPECT_TRUE(dialog->OrientationLabel->text().startsWith(QStringLiteral("Portrait")));
-    EXPECT_EQ(dialog->PaperBox->currentData().value<QPageSize>().id(), QPageSize::Letter);
-    EXPECT_FALSE(dialog->FileBox->isEnabled());
+    EXPECT_TRUE(setup->OrientationLabel()->text().startsWith(QStringLiteral("Portrait")));
+    EXPECT_EQ(setup->ChosenPaper(), QPageSize::Letter);
+    EXPECT_FALSE(setup->FileBox()->isEnabled());
     // Confirming says OK, never "Print"; there is no count of copies and no page range.
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
         EXPECT_FALSE(b->text().contains(QStringLiteral("Print"), Qt::CaseInsensitive)) << b->text().toStdString();
@@ -103,20 +92,20 @@ TEST_F(SetupDialog, IsASetUpOfPrinterAndPaperWithoutCopiesOrPagesAndNoPrintButto
 // The queue's description and location come from the print service: text, not markup.
 TEST_F(SetupDialog, TheQueueStatusIsShownAsText)
 {
-    EXPECT_EQ(dialog->StatusLabel->textFormat(), Qt::PlainText);
-    EXPECT_FALSE(dialog->StatusLabel->text().isEmpty());
+    EXPECT_EQ(setup->StatusLabel()->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(setup->StatusLabel()->text().isEmpty());
 }
 
 TEST_F(SetupDialog, OkMakesTheChoiceOfQueueAndPaperKeepsPortraitAndPrintsNothing)
 {
-    dialog->PrinterBox->setFocus();
-    QTest::keyClicks(dialog->PrinterBox, QStringLiteral("Quorl_Se"));
-    ASSERT_EQ(dialog->PrinterBox->currentText(), kSecond);
-    dialog->PaperBox->setFocus();
-    QTest::keyClicks(dialog->PaperBox, QStringLiteral("A4"));
-    ASSERT_EQ(dialog->PaperBox->currentData().value<QPageSize>().id(), QPageSize::A4);
+    setup->PrinterBox()->setFocus();
+    QTest::keyClicks(setup->PrinterBox(), QStringLiteral("Quorl_Se"));
+    ASSERT_EQ(setup->PrinterBox()->currentText(), kSecond);
+    setup->PaperBox()->setFocus();
+    QTest::keyClicks(setup->PaperBox(), QStringLiteral("A4"));
+    ASSERT_EQ(setup->ChosenPaper(), QPageSize::A4);
     printer->setPageOrientation(QPageLayout::Landscape);
-    Click(dialog->OkButton);
+    Click(setup->OkButton());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
     EXPECT_EQ(printer->printerName(), kSecond);
@@ -127,9 +116,8 @@ TEST_F(SetupDialog, OkMakesTheChoiceOfQueueAndPaperKeepsPortraitAndPrintsNothing
 
 TEST_F(SetupDialog, CancelLeavesThePrinterAsItWas)
 {
-    dialog->PrinterBox->setFocus();
-    QTest::keyClick(dialog->PrinterBox, Qt::Key_End); // the PDF file
-    Click(dialog->Buttons->button(QDialogButtonBox::Cancel));
+    setup->ChoosePdf();
+    Click(setup->CancelButton());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
     EXPECT_EQ(printer->printerName(), kFirst);
@@ -142,18 +130,17 @@ TEST_F(SetupDialog, APdfFileNeedsANameAndOkWritesNoFile)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-    dialog->PrinterBox->setFocus();
-    QTest::keyClick(dialog->PrinterBox, Qt::Key_End);
-    ASSERT_EQ(dialog->PrinterBox->currentText(), TPrinterSetupDialog::PdfEntry());
-    ASSERT_TRUE(dialog->FileBox->isEnabled());
-    EXPECT_FALSE(dialog->FileBox->text().isEmpty()); // a name to start from
-    dialog->FileBox->setFocus();
-    dialog->FileBox->selectAll();
-    QTest::keyClick(dialog->FileBox, Qt::Key_Delete);
-    EXPECT_FALSE(dialog->OkButton->isEnabled());
-    QTest::keyClicks(dialog->FileBox, pdf);
-    EXPECT_TRUE(dialog->OkButton->isEnabled());
-    Click(dialog->OkButton);
+    setup->ChoosePdf();
+    ASSERT_EQ(setup->PrinterBox()->currentText(), TPrinterSetupDialog::PdfEntry());
+    ASSERT_TRUE(setup->FileBox()->isEnabled());
+    EXPECT_FALSE(setup->FileBox()->text().isEmpty()); // a name to start from
+    setup->FileBox()->setFocus();
+    setup->FileBox()->selectAll();
+    QTest::keyClick(setup->FileBox(), Qt::Key_Delete);
+    EXPECT_FALSE(setup->OkButton()->isEnabled());
+    QTest::keyClicks(setup->FileBox(), pdf);
+    EXPECT_TRUE(setup->OkButton()->isEnabled());
+    Click(setup->OkButton());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
     EXPECT_EQ(printer->outputFileName(), pdf);
@@ -198,13 +185,10 @@ TEST_F(SetupDialog, ATypedExistingFileIsReplacedOnlyWhenTheUserSaysSo)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("the last session's sheet");
     }
-    dialog->PrinterBox->setFocus();
-    QTest::keyClick(dialog->PrinterBox, Qt::Key_End);
-    dialog->FileBox->setFocus();
-    dialog->FileBox->selectAll();
-    QTest::keyClicks(dialog->FileBox, pdf);
+    setup->ChoosePdf();
+    setup->TypeFile(pdf);
 
-    Click(dialog->OkButton); // answered No
+    Click(setup->OkButton()); // answered No
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_TRUE(dialogs.questions[0].contains(pdf)) << dialogs.questions[0].toStdString();
     EXPECT_TRUE(dialog->isVisible());
@@ -214,7 +198,7 @@ TEST_F(SetupDialog, ATypedExistingFileIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(kept.readAll(), QByteArray("the last session's sheet"));
 
     dialogs.AnswerQuestion(true);
-    Click(dialog->OkButton);
+    Click(setup->OkButton());
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(printer->outputFileName(), pdf);
@@ -225,15 +209,12 @@ TEST_F(SetupDialog, AFolderTypedAsThePdfFileIsRefusedByName)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("sheets"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    dialog->PrinterBox->setFocus();
-    QTest::keyClick(dialog->PrinterBox, Qt::Key_End);
+    setup->ChoosePdf();
     for (const QString& typed : {folder, dir.filePath(QStringLiteral("new")) + u'/'}) {
         SCOPED_TRACE(typed.toStdString());
         dialogs.messages.clear();
-        dialog->FileBox->setFocus();
-        dialog->FileBox->selectAll();
-        QTest::keyClicks(dialog->FileBox, typed);
-        Click(dialog->OkButton);
+        setup->TypeFile(typed);
+        Click(setup->OkButton());
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("\"") + typed + u'"')) << dialogs.messages[0].toStdString();
         EXPECT_TRUE(dialog->isVisible());
@@ -248,10 +229,10 @@ TEST_F(SetupDialog, AFolderTypedAsThePdfFileIsRefusedByName)
 // stays, and the printer keeps its queue.
 TEST_F(SetupDialog, AQueueGoneSinceTheListCameIsNamedAndTheDialogStays)
 {
-    dialog->PrinterBox->setCurrentIndex(dialog->PrinterBox->findData(kSecond));
+    setup->ChooseQueue(kSecond);
     QString why;
     ASSERT_TRUE(server->DeleteQueue(kSecond, &why)) << why.toStdString();
-    Click(dialog->OkButton);
+    Click(setup->OkButton());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("\"") + kSecond + QStringLiteral("\" is no longer installed")))
         << dialogs.messages[0].toStdString();
