@@ -18,6 +18,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/main_window.h"
 #include "support/ui/widgets.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ void MainWindow()
     ShowActive(form);
     QTest::qWait(300); // a tick of the clock panel reads the lock keys
     Save(form, QStringLiteral("main"));
-    Click(form->PanelClock1);
+    Click(MainWindowPage(form).ClockPanel());
     QTest::qWait(300);
     Save(form, QStringLiteral("main-resources"));
     form->close();
