@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+class QPainter;
+class QTimer;
+
 enum TPanelMode { pmClock, pmResources };
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
 
@@ -28,9 +31,6 @@ struct PanelBox {
 // Num, Caps and Scroll Lock boxes (a lock box no wider than two bevels is not
 // drawn); in the resources mode the graphics, system and user boxes.
 std::vector<PanelBox> PanelBoxes(TPanelMode mode, int width, int clockWidth, int space, int bevelWidth);
-
-class QPainter;
-class QTimer;
 
 class TPanelClock : public QWidget {
     Q_OBJECT
