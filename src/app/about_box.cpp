@@ -142,15 +142,16 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent)
         ValueRow(FreeDisk, Label9),
         {ckButton, Button1, QRect(118, 280, 62, 26), "OK"},
     });
+    // Each control carries its design name as its object name.
     const std::pair<QWidget*, const char*> names[] = {
-        {Panel1, "Panel1"},         {ProgramIcon, "ProgramIcon"},     {ProductName, "ProductName"},
-        {Version, "Version"},       {Copyright, "Copyright"},         {Comments, "Comments"},
-        {Label8, "Label8"},         {UserName, "UserName"},           {Label10, "Label10"},
-        {CompanyName, "CompanyName"}, {Label1, "Label1"},             {WinVersion, "WinVersion"},
-        {Label2, "Label2"},         {DosVersion, "DosVersion"},       {Label3, "Label3"},
-        {Coprocessor, "Coprocessor"}, {Label4, "Label4"},             {CPU, "CPU"},
-        {Label5, "Label5"},         {FreeMemory, "FreeMemory"},       {Label6, "Label6"},
-        {FreeResources, "FreeResources"}, {Label9, "Label9"},         {FreeDisk, "FreeDisk"},
+        {Panel1, "Panel1"},   {ProgramIcon, "ProgramIcon"},     {ProductName, "ProductName"},
+        {Version, "Version"}, {Copyright, "Copyright"},         {Comments, "Comments"},
+        {Label8, "Label8"},   {UserName, "UserName"},           {Label10, "Label10"},
+        {Label1, "Label1"},   {CompanyName, "CompanyName"},     {WinVersion, "WinVersion"},
+        {Label2, "Label2"},   {DosVersion, "DosVersion"},       {Label3, "Label3"},
+        {Label4, "Label4"},   {Coprocessor, "Coprocessor"},     {CPU, "CPU"},
+        {Label5, "Label5"},   {FreeMemory, "FreeMemory"},       {Label6, "Label6"},
+        {Label9, "Label9"},   {FreeResources, "FreeResources"}, {FreeDisk, "FreeDisk"},
         {Button1, "Button1"},
     };
     for (const auto& [control, name] : names)

@@ -118,13 +118,14 @@ void TDM_FORM::BuildControls()
         {ckOwn, PanelClock1, QRect(199, 390, 238, 29), "", "Click to see system resources", {}, {},
          [](QWidget* parent) -> QWidget* { return new TPanelClock(parent); }},
     });
+    // Each control carries its design name as its object name.
     const std::pair<QWidget*, const char*> names[] = {
-        {Panel2, "Panel2"},           {ABOUTSPD_BTN, "ABOUTSPD_BTN"}, {INFOSPD_BTN, "INFOSPD_BTN"},
+        {Panel2, "Panel2"},         {ABOUTSPD_BTN, "ABOUTSPD_BTN"},   {INFOSPD_BTN, "INFOSPD_BTN"},
         {SpeedButton2, "SpeedButton2"}, {NPCSPD_BTN, "NPCSPD_BTN"},   {COMBATSPD_BTN, "COMBATSPD_BTN"},
         {QUITSPD_BTN, "QUITSPD_BTN"}, {Bevel1, "Bevel1"},             {Image1, "Image1"},
-        {Panel1, "Panel1"},           {CMD_BEVEL, "CMD_BEVEL"},       {COMBAT_BTN, "COMBAT_BTN"},
-        {BitBtn2, "BitBtn2"},         {DIE_BTN, "DIE_BTN"},           {BitBtn3, "BitBtn3"},
-        {BitBtn5, "BitBtn5"},         {UTIL_BTN, "UTIL_BTN"},         {CLOSE_BTN, "CLOSE_BTN"},
+        {Panel1, "Panel1"},         {CMD_BEVEL, "CMD_BEVEL"},         {COMBAT_BTN, "COMBAT_BTN"},
+        {BitBtn2, "BitBtn2"},       {DIE_BTN, "DIE_BTN"},             {BitBtn3, "BitBtn3"},
+        {BitBtn5, "BitBtn5"},       {UTIL_BTN, "UTIL_BTN"},           {CLOSE_BTN, "CLOSE_BTN"},
         {PanelClock1, "PanelClock1"},
     };
     for (const auto& [control, name] : names)
