@@ -20,6 +20,7 @@
 #include "support/fixtures.h"
 #include "support/ui/combat_window.h"
 #include "support/ui/dice_window.h"
+#include "support/ui/main_window.h"
 #include "support/ui/widgets.h"
 
 #include <QDir>
@@ -96,7 +97,7 @@ void MainWindow()
     ShowActive(form);
     QTest::qWait(300); // a tick of the clock panel reads the lock keys
     Save(form, QStringLiteral("main"));
-    Click(form->PanelClock1);
+    Click(MainWindowPage(form).ClockPanel());
     QTest::qWait(300);
     Save(form, QStringLiteral("main-resources"));
     form->close();

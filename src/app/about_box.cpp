@@ -3,6 +3,7 @@
 #include "app/quorl_art.h"
 #include "platform/system_figures.h"
 #include "platform/ui/accessible.h"
+#include "platform/ui/control_table.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -67,13 +69,32 @@ QLabel* MakeCaption(QWidget* parent, int x, int y, const QString& text)
     return l;
 }
 
+// A text of the product panel `panel`, at `rect` inside it.
+TControlRow PanelTextRow(TKeptIn keptIn, QWidget* const& panel, const QRect& rect, const char* text, bool bold)
+{
+    return {ckOwn, keptIn, rect, text, "", {}, {}, [&panel, rect, text, bold](QWidget*) -> QWidget* {
+                return MakeText(panel, rect, QString::fromUtf8(text), bold);
+            }};
+}
+
+// A caption of the report, as wide as its text, its top-left corner at `pos`.
+TControlRow CaptionRow(TKeptIn keptIn, QPoint pos, const char* text)
+{
+    // A rectangle of no size: the caption keeps the size it took from its text.
+    return {ckOwn, keptIn, QRect(pos, QSize(0, 0)), text, "", {}, {}, [pos, text](QWidget* parent) -> QWidget* {
+                return MakeCaption(parent, pos.x(), pos.y(), QString::fromUtf8(text));
+            }};
+}
+
 // A value label: empty at first and as wide as its design, whatever its text; it is
 // read together with its caption ("User: Dana").
-QLabel* MakeValue(QWidget* parent, QLabel* caption)
+TControlRow ValueRow(TKeptIn keptIn, QLabel* const& caption)
 {
-    auto* value = new TValueLabel(parent);
-    value->SetCaption(caption);
-    return MakeText(parent, QRect(128, caption->y(), 164, 13), QString(), false, value);
+    return {ckOwn, keptIn, QRect(), "", "", {}, {}, [&caption](QWidget* parent) -> QWidget* {
+                auto* value = new TValueLabel(parent);
+                value->SetCaption(caption);
+                return MakeText(parent, QRect(128, caption->y(), 164, 13), QString(), false, value);
+            }};
 }
 
 QString VersionText(const VersionNumber& v) { return QString::number(v.Major) + u'.' + QString::number(v.Minor); }
@@ -88,39 +109,56 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent)
     setFont(PixelFont(QStringLiteral("System"), 13));
     setFixedSize(298, 313);
 
-    Panel1 = new DoubleBevelPanel(this);
-    Panel1->setGeometry(8, 8, 281, 93);
-    ProgramIcon = new QLabel(Panel1);
-    ProgramIcon->setGeometry(8, 8, 32, 32);
-    ProgramIcon->setScaledContents(true);
-    ProductName = MakeText(Panel1, QRect(56, 8, 189, 13), QStringLiteral("Product Name"), true);
-    Version = MakeText(Panel1, QRect(56, 28, 217, 13), QStringLiteral("Version"), false);
-    Copyright = MakeText(Panel1, QRect(8, 52, 265, 13), QStringLiteral("Copyright"), false);
-    Comments = MakeText(Panel1, QRect(8, 72, 265, 13), QStringLiteral("Comments"), false);
+    MakeControls(this, {
+        {ckOwn, Panel1, QRect(8, 8, 281, 93), "", "", {}, {}, [](QWidget* parent) -> QWidget* {
+             return new DoubleBevelPanel(parent);
+         }},
+        {ckOwn, ProgramIcon, QRect(8, 8, 32, 32), "", "", {}, {}, [this](QWidget*) -> QWidget* {
+             auto* icon = new QLabel(Panel1);
+             icon->setScaledContents(true);
+             return icon;
+         }},
+        PanelTextRow(ProductName, Panel1, QRect(56, 8, 189, 13), "Product Name", true),
+        PanelTextRow(Version, Panel1, QRect(56, 28, 217, 13), "Version", false),
+        PanelTextRow(Copyright, Panel1, QRect(8, 52, 265, 13), "Copyright", false),
+        PanelTextRow(Comments, Panel1, QRect(8, 72, 265, 13), "Comments", false),
+        CaptionRow(Label8, {12, 112}, "User:"),
+        ValueRow(UserName, Label8),
+        CaptionRow(Label10, {12, 128}, "Company:"),
+        ValueRow(CompanyName, Label10),
+        CaptionRow(Label1, {12, 152}, "Windows Version:"),
+        ValueRow(WinVersion, Label1),
+        CaptionRow(Label2, {12, 168}, "DOS Version:"),
+        ValueRow(DosVersion, Label2),
+        CaptionRow(Label3, {12, 184}, "Coprocessor:"),
+        ValueRow(Coprocessor, Label3),
+        CaptionRow(Label4, {12, 200}, "CPU:"),
+        ValueRow(CPU, Label4),
+        CaptionRow(Label5, {12, 224}, "Free Memory:"),
+        ValueRow(FreeMemory, Label5),
+        CaptionRow(Label6, {12, 240}, "Free Resources:"),
+        ValueRow(FreeResources, Label6),
+        CaptionRow(Label9, {12, 256}, "Free Disk Space:"),
+        ValueRow(FreeDisk, Label9),
+        {ckButton, Button1, QRect(118, 280, 62, 26), "OK"},
+    });
+    // Each control carries its design name as its object name.
+    const std::pair<QWidget*, const char*> names[] = {
+        {Panel1, "Panel1"},   {ProgramIcon, "ProgramIcon"},     {ProductName, "ProductName"},
+        {Version, "Version"}, {Copyright, "Copyright"},         {Comments, "Comments"},
+        {Label8, "Label8"},   {UserName, "UserName"},           {Label10, "Label10"},
+        {Label1, "Label1"},   {CompanyName, "CompanyName"},     {WinVersion, "WinVersion"},
+        {Label2, "Label2"},   {DosVersion, "DosVersion"},       {Label3, "Label3"},
+        {Label4, "Label4"},   {Coprocessor, "Coprocessor"},     {CPU, "CPU"},
+        {Label5, "Label5"},   {FreeMemory, "FreeMemory"},       {Label6, "Label6"},
+        {Label9, "Label9"},   {FreeResources, "FreeResources"}, {FreeDisk, "FreeDisk"},
+        {Button1, "Button1"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
+
     Comments->setWordWrap(true);
-
-    Label8 = MakeCaption(this, 12, 112, QStringLiteral("User:"));
-    UserName = MakeValue(this, Label8);
-    Label10 = MakeCaption(this, 12, 128, QStringLiteral("Company:"));
-    CompanyName = MakeValue(this, Label10);
-    Label1 = MakeCaption(this, 12, 152, QStringLiteral("Windows Version:"));
-    WinVersion = MakeValue(this, Label1);
-    Label2 = MakeCaption(this, 12, 168, QStringLiteral("DOS Version:"));
-    DosVersion = MakeValue(this, Label2);
-    Label3 = MakeCaption(this, 12, 184, QStringLiteral("Coprocessor:"));
-    Coprocessor = MakeValue(this, Label3);
-    Label4 = MakeCaption(this, 12, 200, QStringLiteral("CPU:"));
-    CPU = MakeValue(this, Label4);
-    Label5 = MakeCaption(this, 12, 224, QStringLiteral("Free Memory:"));
-    FreeMemory = MakeValue(this, Label5);
-    Label6 = MakeCaption(this, 12, 240, QStringLiteral("Free Resources:"));
-    FreeResources = MakeValue(this, Label6);
-    Label9 = MakeCaption(this, 12, 256, QStringLiteral("Free Disk Space:"));
-    FreeDisk = MakeValue(this, Label9);
-
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setFont(PixelFont(QStringLiteral("System"), 13, true));
-    Button1->setGeometry(118, 280, 62, 26);
     Button1->setDefault(true);
     Bind(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }

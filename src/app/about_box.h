@@ -20,23 +20,35 @@ class TAboutBox : public TForm {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    QWidget* Panel1; // the double bevel around the icon and the product texts
-    QLabel* ProgramIcon;
-    QLabel* ProductName;
-    QLabel* Version;
-    QLabel* Copyright;
-    QLabel* Comments;
-    // Label<n>: each figure's caption, beside the value it names.
-    QLabel *Label8, *UserName;
-    QLabel *Label10, *CompanyName;
-    QLabel *Label1, *WinVersion;
-    QLabel *Label2, *DosVersion;
-    QLabel *Label3, *Coprocessor;
-    QLabel *Label4, *CPU;
-    QLabel *Label5, *FreeMemory;
-    QLabel *Label6, *FreeResources;
-    QLabel *Label9, *FreeDisk;
-    QPushButton* Button1;
+private:
+    friend class TAboutBoxDlg; // fills the box it opens
+
+    QWidget* Panel1;      // the double bevel around the icon and the product texts
+    QLabel* ProgramIcon;  // the program's icon, 32 pixels square
+    QLabel* ProductName;  // the product's name, bold
+    QLabel* Version;      // its version
+    QLabel* Copyright;    // its copyright line
+    QLabel* Comments;     // its contact line
+    // The machine's report: each caption beside the value it names.
+    QLabel* Label8;       // "User:"
+    QLabel* UserName;
+    QLabel* Label10;      // "Company:"
+    QLabel* CompanyName;
+    QLabel* Label1;       // "Windows Version:"
+    QLabel* WinVersion;
+    QLabel* Label2;       // "DOS Version:"
+    QLabel* DosVersion;
+    QLabel* Label3;       // "Coprocessor:"
+    QLabel* Coprocessor;
+    QLabel* Label4;       // "CPU:"
+    QLabel* CPU;
+    QLabel* Label5;       // "Free Memory:"
+    QLabel* FreeMemory;
+    QLabel* Label6;       // "Free Resources:"
+    QLabel* FreeResources;
+    QLabel* Label9;       // "Free Disk Space:"
+    QLabel* FreeDisk;
+    QPushButton* Button1; // "OK": closes the box
 };
 
 class TAboutBoxDlg : public QObject {

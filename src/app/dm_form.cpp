@@ -29,31 +29,35 @@
 namespace {
 TDM_FORM* mainWindow = nullptr;
 
-QToolButton* SpeedButton(QWidget* bar, int left, const QString& hint, Glyph glyph)
+// A speed button of the icon bar: a glyph, 34 pixels square, 7 below the bar's top.
+TControlRow IconRow(TKeptIn keptIn, QFrame* const& bar, int left, const char* hint, Glyph glyph)
 {
-    auto* b = new QToolButton(bar);
-    b->setGeometry(left, 7, 34, 34);
-    b->setToolTip(hint);
-    // A picture says nothing to a screen reader: the hint is also its name.
-    b->setAccessibleName(hint);
-    b->setIcon(GlyphIcon(glyph, 26));
-    b->setIconSize(QSize(26, 26));
-    // A click leaves the focus where it was, as a speed button's does; Tab reaches it,
-    // since the about box and the information window open from nowhere else.
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
+    return {ckOwn, keptIn, QRect(left, 7, 34, 34), "", hint, {}, {}, [&bar, hint, glyph](QWidget*) -> QWidget* {
+                auto* b = new QToolButton(bar);
+                // A picture says nothing to a screen reader: the hint is also its name.
+                b->setAccessibleName(QString::fromUtf8(hint));
+                b->setIcon(GlyphIcon(glyph, 26));
+                b->setIconSize(QSize(26, 26));
+                // A click leaves the focus where it was, as a speed button's does; Tab
+                // reaches it, since the about box and the information window open from
+                // nowhere else.
+                b->setFocusPolicy(Qt::TabFocus);
+                return b;
+            }};
 }
 
-QPushButton* CommandButton(QWidget* parent, int left, const QString& caption, const QString& hint, Glyph glyph)
+// A button of the command row: a glyph and a caption, 77 x 36 pixels, 339 from the top.
+TControlRow CommandRow(TKeptIn keptIn, int left, const char* caption, const char* hint, Glyph glyph)
 {
-    auto* b = new QPushButton(GlyphIcon(glyph, 16), caption, parent);
-    b->setGeometry(left, 339, 77, 36);
-    b->setIconSize(QSize(16, 16));
-    b->setToolTip(hint);
-    b->setAccessibleName(caption.trimmed()); // "   DICE" is read as "DICE"
-    b->setFont(PixelFont(QStringLiteral("Arial"), 11, true));
-    b->setAutoDefault(false);
-    return b;
+    return {ckOwn, keptIn, QRect(left, 339, 77, 36), caption, hint, {}, {}, [caption, glyph](QWidget* parent) -> QWidget* {
+                const QString text = QString::fromUtf8(caption);
+                auto* b = new QPushButton(GlyphIcon(glyph, 16), text, parent);
+                b->setIconSize(QSize(16, 16));
+                b->setAccessibleName(text.trimmed()); // "   DICE" is read as "DICE"
+                b->setFont(PixelFont(QStringLiteral("Arial"), 11, true));
+                b->setAutoDefault(false);
+                return b;
+            }};
 }
 } // namespace
 
@@ -82,36 +86,52 @@ TDM_FORM::TDM_FORM() : TForm(nullptr), settings_(MakeSettings())
     ABOUT_DM->Copyright = kQuorlCopyright;
     ABOUT_DM->Comments = kQuorlContact;
 
-    Panel2 = new QFrame(this);
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setGeometry(0, 0, 640, 49);
-    ABOUTSPD_BTN = SpeedButton(Panel2, 8, QStringLiteral("About Quorl"), Glyph::About);
-    INFOSPD_BTN = SpeedButton(Panel2, 45, QStringLiteral("Quorl Information"), Glyph::Info);
-    SpeedButton2 = SpeedButton(Panel2, 82, QStringLiteral("Roll Dice"), Glyph::Dice);
-    NPCSPD_BTN = SpeedButton(Panel2, 119, QStringLiteral("NPC Generation"), Glyph::Npc);
-    COMBATSPD_BTN = SpeedButton(Panel2, 156, QStringLiteral("COMBAT!"), Glyph::Combat);
-    QUITSPD_BTN = SpeedButton(Panel2, 591, QStringLiteral("Quit Quorl"), Glyph::Quit);
+    BuildControls();
+    BindControls();
+}
 
-    Bevel1 = MakeBevel(this, QRect(33, 70, 217, 145), true);
-    Image1 = new QLabel(this);
-    Image1->setGeometry(65, 82, 154, 64);
-    Image1->setScaledContents(true);
+void TDM_FORM::BuildControls()
+{
+    MakeControls(this, {
+        {ckOwn, Panel2, QRect(0, 0, 640, 49), "", "", {}, {}, [](QWidget* parent) -> QWidget* {
+             auto* bar = new QFrame(parent);
+             bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+             return bar;
+         }},
+        IconRow(ABOUTSPD_BTN, Panel2, 8, "About Quorl", Glyph::About),
+        IconRow(INFOSPD_BTN, Panel2, 45, "Quorl Information", Glyph::Info),
+        IconRow(SpeedButton2, Panel2, 82, "Roll Dice", Glyph::Dice),
+        IconRow(NPCSPD_BTN, Panel2, 119, "NPC Generation", Glyph::Npc),
+        IconRow(COMBATSPD_BTN, Panel2, 156, "COMBAT!", Glyph::Combat),
+        IconRow(QUITSPD_BTN, Panel2, 591, "Quit Quorl", Glyph::Quit),
+        {ckRaisedBevel, Bevel1, QRect(33, 70, 217, 145)},
+        {ckPicture, Image1, QRect(65, 82, 154, 64)},
+        {ckBanner, Panel1, QRect(46, 155, 192, 47)},
+        {ckRaisedBevel, CMD_BEVEL, QRect(17, 332, 595, 50)},
+        CommandRow(COMBAT_BTN, 31, "Combat", "COMBAT! MONSTER TRACKING....", Glyph::Combat),
+        CommandRow(BitBtn2, 113, "NPC Gen", "Auto Rollup of Players/NPCs", Glyph::Npc),
+        CommandRow(DIE_BTN, 195, "   DICE", "Computerized Die Roller", Glyph::Dice),
+        CommandRow(BitBtn3, 277, "ROOM Gen", "Still Under Development", Glyph::Room),
+        CommandRow(BitBtn5, 359, "Reference", "Still Under Development", Glyph::Reference),
+        CommandRow(UTIL_BTN, 441, "Utilities", "Miscellaneous Quorl Utilities", Glyph::Utilities),
+        CommandRow(CLOSE_BTN, 523, "CLOSE", "Quit Quorl", Glyph::Close),
+        {ckOwn, PanelClock1, QRect(199, 390, 238, 29), "", "Click to see system resources", {}, {},
+         [](QWidget* parent) -> QWidget* { return new TPanelClock(parent); }},
+    });
+    // Each control carries its design name as its object name.
+    const std::pair<QWidget*, const char*> names[] = {
+        {Panel2, "Panel2"},         {ABOUTSPD_BTN, "ABOUTSPD_BTN"},   {INFOSPD_BTN, "INFOSPD_BTN"},
+        {SpeedButton2, "SpeedButton2"}, {NPCSPD_BTN, "NPCSPD_BTN"},   {COMBATSPD_BTN, "COMBATSPD_BTN"},
+        {QUITSPD_BTN, "QUITSPD_BTN"}, {Bevel1, "Bevel1"},             {Image1, "Image1"},
+        {Panel1, "Panel1"},         {CMD_BEVEL, "CMD_BEVEL"},         {COMBAT_BTN, "COMBAT_BTN"},
+        {BitBtn2, "BitBtn2"},       {DIE_BTN, "DIE_BTN"},             {BitBtn3, "BitBtn3"},
+        {BitBtn5, "BitBtn5"},       {UTIL_BTN, "UTIL_BTN"},           {CLOSE_BTN, "CLOSE_BTN"},
+        {PanelClock1, "PanelClock1"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
+
     Image1->setPixmap(LogoPicture(QSize(154, 64)));
-    Panel1 = MakePanel(this, QRect(46, 155, 192, 47), QStringLiteral("Quorl 1.2"), kRed);
-    Panel1->setFont(PixelFont(QStringLiteral("Arial"), 32, true, true));
-    SetTextColor(Panel1, Qt::black);
-
-    CMD_BEVEL = MakeBevel(this, QRect(17, 332, 595, 50), true);
-    COMBAT_BTN = CommandButton(this, 31, QStringLiteral("Combat"), QStringLiteral("COMBAT! MONSTER TRACKING...."), Glyph::Combat);
-    BitBtn2 = CommandButton(this, 113, QStringLiteral("NPC Gen"), QStringLiteral("Auto Rollup of Players/NPCs"), Glyph::Npc);
-    DIE_BTN = CommandButton(this, 195, QStringLiteral("   DICE"), QStringLiteral("Computerized Die Roller"), Glyph::Dice);
-    BitBtn3 = CommandButton(this, 277, QStringLiteral("ROOM Gen"), QStringLiteral("Still Under Development"), Glyph::Room);
-    BitBtn5 = CommandButton(this, 359, QStringLiteral("Reference"), QStringLiteral("Still Under Development"), Glyph::Reference);
-    UTIL_BTN = CommandButton(this, 441, QStringLiteral("Utilities"), QStringLiteral("Miscellaneous Quorl Utilities"), Glyph::Utilities);
-    CLOSE_BTN = CommandButton(this, 523, QStringLiteral("CLOSE"), QStringLiteral("Quit Quorl"), Glyph::Close);
-
-    PanelClock1 = new TPanelClock(this);
-    PanelClock1->setGeometry(199, 390, 238, 29);
     PanelClock1->SetBevel(bvRaised);
     PanelClock1->SetBevelWidth(3);
     PanelClock1->SetSpace(2);
@@ -119,9 +139,11 @@ TDM_FORM::TDM_FORM() : TForm(nullptr), settings_(MakeSettings())
     PanelClock1->SetFontColor(kBlue);
     PanelClock1->SetAlertFont(PixelFont(QStringLiteral("Times New Roman"), 13), kRed);
     PanelClock1->SetAlertLevel(15);
-    PanelClock1->SetHint(QStringLiteral("Click to see system resources"));
     PanelClock1->SetHint2(QStringLiteral("Click to see clock"));
+}
 
+void TDM_FORM::BindControls()
+{
     // Left to right along the icon bar, then the command row, then the clock; the
     // window still opens with the focus on the first command button.
     ChainTabOrder({ABOUTSPD_BTN, INFOSPD_BTN, SpeedButton2, NPCSPD_BTN, COMBATSPD_BTN, QUITSPD_BTN, COMBAT_BTN, BitBtn2,

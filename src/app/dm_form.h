@@ -24,30 +24,6 @@ public:
     TIniEditor& QUORL_INI() { return *QUORL_INI_; }
     int16_t PrinterFontSize() const { return printerFontSize_; }
 
-    // Icon bar.
-    QFrame* Panel2; // the icon bar itself
-    QToolButton* ABOUTSPD_BTN;
-    QToolButton* INFOSPD_BTN;
-    QToolButton* SpeedButton2; // "Roll Dice": opens the dice roller
-    QToolButton* NPCSPD_BTN;
-    QToolButton* COMBATSPD_BTN;
-    QToolButton* QUITSPD_BTN;
-    // Logo area.
-    QFrame* Bevel1; // the frame around the logo
-    QLabel* Image1; // the logo
-    QLabel* Panel1; // "Quorl 1.2" under the logo
-    // Command row.
-    QFrame* CMD_BEVEL;
-    QPushButton* COMBAT_BTN;
-    QPushButton* BitBtn2; // "NPC Gen": opens the NPC generator
-    QPushButton* DIE_BTN;
-    QPushButton* BitBtn3; // "ROOM Gen": kept for a future tool, does nothing
-    QPushButton* BitBtn5; // "Reference": kept for a future tool, does nothing
-    QPushButton* UTIL_BTN;
-    QPushButton* CLOSE_BTN;
-    TPanelClock* PanelClock1;
-    TAboutBoxDlg* ABOUT_DM;
-
 protected:
     void FormShow() override;
     void FormActivate() override;
@@ -55,6 +31,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void BuildControls();
+    void BindControls();
     void ABOUTSPD_BTNClick();
     void INFOSPD_BTNClick();
     // One handler per tool: the icon bar and the command row open the same ones.
@@ -65,8 +43,32 @@ private:
     void CLOSE_BTNClick();
     TSettingsTable MakeSettings();
 
-    TIniEditor* QUORL_INI_;
-    TPlacement* DM_POS;
+    // The icon bar along the top.
+    QFrame* Panel2;              // the bar itself, as wide as the window
+    QToolButton* ABOUTSPD_BTN;   // "About Quorl": the about box
+    QToolButton* INFOSPD_BTN;    // "Quorl Information": the information window
+    QToolButton* SpeedButton2;   // "Roll Dice": the dice roller
+    QToolButton* NPCSPD_BTN;     // "NPC Generation": the NPC generator
+    QToolButton* COMBATSPD_BTN;  // "COMBAT!": the combat tracker
+    QToolButton* QUITSPD_BTN;    // "Quit Quorl": closes the window
+    // The logo area.
+    QFrame* Bevel1;              // the raised frame around the logo
+    QLabel* Image1;              // the logo picture
+    QLabel* Panel1;              // the red "Quorl 1.2" banner under the logo
+    // The command row.
+    QFrame* CMD_BEVEL;           // the raised frame behind the row
+    QPushButton* COMBAT_BTN;     // "Combat": the combat tracker
+    QPushButton* BitBtn2;        // "NPC Gen": the NPC generator
+    QPushButton* DIE_BTN;        // "   DICE": the dice roller
+    QPushButton* BitBtn3;        // "ROOM Gen": kept for a future tool, does nothing
+    QPushButton* BitBtn5;        // "Reference": kept for a future tool, does nothing
+    QPushButton* UTIL_BTN;       // "Utilities": the utilities window
+    QPushButton* CLOSE_BTN;      // "CLOSE": closes the window
+    TPanelClock* PanelClock1;    // the clock and resources panel below the row
+
+    TIniEditor* QUORL_INI_;      // the program's one settings store
+    TPlacement* DM_POS;          // the window's place, in section "DM_FORM"
+    TAboutBoxDlg* ABOUT_DM;      // the about box's texts
     int16_t printerFontSize_ = 0;
     bool centred_ = false;
     const TSettingsTable settings_;

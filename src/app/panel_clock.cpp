@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 #include <algorithm>
 #include <mutex>
 
@@ -123,10 +124,15 @@ TPanelClock::TPanelClock(QWidget* owner)
     setToolTip(QStringLiteral("Click to see system resources"));
     setMinimumWidth(clockWidth_);
     setGeometry(0, 0, 219, 16);
-    timer_.setInterval(kTickMs);
-    Bind(&timer_, &QTimer::timeout, this, &TPanelClock::Tick);
-    timer_.start();
+    timer_ = new QTimer(this);
+    timer_->setInterval(kTickMs);
+    Bind(timer_, &QTimer::timeout, this, &TPanelClock::Tick);
+    timer_->start();
 }
+
+QFont TPanelClock::AlertFont() const { return alertMatchFont_ ? font() : alertFont_; }
+
+QColor TPanelClock::AlertColor() const { return alertMatchFont_ ? QColor(Qt::red) : alertColor_; }
 
 void TPanelClock::SetAlertFont(const QFont& font, const QColor& color)
 {
@@ -146,12 +152,13 @@ void TPanelClock::SetAlertLevel(int level)
 
 void TPanelClock::SetAlertMatchFont(bool match)
 {
-    alertMatchFont_ = match;
-    if (match) {
+    if (alertMatchFont_ && !match) {
         alertFont_ = font();
         alertColor_ = Qt::red;
-        update();
     }
+    alertMatchFont_ = match;
+    if (match)
+        update();
 }
 
 void TPanelClock::SetBevel(TPanelBevel bevel)
@@ -204,7 +211,9 @@ void TPanelClock::Refresh(bool force)
 {
     if (mode_ == pmClock) {
         const uint16_t keys = SystemFigures::Instance().LockKeys() & (LockKey::Num | LockKey::Caps | LockKey::Scroll);
-        if (force || TimeText() != lastTimeText_ || keys != lastLockKeys_) {
+        const QString time = TimeText();
+        if (force || time != lastTimeText_ || keys != lastLockKeys_) {
+            lastTimeText_ = time;
             lastLockKeys_ = keys;
             repaint();
             AnnounceDisplay(false);
@@ -330,80 +339,81 @@ bool TPanelClock::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void TPanelClock::showEvent(QShowEvent* event)
+{
+    // What the first paint shows, before the first tick.
+    lastTimeText_ = TimeText();
+    QWidget::showEvent(event);
+}
+
 void TPanelClock::paintEvent(QPaintEvent*)
 {
-    drawing_.clear();
     QPainter painter(this);
-    const QRect R = rect();
-    const QColor panelColor = Color();
     // The background under and between the boxes.
-    painter.fillRect(R, panelColor);
-
-    const QColor highlight = palette().color(QPalette::Light);
-    const QColor shadow = palette().color(QPalette::Dark);
-    const QColor topLeft = bevel_ == bvRaised ? highlight : shadow;
-    const QColor bottomRight = bevel_ == bvRaised ? shadow : highlight;
-
-    auto drawBox = [&](const PanelBox& box, const QString& text, const QFont& font, const QColor& color) {
-        int l = box.Left, t = R.top(), r = box.Right, b = R.bottom() + 1;
-        drawing_.push_back({QRect(l, t, r - l, b - t), text, font, color});
-        if (bevel_ != bvNone) {
-            int fl = l, ft = t, fr = r, fb = b;
-            for (int i = 0; i < bevelWidth_ && fr - fl > 0 && fb - ft > 0; ++i) {
-                painter.fillRect(fl, ft, fr - fl - 1, 1, topLeft);
-                painter.fillRect(fl, ft, 1, fb - ft, topLeft);
-                painter.fillRect(fr - 1, ft, 1, fb - ft, bottomRight);
-                painter.fillRect(fl + 1, fb - 1, fr - fl - 1, 1, bottomRight);
-                ++fl, ++ft, --fr, --fb;
-            }
-            l += bevelWidth_, t += bevelWidth_, r -= bevelWidth_, b -= bevelWidth_;
-        }
-        if (r - l <= 0 || b - t <= 0)
-            return;
-        const QRect inner(l, t, r - l, b - t);
-        painter.setFont(font);
-        const QFontMetrics metrics(font);
-        const int x = l + std::max((r - l - metrics.horizontalAdvance(text)) / 2, 1);
-        const int y = t + std::max((b - t - metrics.height()) / 2, 1);
-        painter.fillRect(inner, panelColor);
-        painter.save();
-        painter.setClipRect(inner);
-        painter.setPen(color);
-        painter.drawText(x, y + metrics.ascent(), text);
-        painter.restore();
-    };
-
+    painter.fillRect(rect(), Color());
     const QFont panelFont = font();
     const QColor panelFontColor = FontColor();
-    lastTimeText_ = TimeText();
-    const std::vector<PanelBox> boxes = PanelBoxes(mode_, R.width(), clockWidth_, space_, bevelWidth_);
+    const std::vector<PanelBox> boxes = PanelBoxes(mode_, width(), clockWidth_, space_, bevelWidth_);
     if (mode_ == pmClock) {
-        drawBox(boxes[0], lastTimeText_, panelFont, panelFontColor);
+        DrawBox(painter, boxes[0], lastTimeText_, panelFont, panelFontColor);
         for (int i = 0; i < 3; ++i) {
             const PanelBox& box = boxes[size_t(i) + 1];
-            if (!box.Drawn)
-                continue;
             const bool lit = lastLockKeys_ & (1u << i);
-            drawBox(box, lit ? QString::fromLatin1(kLockTexts[i]) : QString(), panelFont, panelFontColor);
+            if (box.Drawn)
+                DrawBox(painter, box, lit ? QString::fromLatin1(kLockTexts[i]) : QString(), panelFont, panelFontColor);
         }
     } else {
-        if (alertMatchFont_) {
-            alertFont_ = panelFont;
-            alertColor_ = Qt::red;
-        }
+        const QFont alertFont = AlertFont();
+        const QColor alertColor = AlertColor();
         const int16_t figures[3] = {lastFigures_.Graphics, lastFigures_.System, lastFigures_.User};
         for (int i = 0; i < 3; ++i) {
             const bool alert = figures[i] < alertLevel_;
             const QString text = QString::fromLatin1(kResourceTexts[i]) + QString::number(figures[i]) + u'%';
-            drawBox(boxes[size_t(i)], text, alert ? alertFont_ : panelFont, alert ? alertColor_ : panelFontColor);
+            DrawBox(painter, boxes[size_t(i)], text, alert ? alertFont : panelFont, alert ? alertColor : panelFontColor);
         }
     }
-    if (hasFocus() && !boxes.empty()) {
-        // Only a keyboard user's Tab brings the focus here; the mark shows where it is.
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        const int inset = (bevel_ == bvNone ? 0 : bevelWidth_) + 1;
-        option.rect = QRect(boxes[0].Left, R.top(), boxes[0].Right - boxes[0].Left, R.height()).adjusted(inset, inset, -inset, -inset);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    if (hasFocus() && !boxes.empty())
+        DrawFocus(painter, boxes[0]);
+}
+
+void TPanelClock::DrawBox(QPainter& painter, const PanelBox& box, const QString& text, const QFont& font,
+                          const QColor& color) const
+{
+    int l = box.Left, t = 0, r = box.Right, b = height();
+    if (bevel_ != bvNone) {
+        const QColor highlight = palette().color(QPalette::Light);
+        const QColor shadow = palette().color(QPalette::Dark);
+        const QColor topLeft = bevel_ == bvRaised ? highlight : shadow;
+        const QColor bottomRight = bevel_ == bvRaised ? shadow : highlight;
+        for (int i = 0; i < bevelWidth_ && r - l > 0 && b - t > 0; ++i) {
+            painter.fillRect(l, t, r - l - 1, 1, topLeft);
+            painter.fillRect(l, t, 1, b - t, topLeft);
+            painter.fillRect(r - 1, t, 1, b - t, bottomRight);
+            painter.fillRect(l + 1, b - 1, r - l - 1, 1, bottomRight);
+            ++l, ++t, --r, --b;
+        }
     }
+    if (r - l <= 0 || b - t <= 0)
+        return;
+    const QRect inner(l, t, r - l, b - t);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int x = l + std::max((r - l - metrics.horizontalAdvance(text)) / 2, 1);
+    const int y = t + std::max((b - t - metrics.height()) / 2, 1);
+    painter.fillRect(inner, Color());
+    painter.save();
+    painter.setClipRect(inner);
+    painter.setPen(color);
+    painter.drawText(x, y + metrics.ascent(), text);
+    painter.restore();
+}
+
+void TPanelClock::DrawFocus(QPainter& painter, const PanelBox& timeBox) const
+{
+    // Only a keyboard user's Tab brings the focus here; the mark shows where it is.
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    const int inset = (bevel_ == bvNone ? 0 : bevelWidth_) + 1;
+    option.rect = QRect(timeBox.Left, 0, timeBox.Right - timeBox.Left, height()).adjusted(inset, inset, -inset, -inset);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }

@@ -7,12 +7,13 @@
 
 #include <QColor>
 #include <QFont>
-#include <QRect>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
+
+class QPainter;
+class QTimer;
 
 enum TPanelMode { pmClock, pmResources };
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
@@ -37,13 +38,14 @@ public:
     explicit TPanelClock(QWidget* owner = nullptr);
 
     // The font of a resource figure below AlertLevel. Setting it turns AlertMatchFont off.
-    QFont AlertFont() const { return alertFont_; }
-    QColor AlertColor() const { return alertColor_; }
+    QFont AlertFont() const;
+    QColor AlertColor() const;
     void SetAlertFont(const QFont& font, const QColor& color);
     // Kept in 0..100.
     int AlertLevel() const { return alertLevel_; }
     void SetAlertLevel(int level);
-    // When true the alert font is the panel's font in red.
+    // When true the alert font is the panel's font in red; turned off, the alert font
+    // stays the one it was.
     bool AlertMatchFont() const { return alertMatchFont_; }
     void SetAlertMatchFont(bool match);
     // Whether a click switches the mode (the Clicked signal comes either way).
@@ -77,8 +79,6 @@ public:
     QColor FontColor() const;
     void SetFontColor(const QColor& color);
 
-    // One refresh tick, as the timer runs it.
-    void Tick();
     // What a click does: the mode switch (when allowed), then the Clicked signal.
     void Press();
 
@@ -86,22 +86,13 @@ public:
     // resources"), and the boxes as last drawn ("6:21:30 PM, NUM, CAPS").
     QString AccessibleName() const;
     QString AccessibleText() const;
-    const QTimer& TickTimer() const { return timer_; }
-
-    // What the last paint drew, box by box.
-    struct DrawnBox {
-        QRect Rect; // the box with its frame
-        QString Text;
-        QFont Font;
-        QColor Color;
-    };
-    const std::vector<DrawnBox>& LastDrawing() const { return drawing_; }
 
 signals:
     // The owner's click event: raised at every click, whether or not the mode changed.
     void Clicked();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -109,11 +100,17 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // One refresh tick, as the timer runs it.
+    void Tick();
     void Click();
     void ChangeMode(TPanelMode mode);
     // The tick's comparison: draws at once on a difference (or when forced).
     void Refresh(bool force);
     QString TimeText() const;
+    // Draws one box of the row, framed unless the bevel is bvNone, with its text centred.
+    void DrawBox(QPainter& painter, const PanelBox& box, const QString& text, const QFont& font,
+                 const QColor& color) const;
+    void DrawFocus(QPainter& painter, const PanelBox& timeBox) const;
     // Tells a listening screen reader that the display changed.
     void AnnounceDisplay(bool modeChanged);
 
@@ -127,7 +124,7 @@ private:
     int clockWidth_ = 96;
     QString hint2_;
     uint16_t lastLockKeys_ = 0;
-    QString lastTimeText_;
+    QString lastTimeText_; // the time shown: taken at each tick and as the panel is shown
     TPanelMode mode_ = pmClock;
     int space_ = 1;
     FreeResources lastFigures_{0, 0, 0};
@@ -135,6 +132,5 @@ private:
     bool pressed_ = false;
     QString announcedText_; // kept only while a screen reader listens
 
-    QTimer timer_;
-    std::vector<DrawnBox> drawing_;
+    QTimer* timer_;
 };

@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
+#include "support/ui/about_box_window.h"
 #include "support/ui/widgets.h"
 
 #include <QLabel>
@@ -91,16 +92,17 @@ TEST_P(AboutBoxFormatting, FiguresAsTheBoxShowsThem)
     figures.companyName = QString::fromLatin1(c.in.company);
 
     TAboutBox box;
+    const AboutBoxPage page(&box);
     QuorlAbout().Fill(box);
-    EXPECT_EQ(box.WinVersion->text(), QString::fromLatin1(c.out.win));
-    EXPECT_EQ(box.DosVersion->text(), QString::fromLatin1(c.out.dos));
-    EXPECT_EQ(box.Coprocessor->text(), QString::fromLatin1(c.out.coprocessor));
-    EXPECT_EQ(box.CPU->text(), QString::fromLatin1(c.out.cpu));
-    EXPECT_EQ(box.FreeMemory->text(), QString::fromLatin1(c.out.memory));
-    EXPECT_EQ(box.FreeResources->text(), QString::fromLatin1(c.out.resources));
-    EXPECT_EQ(box.FreeDisk->text(), QString::fromLatin1(c.out.disk));
-    EXPECT_EQ(box.UserName->text(), QString::fromLatin1(c.out.user));
-    EXPECT_EQ(box.CompanyName->text(), QString::fromLatin1(c.out.company));
+    EXPECT_EQ(page.WindowsVersion()->text(), QString::fromLatin1(c.out.win));
+    EXPECT_EQ(page.DosVersion()->text(), QString::fromLatin1(c.out.dos));
+    EXPECT_EQ(page.Coprocessor()->text(), QString::fromLatin1(c.out.coprocessor));
+    EXPECT_EQ(page.Cpu()->text(), QString::fromLatin1(c.out.cpu));
+    EXPECT_EQ(page.FreeMemory()->text(), QString::fromLatin1(c.out.memory));
+    EXPECT_EQ(page.FreeResources()->text(), QString::fromLatin1(c.out.resources));
+    EXPECT_EQ(page.FreeDisk()->text(), QString::fromLatin1(c.out.disk));
+    EXPECT_EQ(page.User()->text(), QString::fromLatin1(c.out.user));
+    EXPECT_EQ(page.Company()->text(), QString::fromLatin1(c.out.company));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AboutBoxFormatting, ::testing::ValuesIn(kCases),
@@ -123,48 +125,50 @@ TEST(AboutBox, TheReportIsShownAsTextNeverAsMarkup)
     dlg.ProductName = QStringLiteral("<b>Quorl</b>");
     dlg.Version = QStringLiteral("<i>1.1</i>");
     TAboutBox box;
+    const AboutBoxPage page(&box);
     dlg.Fill(box);
     for (QLabel* label : box.findChildren<QLabel*>())
         if (label->pixmap().isNull()) { // the pictures have no text
             ASSERT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
         }
-    EXPECT_EQ(box.UserName->text(), QStringLiteral("<img src=/dev/zero>"));
-    EXPECT_EQ(box.CompanyName->text(), QStringLiteral("<h1><u>Big</u></h1>"));
-    EXPECT_EQ(box.ProductName->text(), QStringLiteral("<b>Quorl</b>"));
+    EXPECT_EQ(page.User()->text(), QStringLiteral("<img src=/dev/zero>"));
+    EXPECT_EQ(page.Company()->text(), QStringLiteral("<h1><u>Big</u></h1>"));
+    EXPECT_EQ(page.ProductName()->text(), QStringLiteral("<b>Quorl</b>"));
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About <b>Quorl</b>"));
     box.grab();
-    const QFontMetrics metrics(box.CompanyName->font());
-    EXPECT_LT(box.CompanyName->sizeHint().height(), 2 * metrics.height()) << "shown as a heading";
+    const QFontMetrics metrics(page.Company()->font());
+    EXPECT_LT(page.Company()->sizeHint().height(), 2 * metrics.height()) << "shown as a heading";
 }
 
 TEST(AboutBox, TextsCaptionAndLayout)
 {
     ScopedSystemFigures figures;
     TAboutBox box;
+    const AboutBoxPage page(&box);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
     QuorlAbout().Fill(box);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About Quorl"));
-    EXPECT_EQ(box.ProductName->text(), QStringLiteral("Quorl"));
-    EXPECT_EQ(box.Version->text(), QStringLiteral("1.1"));
-    EXPECT_EQ(box.Copyright->text(), kQuorlCopyright);
-    EXPECT_EQ(box.Comments->text(), kQuorlContact);
+    EXPECT_EQ(page.ProductName()->text(), QStringLiteral("Quorl"));
+    EXPECT_EQ(page.Version()->text(), QStringLiteral("1.1"));
+    EXPECT_EQ(page.Copyright()->text(), kQuorlCopyright);
+    EXPECT_EQ(page.Comments()->text(), kQuorlContact);
     EXPECT_FALSE(kQuorlCopyright.contains(u'@'));
     EXPECT_FALSE(kQuorlContact.contains(u'@'));
-    EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
+    EXPECT_FALSE(page.Icon()->pixmap().isNull());
     // The labels are one line high: our own lines must fit in them.
-    EXPECT_LE(QFontMetrics(box.Copyright->font()).horizontalAdvance(kQuorlCopyright), box.Copyright->width());
-    EXPECT_LE(QFontMetrics(box.Comments->font()).horizontalAdvance(kQuorlContact), box.Comments->width());
+    EXPECT_LE(QFontMetrics(page.Copyright()->font()).horizontalAdvance(kQuorlCopyright), page.Copyright()->width());
+    EXPECT_LE(QFontMetrics(page.Comments()->font()).horizontalAdvance(kQuorlContact), page.Comments()->width());
 
     EXPECT_EQ(box.size(), QSize(298, 313));
-    EXPECT_EQ(box.Panel1->geometry(), QRect(8, 8, 281, 93));
-    EXPECT_EQ(box.ProgramIcon->geometry(), QRect(8, 8, 32, 32));
-    EXPECT_EQ(box.ProductName->geometry(), QRect(56, 8, 189, 13));
-    EXPECT_EQ(box.Comments->geometry(), QRect(8, 72, 265, 13));
-    EXPECT_EQ(box.FreeDisk->geometry().topLeft(), QPoint(128, 256));
-    EXPECT_EQ(box.Label9->text(), QStringLiteral("Free Disk Space:"));
-    EXPECT_EQ(box.Label9->pos(), QPoint(12, 256));
-    EXPECT_EQ(box.Button1->geometry(), QRect(118, 280, 62, 26));
-    EXPECT_TRUE(box.Button1->isDefault());
+    EXPECT_EQ(page.ProductPanel()->geometry(), QRect(8, 8, 281, 93));
+    EXPECT_EQ(page.Icon()->geometry(), QRect(8, 8, 32, 32));
+    EXPECT_EQ(page.ProductName()->geometry(), QRect(56, 8, 189, 13));
+    EXPECT_EQ(page.Comments()->geometry(), QRect(8, 72, 265, 13));
+    EXPECT_EQ(page.FreeDisk()->geometry().topLeft(), QPoint(128, 256));
+    EXPECT_EQ(page.FreeDiskCaption()->text(), QStringLiteral("Free Disk Space:"));
+    EXPECT_EQ(page.FreeDiskCaption()->pos(), QPoint(12, 256));
+    EXPECT_EQ(page.OkButton()->geometry(), QRect(118, 280, 62, 26));
+    EXPECT_TRUE(page.OkButton()->isDefault());
 }
 
 TEST(AboutBox, LongPropertiesAreCut)
@@ -173,8 +177,9 @@ TEST(AboutBox, LongPropertiesAreCut)
     TAboutBoxDlg dlg(nullptr);
     dlg.ProductName = QString(300, u'Q');
     TAboutBox box;
+    const AboutBoxPage page(&box);
     dlg.Fill(box);
-    EXPECT_EQ(box.ProductName->text().size(), 255);
+    EXPECT_EQ(page.ProductName()->text().size(), 255);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About ") + QString(255, u'Q'));
 }
 
@@ -189,9 +194,9 @@ TEST(AboutBox, EveryExecuteShowsAFreshBoxWithFreshFigures)
         auto* box = qobject_cast<TAboutBox*>(shown);
         ASSERT_NE(box, nullptr);
         boxes.emplace_back(box);
-        memory << box->FreeMemory->text();
+        memory << AboutBoxPage(box).FreeMemory()->text();
         ShowActive(box);
-        Click(box->Button1);
+        Click(AboutBoxPage(box).OkButton());
         EXPECT_FALSE(box->isVisible());
         EXPECT_EQ(box->result(), QDialog::Accepted);
     };

@@ -3,6 +3,7 @@
 #include "dice/dice.h"
 #include "npc/printer_font.h"
 #include "support/fixtures.h"
+#include "support/ui/main_window.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ protected:
     }
     void CloseAndDestroy(TDM_FORM* form)
     {
-        Click(form->CLOSE_BTN);
+        MainWindowPage(form).Close();
         EXPECT_FALSE(form->isVisible());
         form->Destroy();
     }
@@ -120,12 +121,13 @@ TEST_F(MainWindow, WithAClosedProgramFolderEverythingIsKeptInTheUsersFolder)
     }
 
     TDM_FORM* form = Open();
+    const MainWindowPage window(form);
     EXPECT_EQ(PrinterFontName(), QStringLiteral("Courier"));
     QTimer::singleShot(50, [] {
         if (QWidget* w = QApplication::activeModalWidget())
             w->close();
     });
-    Click(form->DIE_BTN);
+    Click(window.DiceButton());
     CloseAndDestroy(form);
     ProgramPath::SetInstance(nullptr);
 
@@ -142,7 +144,8 @@ TEST_F(MainWindow, WithAClosedProgramFolderEverythingIsKeptInTheUsersFolder)
 TEST_F(MainWindow, PlaceholderButtonsDoNothingAndSaySo)
 {
     TDM_FORM* form = Open();
-    for (QPushButton* b : {form->BitBtn3, form->BitBtn5}) {
+    const MainWindowPage window(form);
+    for (QPushButton* b : {window.RoomButton(), window.ReferenceButton()}) {
         EXPECT_EQ(b->toolTip(), QStringLiteral("Still Under Development"));
         Click(b);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -155,13 +158,14 @@ TEST_F(MainWindow, PlaceholderButtonsDoNothingAndSaySo)
 TEST_F(MainWindow, EachToolButtonOpensItsWindowModallyWithoutReseeding)
 {
     TDM_FORM* form = Open();
+    const MainWindowPage window(form);
     const uint32_t seedAfterStart = Seed();
     clock.Set(20, 1, 2, 3);
     const std::vector<std::pair<QAbstractButton*, QString>> buttons{
-        {form->COMBAT_BTN, "TCOMBAT_FORM"}, {form->COMBATSPD_BTN, "TCOMBAT_FORM"},
-        {form->BitBtn2, "TNPC_FORM"},       {form->NPCSPD_BTN, "TNPC_FORM"},
-        {form->DIE_BTN, "TDICE_FORM"},      {form->SpeedButton2, "TDICE_FORM"},
-        {form->INFOSPD_BTN, "TINFO_FORM"},  {form->UTIL_BTN, "TUTIL_FORM"},
+        {window.CombatButton(), "TCOMBAT_FORM"}, {window.CombatIcon(), "TCOMBAT_FORM"},
+        {window.NpcButton(), "TNPC_FORM"},       {window.NpcIcon(), "TNPC_FORM"},
+        {window.DiceButton(), "TDICE_FORM"},     {window.DiceIcon(), "TDICE_FORM"},
+        {window.InfoIcon(), "TINFO_FORM"},       {window.UtilitiesButton(), "TUTIL_FORM"},
     };
     for (const auto& [button, className] : buttons) {
         QString opened;
@@ -183,21 +187,23 @@ TEST_F(MainWindow, EachToolButtonOpensItsWindowModallyWithoutReseeding)
 TEST_F(MainWindow, ClockPanelSwitchesToResourcesAndBackOnClicks)
 {
     TDM_FORM* form = Open();
-    EXPECT_EQ(form->PanelClock1->geometry(), QRect(199, 390, 238, 29));
-    EXPECT_EQ(form->PanelClock1->toolTip(), QStringLiteral("Click to see system resources"));
-    Click(form->PanelClock1);
-    EXPECT_EQ(form->PanelClock1->PanelMode(), pmResources);
-    EXPECT_EQ(form->PanelClock1->toolTip(), QStringLiteral("Click to see clock"));
-    Click(form->PanelClock1);
-    EXPECT_EQ(form->PanelClock1->PanelMode(), pmClock);
-    EXPECT_EQ(form->PanelClock1->toolTip(), QStringLiteral("Click to see system resources"));
+    const MainWindowPage window(form);
+    EXPECT_EQ(window.ClockPanel()->geometry(), QRect(199, 390, 238, 29));
+    EXPECT_EQ(window.ClockPanel()->toolTip(), QStringLiteral("Click to see system resources"));
+    Click(window.ClockPanel());
+    EXPECT_EQ(window.ClockPanel()->PanelMode(), pmResources);
+    EXPECT_EQ(window.ClockPanel()->toolTip(), QStringLiteral("Click to see clock"));
+    Click(window.ClockPanel());
+    EXPECT_EQ(window.ClockPanel()->PanelMode(), pmClock);
+    EXPECT_EQ(window.ClockPanel()->toolTip(), QStringLiteral("Click to see system resources"));
     CloseAndDestroy(form);
 }
 
 TEST_F(MainWindow, QuitButtonClosesLikeTheCloseButton)
 {
     TDM_FORM* form = Open();
-    Click(form->QUITSPD_BTN);
+    const MainWindowPage window(form);
+    Click(window.QuitIcon());
     EXPECT_FALSE(form->isVisible());
     form->Destroy();
     EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[DM_FORM]"));
@@ -206,17 +212,18 @@ TEST_F(MainWindow, QuitButtonClosesLikeTheCloseButton)
 TEST_F(MainWindow, IconBarSpansTheWindowAtAnySize)
 {
     TDM_FORM* form = Open();
-    EXPECT_EQ(form->Panel2->geometry(), QRect(0, 0, 640, 49));
+    const MainWindowPage window(form);
+    EXPECT_EQ(window.IconBar()->geometry(), QRect(0, 0, 640, 49));
     for (const QSize size : {QSize(1100, 600), QSize(400, 457), QSize(640, 457)}) {
         form->resize(size);
         ProcessEvents();
-        EXPECT_EQ(form->Panel2->geometry(), QRect(0, 0, size.width(), 49)) << size.width();
-        EXPECT_EQ(form->QUITSPD_BTN->pos().x(), 591) << "the door keeps its place";
+        EXPECT_EQ(window.IconBar()->geometry(), QRect(0, 0, size.width(), 49)) << size.width();
+        EXPECT_EQ(window.QuitIcon()->pos().x(), 591) << "the door keeps its place";
     }
     form->showMaximized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }));
     ProcessEvents();
-    EXPECT_EQ(form->Panel2->width(), form->width());
+    EXPECT_EQ(window.IconBar()->width(), form->width());
     CloseAndDestroy(form);
 }
 

@@ -17,6 +17,7 @@
 #include "support/fixtures.h"
 #include "support/ui/combat_window.h"
 #include "support/ui/dice_window.h"
+#include "support/ui/main_window.h"
 #include "support/ui/util_window.h"
 #include "support/ui/widgets.h"
 
@@ -153,11 +154,14 @@ protected:
 TEST_F(Keyboard, EnterOnAFocusedButtonOfTheMainWindowOpensItsTool)
 {
     auto* form = new TDM_FORM();
+    const MainWindowPage window(form);
     ShowActive(form);
     const std::vector<std::pair<QAbstractButton*, QString>> buttons{
-        {form->COMBAT_BTN, "TCOMBAT_FORM"},   {form->COMBATSPD_BTN, "TCOMBAT_FORM"}, {form->BitBtn2, "TNPC_FORM"},
-        {form->NPCSPD_BTN, "TNPC_FORM"},      {form->DIE_BTN, "TDICE_FORM"},         {form->SpeedButton2, "TDICE_FORM"},
-        {form->INFOSPD_BTN, "TINFO_FORM"},    {form->UTIL_BTN, "TUTIL_FORM"},        {form->ABOUTSPD_BTN, "TAboutBox"},
+        {window.CombatButton(), "TCOMBAT_FORM"}, {window.CombatIcon(), "TCOMBAT_FORM"},
+        {window.NpcButton(), "TNPC_FORM"},       {window.NpcIcon(), "TNPC_FORM"},
+        {window.DiceButton(), "TDICE_FORM"},     {window.DiceIcon(), "TDICE_FORM"},
+        {window.InfoIcon(), "TINFO_FORM"},       {window.UtilitiesButton(), "TUTIL_FORM"},
+        {window.AboutIcon(), "TAboutBox"},
     };
     for (const auto& [button, className] : buttons) {
         for (const auto& [key, mods] : {std::pair{Qt::Key_Return, Qt::NoModifier},
@@ -170,7 +174,7 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfTheMainWindowOpensItsTool)
         }
     }
     ShowActive(form);
-    form->QUITSPD_BTN->setFocus(Qt::TabFocusReason);
+    window.QuitIcon()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
     form->Destroy();
@@ -481,6 +485,7 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
 {
     PointerWatch pointer;
     auto* main = new TDM_FORM();
+    const MainWindowPage window(main);
     ShowActive(main);
     auto type = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         if (!Focused())
@@ -495,8 +500,8 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
     });
-    ASSERT_TRUE(TabTo(main->BitBtn2));
-    EXPECT_TRUE(WorkTool<TNPC_FORM>(main->BitBtn2, [&](TNPC_FORM* npc) {
+    ASSERT_TRUE(TabTo(window.NpcButton()));
+    EXPECT_TRUE(WorkTool<TNPC_FORM>(window.NpcButton(), [&](TNPC_FORM* npc) {
         ASSERT_TRUE(TabTo(npc->NPC_TABS));
         type(Qt::Key_Right);
         type(Qt::Key_Right);
@@ -535,8 +540,8 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
     SetCurrentPrinter(std::make_unique<QPrinter>());
 
     // Monsters generated, a slot struck from the keyboard; Enter elsewhere keeps the fight.
-    ASSERT_TRUE(TabTo(main->COMBAT_BTN, true));
-    EXPECT_TRUE(WorkTool<TCOMBAT_FORM>(main->COMBAT_BTN, [&](TCOMBAT_FORM* form) {
+    ASSERT_TRUE(TabTo(window.CombatButton(), true));
+    EXPECT_TRUE(WorkTool<TCOMBAT_FORM>(window.CombatButton(), [&](TCOMBAT_FORM* form) {
         const CombatWindowPage combat(form);
         ASSERT_EQ(Focused(), combat.Slot(u'A'));
         ASSERT_TRUE(TabTo(combat.AutoModeCheck(), true));
@@ -563,8 +568,8 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
     }));
 
     // Six-sided dice with a weight of 3.
-    ASSERT_TRUE(TabTo(main->DIE_BTN));
-    EXPECT_TRUE(WorkTool<TDICE_FORM>(main->DIE_BTN, [&](TDICE_FORM* form) {
+    ASSERT_TRUE(TabTo(window.DiceButton()));
+    EXPECT_TRUE(WorkTool<TDICE_FORM>(window.DiceButton(), [&](TDICE_FORM* form) {
         const DiceWindow dice(form);
         ASSERT_TRUE(TabTo(dice.SideButton(8)));
         for (int i = 0; i < 4; ++i)
@@ -582,9 +587,9 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
         type(Qt::Key_Return);
     }));
 
-    ASSERT_TRUE(TabTo(main->UTIL_BTN));
-    EXPECT_TRUE(WorkTool<TUTIL_FORM>(main->UTIL_BTN, [&](TUTIL_FORM*) { type(Qt::Key_Return); }));
-    ASSERT_TRUE(TabTo(main->CLOSE_BTN));
+    ASSERT_TRUE(TabTo(window.UtilitiesButton()));
+    EXPECT_TRUE(WorkTool<TUTIL_FORM>(window.UtilitiesButton(), [&](TUTIL_FORM*) { type(Qt::Key_Return); }));
+    ASSERT_TRUE(TabTo(window.CloseButton()));
     type(Qt::Key_Return);
     EXPECT_FALSE(main->isVisible());
     main->Destroy();

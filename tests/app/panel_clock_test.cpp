@@ -3,6 +3,7 @@
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
 #include "support/ui/accessibility.h"
+#include "support/ui/clock_panel.h"
 #include "support/ui/widgets.h"
 #include "platform/ui/look.h"
 
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -56,20 +58,14 @@ protected:
     }
     ~PanelClockTest() override { QLocale::setDefault(locale_); }
 
-    QStringList Texts() const
-    {
-        QStringList texts;
-        for (const auto& box : panel->LastDrawing())
-            texts << box.Text;
-        return texts;
-    }
+    QStringList Texts() const { return ShownTexts(panel); }
 
     // Paints caused by `ticks` ticks.
     int PaintsOver(int ticks)
     {
         PaintCounter paints(panel);
         for (int i = 0; i < ticks; ++i)
-            panel->Tick();
+            Tick(panel);
         return paints.count;
     }
 
@@ -96,8 +92,9 @@ TEST(PanelClock, NewPanelDefaults)
     EXPECT_TRUE(panel.AllowClick());
     EXPECT_EQ(panel.Hint(), QStringLiteral("Click to see system resources"));
     EXPECT_EQ(panel.Hint2(), QStringLiteral("Click to see clock"));
-    EXPECT_TRUE(panel.TickTimer().isActive());
-    EXPECT_EQ(panel.TickTimer().interval(), 200);
+    ASSERT_NE(RefreshTimer(&panel), nullptr);
+    EXPECT_TRUE(RefreshTimer(&panel)->isActive());
+    EXPECT_EQ(RefreshTimer(&panel)->interval(), 200);
 }
 
 TEST(PanelClock, NeverNarrowerThanItsTimeBox)
@@ -144,6 +141,22 @@ TEST(PanelClock, SetterRules)
     EXPECT_EQ(panel.Hint2().size(), 255);
 }
 
+// The matched alert font is the panel's font as it is now, not as a paint last saw it;
+// turned off, the alert font stays the one it was.
+TEST(PanelClock, TheMatchedAlertFontFollowsThePanelFontWithoutAPaint)
+{
+    TPanelClock panel(nullptr);
+    ASSERT_TRUE(panel.AlertMatchFont());
+    const QFont times = PixelFont(QStringLiteral("Times New Roman"), 17, true);
+    panel.setFont(times);
+    EXPECT_EQ(panel.AlertFont(), times);
+    EXPECT_EQ(panel.AlertColor(), QColor(Qt::red));
+    panel.SetAlertMatchFont(false);
+    panel.setFont(PixelFont(QStringLiteral("Arial"), 11));
+    EXPECT_EQ(panel.AlertFont(), times);
+    EXPECT_EQ(panel.AlertColor(), QColor(Qt::red));
+}
+
 TEST(PanelClock, BoxGeometry)
 {
     using B = PanelBox;
@@ -175,21 +188,24 @@ TEST(PanelClock, BoxGeometry)
 TEST_F(PanelClockTest, DrawsTheTimeAndTheLitLockKeys)
 {
     figures.lockKeys = LockKey::Num | LockKey::Scroll;
-    panel->Tick();
-    ASSERT_EQ(panel->LastDrawing().size(), 4u);
+    Tick(panel);
+    const std::vector<ShownBox> shown = ShownBoxes(panel);
+    ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(Texts(), (QStringList{"1:45:30 PM", "NUM", "", "SCRL"}));
     const QRect expected[] = {{0, 0, 96, 29}, {98, 0, 44, 29}, {144, 0, 44, 29}, {190, 0, 46, 29}};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(panel->LastDrawing()[i].Rect, expected[i]) << i;
-        EXPECT_TRUE(panel->LastDrawing()[i].Font.bold());
-        EXPECT_EQ(panel->LastDrawing()[i].Color, kBlue);
+        EXPECT_EQ(shown[i].rect, expected[i]) << i;
+        if (shown[i].text.isEmpty())
+            continue;
+        EXPECT_TRUE(shown[i].font.bold()) << i;
+        EXPECT_EQ(shown[i].color, kBlue) << i;
     }
 }
 
 TEST_F(PanelClockTest, NarrowLockBoxesAreLeftOut)
 {
     figures.lockKeys = LockKey::Num | LockKey::Caps | LockKey::Scroll;
-    panel->Tick();
+    Tick(panel);
     panel->resize(122, 29);
     ProcessEvents();
     EXPECT_EQ(Texts(), (QStringList{"1:45:30 PM"}));
@@ -238,6 +254,33 @@ TEST_F(PanelClockTest, RedrawsOnlyWhenWhatItShowsChanged)
     EXPECT_EQ(Texts(), (QStringList{"GDI:0%", "SYS:2%", "USR:4%"}));
 }
 
+// The panel's own timer, as the event loop runs it, brings the next second.
+TEST_F(PanelClockTest, ItsTimerShowsTheNextSecond)
+{
+    clock.Set(13, 45, 31, 0);
+    for (int waited = 0; waited < 5000 && Texts().value(0) != QStringLiteral("1:45:31 PM"); waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(Texts().value(0), QStringLiteral("1:45:31 PM"));
+}
+
+// A picture taken of the panel, or a paint the window system asks for, changes nothing
+// of what it shows or reads.
+TEST_F(PanelClockTest, PaintingChangesNothing)
+{
+    figures.resources = {10, 64, 100};
+    panel->SetAlertMatchFont(true);
+    panel->SetPanelMode(pmResources);
+    const QString reading = ReadAccessible(panel).name;
+    const QFont alertFont = panel->AlertFont();
+    clock.Set(13, 45, 40, 0);
+    figures.resources = {11, 64, 100};
+    panel->grab();
+    panel->repaint();
+    EXPECT_EQ(ReadAccessible(panel).name, reading);
+    EXPECT_EQ(panel->AlertFont(), alertFont);
+    EXPECT_EQ(Texts().value(0), QStringLiteral("GDI:10%")) << "only a tick reads the figures";
+}
+
 TEST_F(PanelClockTest, SettingTheSameModeRedrawsAtTheNextTick)
 {
     EXPECT_EQ(PaintsOver(3), 0);
@@ -262,17 +305,17 @@ TEST_F(PanelClockTest, FiguresBelowTheAlertLevelUseTheAlertFont)
 {
     figures.resources = {14, 15, 0};
     panel->SetPanelMode(pmResources);
-    const auto& drawn = panel->LastDrawing();
+    const std::vector<ShownBox> drawn = ShownBoxes(panel);
     ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[0].Text, QStringLiteral("GDI:14%"));
-    EXPECT_FALSE(drawn[0].Font.bold());
-    EXPECT_EQ(drawn[0].Color, kRed);
-    EXPECT_TRUE(drawn[1].Font.bold());
-    EXPECT_EQ(drawn[1].Color, kBlue);
-    EXPECT_EQ(drawn[2].Color, kRed);
+    EXPECT_EQ(drawn[0].text, QStringLiteral("GDI:14%"));
+    EXPECT_FALSE(drawn[0].font.bold());
+    EXPECT_EQ(drawn[0].color, kRed);
+    EXPECT_TRUE(drawn[1].font.bold());
+    EXPECT_EQ(drawn[1].color, kBlue);
+    EXPECT_EQ(drawn[2].color, kRed);
     const QRect expected[] = {{0, 0, 77, 29}, {79, 0, 77, 29}, {158, 0, 78, 29}};
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(drawn[i].Rect, expected[i]) << i;
+        EXPECT_EQ(drawn[i].rect, expected[i]) << i;
 }
 
 TEST_F(PanelClockTest, MatchedAlertFontIsThePanelFontInRed)
@@ -281,11 +324,11 @@ TEST_F(PanelClockTest, MatchedAlertFontIsThePanelFontInRed)
     panel->SetAlertLevel(20);
     figures.resources = {19, 20, 100};
     panel->SetPanelMode(pmResources);
-    const auto& drawn = panel->LastDrawing();
+    const std::vector<ShownBox> drawn = ShownBoxes(panel);
     ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[0].Font, panel->font());
-    EXPECT_EQ(drawn[0].Color, QColor(Qt::red));
-    EXPECT_EQ(drawn[1].Color, kBlue);
+    EXPECT_EQ(drawn[0].font, panel->font());
+    EXPECT_EQ(drawn[0].color, QColor(Qt::red));
+    EXPECT_EQ(drawn[1].color, kBlue);
 }
 
 TEST_F(PanelClockTest, ClicksSwitchModesAndExchangeTheHints)
@@ -367,7 +410,7 @@ QString AccessibleText(TPanelClock* panel)
 TEST_F(PanelClockTest, ReadsWhatItShowsAsAScreenReaderDoes)
 {
     figures.lockKeys = LockKey::Num | LockKey::Caps;
-    panel->Tick();
+    Tick(panel);
     AccessibleReading r = ReadAccessible(panel);
     EXPECT_EQ(r.role, QAccessible::StaticText);
     EXPECT_EQ(r.name, QStringLiteral("Clock: 1:45:30 PM, NUM, CAPS"));
@@ -378,7 +421,7 @@ TEST_F(PanelClockTest, ReadsWhatItShowsAsAScreenReaderDoes)
     // It follows the display: the next second, a key turned off.
     clock.Set(13, 45, 31, 0);
     figures.lockKeys = LockKey::Scroll;
-    panel->Tick();
+    Tick(panel);
     EXPECT_EQ(AccessibleText(panel), QStringLiteral("1:45:31 PM, SCRL"));
 
     panel->SetPanelMode(pmResources);
@@ -387,7 +430,7 @@ TEST_F(PanelClockTest, ReadsWhatItShowsAsAScreenReaderDoes)
     EXPECT_EQ(r.description, QStringLiteral("Click to see clock"));
     EXPECT_EQ(AccessibleText(panel), QStringLiteral("GDI 73%, SYS 64%, USR 100%"));
     figures.resources = {9, 64, 100};
-    panel->Tick();
+    Tick(panel);
     EXPECT_EQ(AccessibleText(panel), QStringLiteral("GDI 9%, SYS 64%, USR 100%"));
 }
 

@@ -7,7 +7,10 @@
 #include "app/util_form.h"
 #include "support/fixtures.h"
 #include "support/ui/accessibility.h"
+#include "support/ui/about_box_window.h"
+#include "support/ui/clock_panel.h"
 #include "support/ui/info_window.h"
+#include "support/ui/main_window.h"
 #include "support/ui/util_window.h"
 #include "support/ui/widgets.h"
 
@@ -38,33 +41,34 @@ protected:
 TEST_F(ScreenReader, MainWindowNamesEveryButtonAndTheClock)
 {
     auto* form = new TDM_FORM();
+    const MainWindowPage window(form);
     ShowActive(form);
     ExpectReadings({
-        {form->ABOUTSPD_BTN, QAccessible::Button, "About Quorl"},
-        {form->INFOSPD_BTN, QAccessible::Button, "Quorl Information"},
-        {form->SpeedButton2, QAccessible::Button, "Roll Dice"},
-        {form->NPCSPD_BTN, QAccessible::Button, "NPC Generation"},
-        {form->COMBATSPD_BTN, QAccessible::Button, "COMBAT!"},
-        {form->QUITSPD_BTN, QAccessible::Button, "Quit Quorl"},
-        {form->COMBAT_BTN, QAccessible::Button, "Combat"},
-        {form->BitBtn2, QAccessible::Button, "NPC Gen"},
-        {form->DIE_BTN, QAccessible::Button, "DICE"},
-        {form->BitBtn3, QAccessible::Button, "ROOM Gen"},
-        {form->BitBtn5, QAccessible::Button, "Reference"},
-        {form->UTIL_BTN, QAccessible::Button, "Utilities"},
-        {form->CLOSE_BTN, QAccessible::Button, "CLOSE"},
+        {window.AboutIcon(), QAccessible::Button, "About Quorl"},
+        {window.InfoIcon(), QAccessible::Button, "Quorl Information"},
+        {window.DiceIcon(), QAccessible::Button, "Roll Dice"},
+        {window.NpcIcon(), QAccessible::Button, "NPC Generation"},
+        {window.CombatIcon(), QAccessible::Button, "COMBAT!"},
+        {window.QuitIcon(), QAccessible::Button, "Quit Quorl"},
+        {window.CombatButton(), QAccessible::Button, "Combat"},
+        {window.NpcButton(), QAccessible::Button, "NPC Gen"},
+        {window.DiceButton(), QAccessible::Button, "DICE"},
+        {window.RoomButton(), QAccessible::Button, "ROOM Gen"},
+        {window.ReferenceButton(), QAccessible::Button, "Reference"},
+        {window.UtilitiesButton(), QAccessible::Button, "Utilities"},
+        {window.CloseButton(), QAccessible::Button, "CLOSE"},
     });
     // The clock by what it is and what it shows: a label's text is not read on its own.
-    EXPECT_EQ(ReadAccessible(form->PanelClock1).role, QAccessible::StaticText);
-    EXPECT_TRUE(ReadAccessible(form->PanelClock1).name.startsWith(QStringLiteral("Clock: ")));
+    EXPECT_EQ(ReadAccessible(window.ClockPanel()).role, QAccessible::StaticText);
+    EXPECT_TRUE(ReadAccessible(window.ClockPanel()).name.startsWith(QStringLiteral("Clock: ")));
     // The hints stay the descriptions.
-    EXPECT_EQ(ReadAccessible(form->ABOUTSPD_BTN).description, QStringLiteral("About Quorl"));
-    EXPECT_EQ(ReadAccessible(form->BitBtn3).description, QStringLiteral("Still Under Development"));
+    EXPECT_EQ(ReadAccessible(window.AboutIcon()).description, QStringLiteral("About Quorl"));
+    EXPECT_EQ(ReadAccessible(window.RoomButton()).description, QStringLiteral("Still Under Development"));
 
     figures.lockKeys = LockKey::Num | LockKey::Caps;
-    form->PanelClock1->Tick();
-    EXPECT_EQ(ReadAccessible(form->PanelClock1).value, QStringLiteral("6:21:30 PM, NUM, CAPS"));
-    EXPECT_EQ(ReadAccessible(form->PanelClock1).name, QStringLiteral("Clock: 6:21:30 PM, NUM, CAPS"));
+    Tick(window.ClockPanel());
+    EXPECT_EQ(ReadAccessible(window.ClockPanel()).value, QStringLiteral("6:21:30 PM, NUM, CAPS"));
+    EXPECT_EQ(ReadAccessible(window.ClockPanel()).name, QStringLiteral("Clock: 6:21:30 PM, NUM, CAPS"));
     form->close();
     form->Destroy();
 }
@@ -72,15 +76,16 @@ TEST_F(ScreenReader, MainWindowNamesEveryButtonAndTheClock)
 TEST_F(ScreenReader, MainWindowTabOrderRunsAlongTheIconBarTheCommandRowAndTheClock)
 {
     auto* form = new TDM_FORM();
+    const MainWindowPage window(form);
     ShowActive(form);
     // It opens where it always did.
-    EXPECT_EQ(QApplication::focusWidget(), form->COMBAT_BTN);
-    const Widgets expected{form->BitBtn2,      form->DIE_BTN,      form->BitBtn3,    form->BitBtn5,
-                           form->UTIL_BTN,     form->CLOSE_BTN,    form->PanelClock1, form->ABOUTSPD_BTN,
-                           form->INFOSPD_BTN,  form->SpeedButton2, form->NPCSPD_BTN, form->COMBATSPD_BTN,
-                           form->QUITSPD_BTN,  form->COMBAT_BTN};
+    EXPECT_EQ(QApplication::focusWidget(), window.CombatButton());
+    const Widgets expected{window.NpcButton(),  window.DiceButton(), window.RoomButton(), window.ReferenceButton(),
+                           window.UtilitiesButton(), window.CloseButton(), window.ClockPanel(), window.AboutIcon(),
+                           window.InfoIcon(),   window.DiceIcon(),   window.NpcIcon(),    window.CombatIcon(),
+                           window.QuitIcon(),   window.CombatButton()};
     EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
-    EXPECT_EQ(WalkTabOrder(1, true), Widgets{form->QUITSPD_BTN});
+    EXPECT_EQ(WalkTabOrder(1, true), Widgets{window.QuitIcon()});
 
     // The about box, reachable only from its icon button, opens with Space.
     int shown = 0;
@@ -89,15 +94,15 @@ TEST_F(ScreenReader, MainWindowTabOrderRunsAlongTheIconBarTheCommandRowAndTheClo
             ++shown;
         box->close();
     });
-    form->ABOUTSPD_BTN->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->ABOUTSPD_BTN, Qt::Key_Space);
+    window.AboutIcon()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.AboutIcon(), Qt::Key_Space);
     EXPECT_EQ(shown, 1);
 
     // Space on the clock switches it to the resources.
-    form->PanelClock1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->PanelClock1, Qt::Key_Space);
-    EXPECT_EQ(form->PanelClock1->PanelMode(), pmResources);
-    EXPECT_TRUE(ReadAccessible(form->PanelClock1).name.startsWith(QStringLiteral("System resources: GDI ")));
+    window.ClockPanel()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.ClockPanel(), Qt::Key_Space);
+    EXPECT_EQ(window.ClockPanel()->PanelMode(), pmResources);
+    EXPECT_TRUE(ReadAccessible(window.ClockPanel()).name.startsWith(QStringLiteral("System resources: GDI ")));
     form->close();
     form->Destroy();
 }
@@ -115,24 +120,25 @@ TEST_F(ScreenReader, AboutBoxReadsEachCaptionWithItsValue)
     about.ProductName = QStringLiteral("Quorl");
     about.Version = QStringLiteral("1.1");
     TAboutBox box;
+    const AboutBoxPage page(&box);
     about.Fill(box);
     ShowActive(&box);
     ExpectReadings({
-        {box.UserName, QAccessible::StaticText, "User: Dana"},
-        {box.CompanyName, QAccessible::StaticText, "Company: Keep"},
-        {box.WinVersion, QAccessible::StaticText, "Windows Version: 6.1"},
-        {box.DosVersion, QAccessible::StaticText, "DOS Version: 2.36"},
-        {box.Coprocessor, QAccessible::StaticText, "Coprocessor: Present"},
-        {box.CPU, QAccessible::StaticText, "CPU: 486"},
-        {box.FreeMemory, QAccessible::StaticText, "Free Memory: 7843 KB"},
-        {box.FreeResources, QAccessible::StaticText, "Free Resources: 97%"},
-        {box.FreeDisk, QAccessible::StaticText, "Free Disk Space: 2 MB"},
-        {box.Button1, QAccessible::Button, "OK"},
+        {page.User(), QAccessible::StaticText, "User: Dana"},
+        {page.Company(), QAccessible::StaticText, "Company: Keep"},
+        {page.WindowsVersion(), QAccessible::StaticText, "Windows Version: 6.1"},
+        {page.DosVersion(), QAccessible::StaticText, "DOS Version: 2.36"},
+        {page.Coprocessor(), QAccessible::StaticText, "Coprocessor: Present"},
+        {page.Cpu(), QAccessible::StaticText, "CPU: 486"},
+        {page.FreeMemory(), QAccessible::StaticText, "Free Memory: 7843 KB"},
+        {page.FreeResources(), QAccessible::StaticText, "Free Resources: 97%"},
+        {page.FreeDisk(), QAccessible::StaticText, "Free Disk Space: 2 MB"},
+        {page.OkButton(), QAccessible::Button, "OK"},
     });
-    EXPECT_EQ(box.Label8->buddy(), box.UserName);
-    EXPECT_EQ(QApplication::focusWidget(), box.Button1);
+    EXPECT_EQ(page.UserCaption()->buddy(), page.User());
+    EXPECT_EQ(QApplication::focusWidget(), page.OkButton());
     // Enter on the default button closes it.
-    QTest::keyClick(box.Button1, Qt::Key_Return);
+    QTest::keyClick(page.OkButton(), Qt::Key_Return);
     EXPECT_FALSE(box.isVisible());
 }
 

@@ -13,6 +13,7 @@
 #include "support/desktop/x_desktop.h"
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
+#include "support/ui/main_window.h"
 #include "support/ui/widgets.h"
 
 #include <QElapsedTimer>
@@ -181,13 +182,13 @@ TEST_F(DesktopPlacement, TheMainWindowKeepsItsPlaceAcrossStarts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(f->winId()) == wanted; }, kSettleMs)) << QtFrame(f);
 
     for (int start = 0; start < 3; ++start) {
-        Click(f->CLOSE_BTN);
+        MainWindowPage(f).Close();
         f->Destroy();
         main_ = nullptr;
         EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), wanted) << "start " << start;
         f = Main();
         EXPECT_EQ(Settled(f), wanted) << "start " << start;
-        EXPECT_EQ(f->Panel2->width(), 700) << "the icon bar spans the window";
+        EXPECT_EQ(MainWindowPage(f).IconBar()->width(), 700) << "the icon bar spans the window";
     }
 }
 
@@ -198,7 +199,7 @@ TEST_F(DesktopPlacement, TheMainWindowOpensWhereItsStoredFrameSays)
     program.Write(QStringLiteral("QUORL.INI"), "[DM_FORM]\nPlaceShowCmd=1\nPlaceNormPosL=40\nPlaceNormPosT=30\n"
                                                "PlaceNormPosR=700\nPlaceNormPosB=530\n");
     EXPECT_EQ(Settled(Main()), QRect(40, 30, 660, 500));
-    Click(Main()->CLOSE_BTN);
+    MainWindowPage(Main()).Close();
     Main()->Destroy();
     main_ = nullptr;
     EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), QRect(40, 30, 660, 500));
@@ -308,7 +309,7 @@ TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
         if (c.stored.width() <= screen.width() && c.stored.height() <= screen.height() && c.stored.height() > 100) {
             EXPECT_EQ(frame.size(), c.stored.size()) << c.name << ": moved on, keeping its size";
         }
-        Click(f->CLOSE_BTN);
+        MainWindowPage(f).Close();
         f->Destroy();
         main_ = nullptr;
         EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), frame) << c.name;
@@ -348,7 +349,7 @@ TEST_F(DesktopPlacement, TheMainWindowMaximizedAtTheEndStartsMaximizedAndReturns
     AskWindowManagerToMaximize(f->winId(), true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() && FrameOnScreen(f->winId()) != normal; }, kSettleMs));
     QTest::qWait(100);
-    Click(f->CLOSE_BTN);
+    MainWindowPage(f).Close();
     f->Destroy();
     main_ = nullptr;
     EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowMaximized);
@@ -369,7 +370,7 @@ TEST_F(DesktopPlacement, AShadedWindowIsStoredAsShownNotMinimized)
     ASSERT_FALSE(normal.isEmpty());
     AskWindowManagerToShade(f->winId(), true);
     QTest::qWait(300);
-    Click(f->CLOSE_BTN);
+    MainWindowPage(f).Close();
     f->Destroy();
     main_ = nullptr;
     EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowNormal);
