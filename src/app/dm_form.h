@@ -13,7 +13,7 @@ class QFrame;
 class TAboutBoxDlg;
 class TIniEditor;
 class TPanelClock;
-class TPlacement;
+class TFormPlacement;
 
 class TDM_FORM : public TForm {
     Q_OBJECT
@@ -66,7 +66,7 @@ private:
     TSettingsTable MakeSettings();
 
     TIniEditor* QUORL_INI_;
-    TPlacement* DM_POS;
+    TFormPlacement* DM_POS;
     int16_t printerFontSize_ = 0;
     bool centred_ = false;
     const TSettingsTable settings_;

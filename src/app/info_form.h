@@ -7,7 +7,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
-class TPlacement;
+class TFormPlacement;
 
 class TINFO_FORM : public TForm {
     Q_OBJECT
@@ -19,6 +19,6 @@ public:
 
     QPlainTextEdit* INFO_MEMO;
     QPushButton* OK_BTN;
-    TPlacement* INFO_POS;
+    TFormPlacement* INFO_POS;
 
 };

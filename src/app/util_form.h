@@ -5,7 +5,7 @@
 
 class QFrame;
 class QPushButton;
-class TPlacement;
+class TFormPlacement;
 
 class TUTIL_FORM : public TForm {
     Q_OBJECT
@@ -15,7 +15,7 @@ public:
     QFrame* Bevel1; // the frame around the page
     QPushButton* OKBtn;
     QPushButton* BitBtn1; // "SETUP": the printer set-up
-    TPlacement* UTIL_POS;
+    TFormPlacement* UTIL_POS;
 
 private:
     void BitBtn1Click();

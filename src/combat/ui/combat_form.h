@@ -15,7 +15,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class TIniEditor;
-class TPlacement;
+class TFormPlacement;
 class TRadioGroup;
 
 // A slot of the grid. Its arrows and arrow keys do not step the text themselves: they
@@ -57,7 +57,7 @@ public:
     QPushButton* RESETAUTO_BTN;
     QPushButton* RESETMON_BTN;
     QPushButton* BitBtn1; // "OK": closes the window
-    TPlacement* COMBAT_POS;
+    TFormPlacement* COMBAT_POS;
     QLabel* Panel1; // the red banner
     QLabel* Image2; // the monster picture
     QLabel* Label26; // "Hit Points", MONSTER_BOX's caption

@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TIniEditor;
-class TPlacement;
+class TFormPlacement;
 class TRadioGroup;
 class TScrollBar;
 class TSpinEdit;
@@ -37,7 +37,7 @@ public:
     QCheckBox* RESETWEIGHT_CHK;
     QPushButton* ROLL_BTN;
     QLabel* Image1; // the dice picture
-    TPlacement* DICE_POS;
+    TFormPlacement* DICE_POS;
 
 protected:
     void FormActivate() override;
