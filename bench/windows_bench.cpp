@@ -19,6 +19,7 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
+#include "settings/ui/form_settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -274,6 +275,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    UseSettingsFileForWindows();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     // The program runs from a temporary folder with the shipped name files beside it.

@@ -59,14 +59,14 @@ QString FirstCharacters(const QByteArray& line)
     qsizetype end = 0;
     int characters = 0;
     while (end < line.size()) {
-        if ((uchar(line[end]) & 0xC0) != 0x80 && ++characters > NameLength)
+        if ((uchar(line[end]) & 0xC0) != 0x80 && ++characters > kNameLength)
             break;
         ++end;
     }
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString text = utf8(QByteArrayView(line.constData(), end));
-    return utf8.hasError() ? QString::fromLatin1(line.left(NameLength)) : text;
+    return utf8.hasError() ? QString::fromLatin1(line.left(kNameLength)) : text;
 }
 
 } // namespace
@@ -120,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(Seed() == seedAfter);
     FUZZ_CHECK(k >= 1 && k <= *count);
     FUZZ_CHECK(name == FirstCharacters(lines.value(k)));
-    FUZZ_CHECK(name.toUcs4().size() <= NameLength);
+    FUZZ_CHECK(name.toUcs4().size() <= kNameLength);
     return 0;
 }

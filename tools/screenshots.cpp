@@ -17,6 +17,7 @@
 #include "platform/ui/report_printer.h"
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
+#include "settings/ui/form_settings.h"
 #include "support/fixtures.h"
 #include "support/ui/combat_window.h"
 #include "support/ui/dice_window.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
+    UseSettingsFileForWindows();
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QDir().mkpath(outDir);

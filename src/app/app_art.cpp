@@ -1,7 +1,5 @@
 #include "app/app_art.h"
 
-#include "app/start_pictures.h"
-
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -135,10 +133,6 @@ void DrawQuit(QPainter& p, qreal s)
 }
 
 } // namespace
-
-QIcon GlyphIcon(Glyph glyph, int size) { return PictureIcon(GlyphPictureName(glyph), {size}); }
-
-QPixmap LogoPicture(QSize size) { return PictureAt(QStringLiteral("logo"), size); }
 
 QPixmap DrawGlyph(Glyph glyph, int size)
 {

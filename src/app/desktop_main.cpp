@@ -12,6 +12,7 @@
 #include "platform/ui/look.h"
 #include "platform/ui/qt_dialogs.h"
 #include "settings/settings_save.h"
+#include "settings/ui/form_settings.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -63,6 +64,7 @@ extern "C" __attribute__((visibility("default"))) int QuorlDesktopMain(int* argc
     CatchTermination();
     ChooseWindowSystem();
     TApplication app(argc, argv);
+    UseSettingsFileForWindows();
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
     QApplication::setWindowIcon(QuorlArt::QuorlIcon());
     QtDialogs dialogs;

@@ -13,7 +13,7 @@ class QFrame;
 class TAboutBoxDlg;
 class TIniEditor;
 class TPanelClock;
-class TPlacement;
+class TFormPlacement;
 
 class TDM_FORM : public TForm {
     Q_OBJECT
@@ -67,7 +67,7 @@ private:
     TPanelClock* PanelClock1;    // the clock and resources panel below the row
 
     TIniEditor* QUORL_INI_;      // the program's one settings store
-    TPlacement* DM_POS;          // the window's place, in section "DM_FORM"
+    TFormPlacement* DM_POS;          // the window's place, in section "DM_FORM"
     TAboutBoxDlg* ABOUT_DM;      // the about box's texts
     int16_t printerFontSize_ = 0;
     bool centred_ = false;

@@ -7,7 +7,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
-class TPlacement;
+class TFormPlacement;
 
 class TINFO_FORM : public TForm {
     Q_OBJECT
@@ -20,5 +20,5 @@ public:
 private:
     QPlainTextEdit* INFO_MEMO; // the page of text about the program
     QPushButton* OK_BTN;       // "OK": closes the window
-    TPlacement* INFO_POS;      // the window's place, in section "INFO_FORM"
+    TFormPlacement* INFO_POS;      // the window's place, in section "INFO_FORM"
 };

@@ -1,7 +1,5 @@
 #include "app/quorl_art.h"
 
-#include "app/start_pictures.h"
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -92,8 +90,6 @@ QPixmap DrawProgramIcon(int size)
     p.end();
     return pm;
 }
-
-QIcon QuorlIcon() { return PictureIcon(QStringLiteral("icon")); }
 
 QIcon SetupGlyph()
 {

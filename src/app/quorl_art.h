@@ -5,7 +5,8 @@
 
 namespace QuorlArt {
 
-// The program's icon: a twenty-sided die on a night-blue tile.
+// The program's icon: a twenty-sided die on a night-blue tile; QuorlIcon comes from
+// start_pictures.cpp (baked, or drawn here once).
 QPixmap DrawProgramIcon(int size);
 QIcon QuorlIcon();
 

@@ -137,3 +137,10 @@ QIcon PictureIcon(const QString& name, std::vector<int> sizes)
                 sizes.push_back(size.width());
     return QIcon(new PictureEngine(name, std::move(sizes)));
 }
+
+// The pictures as the windows use them, declared beside their drawings.
+QIcon GlyphIcon(Glyph glyph, int size) { return PictureIcon(GlyphPictureName(glyph), {size}); }
+
+QPixmap LogoPicture(QSize size) { return PictureAt(QStringLiteral("logo"), size); }
+
+QIcon QuorlArt::QuorlIcon() { return PictureIcon(QStringLiteral("icon")); }

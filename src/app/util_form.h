@@ -5,7 +5,7 @@
 
 class QFrame;
 class QPushButton;
-class TPlacement;
+class TFormPlacement;
 
 class TUTIL_FORM : public TForm {
     Q_OBJECT
@@ -18,5 +18,5 @@ private:
     QFrame* Bevel1;       // the frame around the utilities
     QPushButton* OKBtn;   // "OK": closes the window
     QPushButton* BitBtn1; // "SETUP": the printer set-up
-    TPlacement* UTIL_POS; // the window's place, in section "UTIL_FORM"
+    TFormPlacement* UTIL_POS; // the window's place, in section "UTIL_FORM"
 };

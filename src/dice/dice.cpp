@@ -18,20 +18,20 @@ void Reseed()
         | uint32_t(t.Minute);
 }
 
-int32_t RollDie(int32_t Sides)
+int32_t RollDie(int32_t sides)
 {
-    if (Sides < 0 || Sides > 65535)
+    if (sides < 0 || sides > 65535)
         throw RangeError();
     seed = seed * 134775813u + 1u;
     // Scaled from the whole seed: the high bits decide the die.
-    const uint32_t r = uint32_t((uint64_t(seed) * uint64_t(Sides)) >> 32);
+    const uint32_t r = uint32_t((uint64_t(seed) * uint64_t(sides)) >> 32);
     return int32_t(r) + 1;
 }
 
-int32_t RollDice(int32_t Sides, int32_t Count)
+int32_t RollDice(int32_t sides, int32_t count)
 {
     int32_t total = 0;
-    for (int32_t i = 0; i < Count; ++i)
-        total = CheckedAdd(total, RollDie(Sides));
+    for (int32_t i = 0; i < count; ++i)
+        total = CheckedAdd(total, RollDie(sides));
     return total;
 }

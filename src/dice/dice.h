@@ -10,9 +10,10 @@ void SetSeed(uint32_t seed);
 // Replaces the seed from the time of day (Clock seam).
 void Reseed();
 
-// One die: 1..Sides, and 1 for Sides 0. Sides outside 0..65535 raise the range
+// One die: 1..sides, and 1 for sides 0. Sides outside 0..65535 raise the range
 // error and leave the seed unchanged.
-int32_t RollDie(int32_t Sides);
+int32_t RollDie(int32_t sides);
 
-// The sum of Count dice of Sides sides; 0 and no draw when Count <= 0.
-int32_t RollDice(int32_t Sides, int32_t Count);
+// The sum of `count` dice of `sides` sides; 0 and no draw when count <= 0. The sides
+// come first, on purpose: RollDice(3, 6) is six three-sided dice.
+int32_t RollDice(int32_t sides, int32_t count);

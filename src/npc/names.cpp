@@ -21,21 +21,21 @@
 
 namespace {
 
-constexpr char CR = 13;
-constexpr char LF = 10;
-constexpr char EndOfFile = 26;
+constexpr char kCr = 13;
+constexpr char kLf = 10;
+constexpr char kEndOfFile = 26;
 
 // A count line is a handful of characters; anything longer is not one.
-constexpr qsizetype CountLineLimit = 64;
+constexpr qsizetype kCountLineLimit = 64;
 // Enough bytes for 25 characters of UTF-8.
-constexpr qsizetype NameByteLimit = NameLength * 4;
+constexpr qsizetype kNameByteLimit = kNameLength * 4;
 
 // Reads a name file line by line through a fixed buffer, keeping only as much of a
 // line as the caller asks for. Past the end of the file every line is empty.
 class NameFileReader {
 public:
     NameFileReader(QFile& file, const QString& path)
-        : file_(file), path_(path), buffer_(std::make_unique_for_overwrite<char[]>(BufferSize))
+        : file_(file), path_(path), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize))
     {
     }
 
@@ -54,13 +54,13 @@ public:
             const char* const begin = buffer_.get() + pos_;
             const char* const end = buffer_.get() + len_;
             // The first line end or byte 26, whichever comes first.
-            const void* cr = std::memchr(begin, CR, std::size_t(end - begin));
+            const void* cr = std::memchr(begin, kCr, std::size_t(end - begin));
             const char* stop = cr ? static_cast<const char*>(cr) : end;
             if (ends_ != LineEnds::CarriageReturn) {
-                if (const void* lf = std::memchr(begin, LF, std::size_t(stop - begin)))
+                if (const void* lf = std::memchr(begin, kLf, std::size_t(stop - begin)))
                     stop = static_cast<const char*>(lf);
             }
-            if (const void* eof = std::memchr(begin, EndOfFile, std::size_t(stop - begin)))
+            if (const void* eof = std::memchr(begin, kEndOfFile, std::size_t(stop - begin)))
                 stop = static_cast<const char*>(eof);
             const qsizetype run = stop - begin;
             const qsizetype room = kept ? keep - kept->size() : 0;
@@ -72,15 +72,15 @@ public:
             if (stop == end)
                 continue;
             const char lineEnd = *stop;
-            if (lineEnd == EndOfFile) {
+            if (lineEnd == kEndOfFile) {
                 ended_ = true;
                 return whole;
             }
             // The file's first line end tells its kind for good.
             if (ends_ == LineEnds::Unknown)
-                ends_ = lineEnd == LF ? LineEnds::LineFeedToo : LineEnds::CarriageReturn;
+                ends_ = lineEnd == kLf ? LineEnds::LineFeedToo : LineEnds::CarriageReturn;
             ++pos_; // the CR or LF
-            if (lineEnd == CR && Peek() == LF)
+            if (lineEnd == kCr && Peek() == kLf)
                 ++pos_;
             return whole;
         }
@@ -93,11 +93,11 @@ public:
     bool HasLine()
     {
         const int next = Peek();
-        return next >= 0 && next != EndOfFile;
+        return next >= 0 && next != kEndOfFile;
     }
 
 private:
-    static constexpr qint64 BufferSize = 64 * 1024;
+    static constexpr qint64 kBufferSize = 64 * 1024;
 
     // A file whose first line ends in CR (or CR LF) is read as ever: only CR ends its
     // lines, a lone LF is text. One whose first line ends in a lone LF comes from a Linux
@@ -113,7 +113,7 @@ private:
 
     void Fill()
     {
-        const qint64 n = file_.read(buffer_.get(), BufferSize);
+        const qint64 n = file_.read(buffer_.get(), kBufferSize);
         if (n < 0)
             throw QuorlError(QStringLiteral("Unable to read %1: %2").arg(path_, file_.errorString()));
         pos_ = 0;
@@ -138,14 +138,14 @@ QString DecodeName(const QByteArray& bytes)
     qsizetype end = 0;
     int starts = 0;
     for (; end < bytes.size(); ++end)
-        if ((static_cast<unsigned char>(bytes[end]) & 0xC0) != 0x80 && ++starts > NameLength)
+        if ((static_cast<unsigned char>(bytes[end]) & 0xC0) != 0x80 && ++starts > kNameLength)
             break;
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const QString name = utf8(QByteArrayView(bytes.constData(), end));
     if (!utf8.hasError())
         return name;
-    return QString::fromLatin1(bytes.left(NameLength));
+    return QString::fromLatin1(bytes.left(kNameLength));
 }
 
 } // namespace
@@ -201,7 +201,7 @@ QString ReadRandomName(TSex sex)
     NameFileReader reader(file, path);
 
     QByteArray countLine;
-    const bool whole = reader.ReadLine(&countLine, CountLineLimit);
+    const bool whole = reader.ReadLine(&countLine, kCountLineLimit);
     const std::optional<int16_t> count
         = whole ? ParseInteger16(QString::fromLatin1(countLine)) : std::nullopt;
     // A count below 1 names no line to draw.
@@ -220,7 +220,7 @@ QString ReadRandomName(TSex sex)
             return QStringLiteral("ERROR");
         }
         if (i == line)
-            reader.ReadLine(&name, NameByteLimit);
+            reader.ReadLine(&name, kNameByteLimit);
         else
             reader.SkipLine();
     }

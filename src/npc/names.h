@@ -12,7 +12,7 @@
 
 #include <QString>
 
-inline constexpr int NameLength = 25;
+inline constexpr int kNameLength = 25;
 
 // The file that holds names for `sex`: "MNAMES.DTA" for Male, "FNAMES.DTA" otherwise.
 QString NameFileFor(TSex sex);

@@ -353,7 +353,7 @@ bool ValidKey(QStringView k)
     return !k.isEmpty() && k[0] != u';' && k[0] != u'[' && !k.contains(u'=') && !HasLineBreak(k);
 }
 
-constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 QString UnitsFrom(const char* bytes, qsizetype count, bool bigEndian)
 {
@@ -390,7 +390,7 @@ ProfileDocument ProfileDocument::Parse(const QByteArray& bytes)
         const qsizetype count = (bytes.size() - 2) / 2;
         doc.units_ = UnitsFrom(bytes.constData() + 2, count, be);
         doc.odd_ = bytes.sliced(2 + 2 * count);
-    } else if (bytes.startsWith(Utf8Mark)) {
+    } else if (bytes.startsWith(kUtf8Mark)) {
         doc.mark_ = bytes.first(3);
         doc.bytes_ = bytes.sliced(3);
     } else {

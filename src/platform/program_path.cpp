@@ -45,7 +45,7 @@ QString ApplicationFolder() { return FolderOfPath(ProgramPath::Instance().Progra
 
 namespace {
 
-const QString SettingsFileName = QStringLiteral("QUORL.INI");
+const QString kSettingsFileName = QStringLiteral("QUORL.INI");
 
 // An XDG base folder: the variable when it holds an absolute path, else the default
 // below the home folder; then the program's own subfolder.
@@ -101,13 +101,13 @@ QString UserStateFolder() { return UserFolder("XDG_STATE_HOME", QStringLiteral("
 QString SettingsFilePath()
 {
     const QString folder = ApplicationFolder();
-    const QString beside = folder + SettingsFileName;
+    const QString beside = folder + kSettingsFileName;
     if (folder.isEmpty() || QFileInfo::exists(beside) || MayWriteInto(folder))
         return beside;
     const QString system = ProgramPath::Instance().SystemSettingsFile();
     if (!system.isEmpty() && QFileInfo::exists(system))
         return system;
-    return UserSettingsFolder() + SettingsFileName;
+    return UserSettingsFolder() + kSettingsFileName;
 }
 
 bool MakeUserFolder(const QString& folder)

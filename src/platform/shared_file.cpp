@@ -311,10 +311,10 @@ void RemoveLeftovers(const QString& file)
 
 QString RandomName(const QString& prefix)
 {
-    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString name = prefix;
     for (int i = 0; i < 6; ++i)
-        name += QChar(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
+        name += QChar(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
     return name;
 }
 
@@ -422,7 +422,7 @@ SharedFileOutcome Replace(const QString& file, const QByteArray& bytes, const st
 // The journal of a write in place: the file it is for (its path and its identity, so
 // that it is never applied to another file of that name) and the file's new content,
 // with a digest that tells a whole journal from a torn one.
-constexpr char JournalMark[] = "QUORL JOURNAL 1\n";
+constexpr char kJournalMark[] = "QUORL JOURNAL 1\n";
 
 struct Journal {
     quint64 device = 0, inode = 0;
@@ -449,7 +449,7 @@ bool TakeNumber(const QByteArray& in, qsizetype& at, quint64& n)
 
 QByteArray JournalHeader(const QString& target, const struct stat& st, qsizetype contentSize)
 {
-    QByteArray head(JournalMark);
+    QByteArray head(kJournalMark);
     const QByteArray path = Native(target);
     PutNumber(head, quint64(st.st_dev));
     PutNumber(head, quint64(st.st_ino));
@@ -459,7 +459,7 @@ QByteArray JournalHeader(const QString& target, const struct stat& st, qsizetype
     return head;
 }
 
-constexpr auto JournalDigest = QCryptographicHash::Sha1;
+constexpr auto kJournalDigest = QCryptographicHash::Sha1;
 
 std::optional<Journal> ReadJournal(const QString& journalPath)
 {
@@ -467,21 +467,21 @@ std::optional<Journal> ReadJournal(const QString& journalPath)
     if (OpenRegular(Native(journalPath), O_RDONLY, fd) != Opened::Ok)
         return std::nullopt;
     const auto bytes = ReadAll(fd.Get());
-    if (!bytes || !bytes->startsWith(JournalMark))
+    if (!bytes || !bytes->startsWith(kJournalMark))
         return std::nullopt;
     Journal j;
-    qsizetype at = qsizetype(sizeof JournalMark - 1);
+    qsizetype at = qsizetype(sizeof kJournalMark - 1);
     quint64 pathSize = 0, contentSize = 0;
     if (!TakeNumber(*bytes, at, j.device) || !TakeNumber(*bytes, at, j.inode) || !TakeNumber(*bytes, at, pathSize)
         || pathSize > quint64(bytes->size() - at))
         return std::nullopt;
     j.path = QFile::decodeName(bytes->mid(at, qsizetype(pathSize)));
     at += qsizetype(pathSize);
-    const int digestSize = QCryptographicHash::hashLength(JournalDigest);
+    const int digestSize = QCryptographicHash::hashLength(kJournalDigest);
     if (!TakeNumber(*bytes, at, contentSize) || contentSize != quint64(bytes->size() - at - digestSize))
         return std::nullopt;
     const QByteArrayView body(bytes->constData(), bytes->size() - digestSize);
-    if (QCryptographicHash::hash(body, JournalDigest) != bytes->right(digestSize))
+    if (QCryptographicHash::hash(body, kJournalDigest) != bytes->right(digestSize))
         return std::nullopt;
     j.content = bytes->mid(at, qsizetype(contentSize));
     return j;
@@ -496,7 +496,7 @@ SharedFileOutcome WriteJournal(const QString& target, const struct stat& st, con
     if (!MakeUserFolder(folder + u'/'))
         return Failed(Why::NoJournal, QFileInfo(folder).exists() ? ENOTDIR : EACCES);
     const QByteArray head = JournalHeader(target, st, bytes.size());
-    QCryptographicHash digest(JournalDigest);
+    QCryptographicHash digest(kJournalDigest);
     digest.addData(head);
     digest.addData(bytes);
     const QByteArray tail = digest.result();

@@ -177,76 +177,76 @@ QString TIniEditor::FullFileName() const
     return Cut(name);
 }
 
-void TIniEditor::WriteBool(const QString& Section, const QString& Key, bool Value)
+void TIniEditor::WriteBool(const QString& section, const QString& key, bool value)
 {
-    WriteStr(Section, Key, Value ? QStringLiteral("True") : QStringLiteral("False"));
+    WriteStr(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-void TIniEditor::WriteChar(const QString& Section, const QString& Key, QChar Value)
+void TIniEditor::WriteChar(const QString& section, const QString& key, QChar value)
 {
-    WriteStr(Section, Key, QString(Value));
+    WriteStr(section, key, QString(value));
 }
 
-void TIniEditor::WriteInt(const QString& Section, const QString& Key, int32_t Value)
+void TIniEditor::WriteInt(const QString& section, const QString& key, int32_t value)
 {
-    WriteStr(Section, Key, QString::number(Value));
+    WriteStr(section, key, QString::number(value));
 }
 
-void TIniEditor::WriteReal(const QString& Section, const QString& Key, long double Value)
+void TIniEditor::WriteReal(const QString& section, const QString& key, long double value)
 {
-    WriteStr(Section, Key, RealToText(Value));
+    WriteStr(section, key, RealToText(value));
 }
 
-void TIniEditor::WriteStr(const QString& Section, const QString& Key, const QString& Value)
+void TIniEditor::WriteStr(const QString& section, const QString& key, const QString& value)
 {
-    const QString section = Cut(Section), key = Cut(Key), value = Cut(Value);
-    if (section.isEmpty() || fileName_.isEmpty())
+    const QString cutSection = Cut(section), cutKey = Cut(key), cutValue = Cut(value);
+    if (cutSection.isEmpty() || fileName_.isEmpty())
         return;
-    ProfileChange change{section, key, std::nullopt};
-    if (!value.isEmpty())
-        change.value = value;
+    ProfileChange change{cutSection, cutKey, std::nullopt};
+    if (!cutValue.isEmpty())
+        change.value = cutValue;
     // Within a window's save the write joins it, and a refused save is shown there; a
     // write on its own that the file refuses is kept for the next save, without a word.
     (void)SettingsSave::Write(FullFileName(), change, SettingsPart::Tool);
 }
 
-bool TIniEditor::ReadBool(const QString& Section, const QString& Key, bool Default) const
+bool TIniEditor::ReadBool(const QString& section, const QString& key, bool defaultValue) const
 {
-    const QString text = ReadStr(Section, Key, Default ? QStringLiteral("True") : QStringLiteral("False"));
+    const QString text = ReadStr(section, key, defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
     const QString upper = UpperAscii(text);
     return upper == u"TRUE" || upper == u"YES" || text == u"1";
 }
 
-QChar TIniEditor::ReadChar(const QString& Section, const QString& Key, QChar Default) const
+QChar TIniEditor::ReadChar(const QString& section, const QString& key, QChar defaultValue) const
 {
-    const QString text = ReadStr(Section, Key, QString(Default));
-    return text.isEmpty() ? Default : text[0];
+    const QString text = ReadStr(section, key, QString(defaultValue));
+    return text.isEmpty() ? defaultValue : text[0];
 }
 
-int32_t TIniEditor::ReadInt(const QString& Section, const QString& Key, int32_t Default) const
+int32_t TIniEditor::ReadInt(const QString& section, const QString& key, int32_t defaultValue) const
 {
-    const long double whole = std::trunc(ReadReal(Section, Key, Default));
+    const long double whole = std::trunc(ReadReal(section, key, defaultValue));
     // Outside the 32-bit range the read fails like any other, to the default.
     if (!(whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max()))
-        return Default;
+        return defaultValue;
     return static_cast<int32_t>(whole);
 }
 
-long double TIniEditor::ReadReal(const QString& Section, const QString& Key, long double Default) const
+long double TIniEditor::ReadReal(const QString& section, const QString& key, long double defaultValue) const
 {
-    const auto value = TextToReal(ReadStr(Section, Key, RealToText(Default)));
-    return value ? *value : Default;
+    const auto read = TextToReal(ReadStr(section, key, RealToText(defaultValue)));
+    return read ? *read : defaultValue;
 }
 
-QString TIniEditor::ReadStr(const QString& Section, const QString& Key, const QString& Default) const
+QString TIniEditor::ReadStr(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const QString section = Cut(Section), key = Cut(Key), defaultText = Cut(Default);
-    if (section.isEmpty() || key.isEmpty() || fileName_.isEmpty())
+    const QString cutSection = Cut(section), cutKey = Cut(key), defaultText = Cut(defaultValue);
+    if (cutSection.isEmpty() || cutKey.isEmpty() || fileName_.isEmpty())
         return defaultText;
-    const auto value = ReadSetting(FullFileName(), section, key);
+    const auto value = ReadSetting(FullFileName(), cutSection, cutKey);
     return value ? Cut(*value) : defaultText;
 }
 
-void TIniEditor::EraseSection(const QString& Section) { WriteStr(Section, QString(), QString()); }
+void TIniEditor::EraseSection(const QString& section) { WriteStr(section, QString(), QString()); }
 
-void TIniEditor::EraseEntry(const QString& Section, const QString& Key) { WriteStr(Section, Key, QString()); }
+void TIniEditor::EraseEntry(const QString& section, const QString& key) { WriteStr(section, key, QString()); }

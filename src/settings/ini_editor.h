@@ -17,7 +17,7 @@
 // Where the settings file's folder comes from.
 enum class TFileLocation {
     ApplicationPath, // the folder of the program's own file
-    WindowsPath,     // the user's configuration folder (XDG_CONFIG_HOME, usually ~/.config/)
+    WindowsPath,     // the old system's Windows folder: here the user's configuration folder (XDG_CONFIG_HOME, usually ~/.config/)
     PathInFileName,  // no folder: FileName is used as it is
 };
 
@@ -38,21 +38,21 @@ public:
     // The file that the next read or write goes to.
     QString FullFileName() const;
 
-    void WriteBool(const QString& Section, const QString& Key, bool Value);
-    void WriteChar(const QString& Section, const QString& Key, QChar Value);
-    void WriteInt(const QString& Section, const QString& Key, int32_t Value);
-    void WriteReal(const QString& Section, const QString& Key, long double Value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+    void WriteChar(const QString& section, const QString& key, QChar value);
+    void WriteInt(const QString& section, const QString& key, int32_t value);
+    void WriteReal(const QString& section, const QString& key, long double value);
     // An empty value deletes the entry; an empty key as well deletes the section.
-    void WriteStr(const QString& Section, const QString& Key, const QString& Value);
+    void WriteStr(const QString& section, const QString& key, const QString& value);
 
-    bool ReadBool(const QString& Section, const QString& Key, bool Default) const;
-    QChar ReadChar(const QString& Section, const QString& Key, QChar Default) const;
-    int32_t ReadInt(const QString& Section, const QString& Key, int32_t Default) const;
-    long double ReadReal(const QString& Section, const QString& Key, long double Default) const;
-    QString ReadStr(const QString& Section, const QString& Key, const QString& Default) const;
+    bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+    QChar ReadChar(const QString& section, const QString& key, QChar defaultValue) const;
+    int32_t ReadInt(const QString& section, const QString& key, int32_t defaultValue) const;
+    long double ReadReal(const QString& section, const QString& key, long double defaultValue) const;
+    QString ReadStr(const QString& section, const QString& key, const QString& defaultValue) const;
 
-    void EraseSection(const QString& Section);
-    void EraseEntry(const QString& Section, const QString& Key);
+    void EraseSection(const QString& section);
+    void EraseEntry(const QString& section, const QString& key);
 
 private:
     QString fileName_;

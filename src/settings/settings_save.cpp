@@ -96,7 +96,7 @@ std::optional<QString> WriteFile(const QString& file, std::vector<SettingsSave::
     return message;
 }
 
-const QString KeptForNextSave = QStringLiteral("They are kept and written at the next save.");
+const QString kKeptForNextSave = QStringLiteral("They are kept and written at the next save.");
 
 } // namespace
 
@@ -153,7 +153,7 @@ void SettingsSave::Commit()
     items_.clear();
     QStringList messages;
     for (const QString& file : order)
-        if (auto message = WriteFile(file, std::move(byFile[file]), KeptForNextSave))
+        if (auto message = WriteFile(file, std::move(byFile[file]), kKeptForNextSave))
             messages << *message;
     if (!messages.isEmpty())
         throw QuorlError(messages.join(QStringLiteral("\n\n")));

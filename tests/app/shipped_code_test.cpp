@@ -1,10 +1,83 @@
-// What the program is built from: the test doubles (src/doubles/) stay out of it.
+// What the program is built from: the test doubles (src/doubles/) stay out of it, and
+// the layers hold.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
+
 namespace {
+
+const QString kSourceRoot = QStringLiteral(QUORL_SOURCE_DIR "/src/");
+
+// Every source file under src/ (path from src/), with the files it includes by a
+// quoted name, as written.
+std::map<QString, QStringList> QuotedIncludes()
+{
+    const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
+                                     QRegularExpression::MultilineOption);
+    std::map<QString, QStringList> files;
+    QDirIterator it(kSourceRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << path.toStdString();
+            continue;
+        }
+        QStringList& included = files[path.mid(kSourceRoot.size())];
+        auto matches = include.globalMatch(QString::fromUtf8(f.readAll()));
+        while (matches.hasNext())
+            included << matches.next().captured(1);
+    }
+    return files;
+}
+
+// A header and its source are one unit ("platform/ui/form"): two units that include
+// each other, directly or through others, make a loop.
+QString Unit(const QString& file) { return file.left(file.lastIndexOf(u'.')); }
+
+// The first loop of units found, as "a -> b -> a"; empty when there is none.
+QString IncludeLoop(const std::map<QString, QStringList>& files)
+{
+    std::map<QString, std::set<QString>> uses;
+    std::set<QString> units;
+    for (const auto& [file, included] : files)
+        units.insert(Unit(file));
+    for (const auto& [file, included] : files)
+        for (const QString& name : included)
+            if (files.count(name) && Unit(name) != Unit(file))
+                uses[Unit(file)].insert(Unit(name));
+    enum Mark { kUnseen, kOnPath, kDone };
+    std::map<QString, Mark> marks;
+    QStringList path;
+    QString loop;
+    std::function<void(const QString&)> visit = [&](const QString& unit) {
+        marks[unit] = kOnPath;
+        path << unit;
+        for (const QString& next : uses[unit]) {
+            if (!loop.isEmpty())
+                return;
+            if (marks[next] == kOnPath)
+                loop = (path.mid(path.indexOf(next)) << next).join(QStringLiteral(" -> "));
+            else if (marks[next] == kUnseen)
+                visit(next);
+        }
+        path.removeLast();
+        marks[unit] = kDone;
+    };
+    for (const QString& unit : units)
+        if (loop.isEmpty() && marks[unit] == kUnseen)
+            visit(unit);
+    return loop;
+}
+
+// The widget side: src/<area>/ui/ and src/app/.
+bool IsWindowSide(const QString& file) { return file.startsWith(QStringLiteral("app/")) || file.contains(QStringLiteral("/ui/")); }
 
 TEST(ShippedCode, NoSourceOfTheProgramIncludesATestDouble)
 {
@@ -56,6 +129,57 @@ TEST(ShippedCode, TheProgramLinksNoToolkitLibraryButQtCore)
     QFile module(QStringLiteral(QUORL_DESKTOP_MODULE));
     ASSERT_TRUE(module.open(QIODevice::ReadOnly));
     EXPECT_TRUE(module.readAll().contains("libQt6Widgets.so"));
+}
+
+TEST(ShippedCode, NoTwoSourceFilesIncludeEachOtherInALoop)
+{
+    const std::map<QString, QStringList> files = QuotedIncludes();
+    EXPECT_GT(files.size(), 50u);
+    EXPECT_EQ(IncludeLoop(files).toStdString(), "");
+}
+
+TEST(ShippedCode, TheLoopFinderFindsALoop)
+{
+    // The check above must not pass because it cannot see a loop.
+    const std::map<QString, QStringList> files{
+        {QStringLiteral("a/x.h"), {}},
+        {QStringLiteral("a/x.cpp"), {QStringLiteral("a/x.h"), QStringLiteral("a/y.h")}},
+        {QStringLiteral("a/y.h"), {QStringLiteral("a/z.h")}},
+        {QStringLiteral("a/z.h"), {}},
+        {QStringLiteral("a/z.cpp"), {QStringLiteral("a/x.h")}},
+    };
+    EXPECT_EQ(IncludeLoop(files).toStdString(), "a/x -> a/y -> a/z -> a/x");
+    std::map<QString, QStringList> noLoop = files;
+    noLoop.erase(QStringLiteral("a/z.cpp"));
+    EXPECT_EQ(IncludeLoop(noLoop).toStdString(), "");
+}
+
+TEST(ShippedCode, ThePlatformIncludesNothingOfTheFoldersAboveIt)
+{
+    int platformFiles = 0;
+    for (const auto& [file, included] : QuotedIncludes()) {
+        if (!file.startsWith(QStringLiteral("platform/")))
+            continue;
+        ++platformFiles;
+        for (const QString& name : included)
+            // Qt's generated meta-object code of the file itself has no folder.
+            EXPECT_TRUE(name.startsWith(QStringLiteral("platform/")) || !name.contains(u'/'))
+                << file.toStdString() << " includes " << name.toStdString();
+    }
+    EXPECT_GT(platformFiles, 20);
+}
+
+TEST(ShippedCode, NoCoreFileIncludesAHeaderOfTheWindowSide)
+{
+    int coreFiles = 0;
+    for (const auto& [file, included] : QuotedIncludes()) {
+        if (IsWindowSide(file))
+            continue;
+        ++coreFiles;
+        for (const QString& name : included)
+            EXPECT_FALSE(IsWindowSide(name)) << file.toStdString() << " includes " << name.toStdString();
+    }
+    EXPECT_GT(coreFiles, 20);
 }
 
 } // namespace

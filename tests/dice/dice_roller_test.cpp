@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -10,6 +11,8 @@ struct UserDieCase {
     const char* text;
     std::optional<int16_t> sides;
 };
+// Named in a failure and in the test's name by the answer, not by its bytes.
+void PrintTo(const UserDieCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
 
 class ParseUserDieTest : public ::testing::TestWithParam<UserDieCase> {};
 

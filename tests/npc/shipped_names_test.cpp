@@ -51,7 +51,7 @@ TEST_P(ShippedNames, EveryNameIsWellFormedAndReachable)
         EXPECT_FALSE(line.contains('\n') || line.contains('\x1a')) << "line " << i + 1;
         const QString name = QString::fromUtf8(line);
         EXPECT_FALSE(name.isEmpty()) << "line " << i + 1;
-        EXPECT_LE(name.size(), NameLength) << name.toStdString();
+        EXPECT_LE(name.size(), kNameLength) << name.toStdString();
         EXPECT_EQ(name, name.trimmed()) << name.toStdString();
         names << name;
     }

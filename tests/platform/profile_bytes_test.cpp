@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -36,6 +37,8 @@ struct FileCase {
     const char* what;
     QByteArray bytes;
 };
+// Named by what it shows, not by its bytes.
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.what; }
 
 // Files whose every entry must survive being read and written back unchanged.
 const FileCase RoundTrips[] = {
@@ -95,6 +98,7 @@ struct ReadCase {
     QByteArray bytes;
     QString section, key, value;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 
 const ReadCase Reads[] = {
     {"a UTF-8 mark does not hide the first section", Bom + "[PRINTER]\r\nFont.Name=Arial\r\n", "PRINTER",
@@ -127,6 +131,7 @@ struct EditCase {
     QString section, key, value;
     QByteArray after;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.what; }
 
 const EditCase Edits[] = {
     {"a UTF-8 mark stays, and the section behind it is found", Bom + "[PRINTER]\r\nFont.Name=Arial\r\n",

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,6 +51,8 @@ struct ReadCase {
     const char* key;
     QString expected;
 };
+// Named by what it shows, not by its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 
 class ProfileRead : public ProfileFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -102,6 +105,7 @@ struct EditCase {
     std::function<bool(const QString&)> edit;
     QByteArray after;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.what; }
 
 class ProfileEditCase : public ProfileFileTest, public ::testing::WithParamInterface<EditCase> {};
 

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -52,6 +53,7 @@ struct BoolCase {
     const char* text;
     bool expected;
 };
+void PrintTo(const BoolCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
 
 class IniReadBool : public IniEditorTest, public ::testing::WithParamInterface<BoolCase> {};
 
@@ -86,6 +88,7 @@ struct IntCase {
     const char* text;
     int32_t expected; // kDefault when the text is no number
 };
+void PrintTo(const IntCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
 constexpr int32_t kDefault = 4242;
 
 class IniReadInt : public IniEditorTest, public ::testing::WithParamInterface<IntCase> {};
@@ -253,6 +256,7 @@ struct NameCase {
     const char* fileName;
     const char* expected;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.program << " with " << c.fileName; }
 
 class IniFullName : public ::testing::TestWithParam<NameCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -15,6 +16,7 @@ struct IntegerCase {
     const char* text;
     std::optional<int32_t> expected;
 };
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
 
 class PlacementInteger : public ::testing::TestWithParam<IntegerCase> {};
 
@@ -73,6 +75,7 @@ struct RangeCase {
     const char* text;
     bool fits;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.key << '=' << c.text; }
 
 class PlacementRange : public PlacementFile, public ::testing::WithParamInterface<RangeCase> {};
 

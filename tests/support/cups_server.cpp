@@ -138,29 +138,48 @@ QString PrivateCupsServer::JobFolder() const { return dir_ ? Path(QStringLiteral
 
 bool PrivateCupsServer::Running() const { return cupsd_ && cupsd_->state() == QProcess::Running; }
 
+// What of the machine's CUPS the private server runs on.
+struct PrivateCupsServer::Installation {
+    QString cupsd;
+    QString exec;    // the helper every child of the scheduler runs through
+    QString dataDir; // the scheduler's data (mime.types)
+    QString backendSource;
+};
+
 bool PrivateCupsServer::Start()
 {
-    const QString cupsd = FindCupsd();
-    if (cupsd.isEmpty()) {
+    Installation cups;
+    return FindInstallation(cups) && MakeFolders() && InstallBackend(cups) && WriteConfiguration(cups)
+        && Launch(cups) && WaitUntilAnswering(cups);
+}
+
+bool PrivateCupsServer::FindInstallation(Installation& cups)
+{
+    cups.cupsd = FindCupsd();
+    if (cups.cupsd.isEmpty()) {
         why_ = QStringLiteral("cupsd not found: install the Debian package cups-daemon (or cups) to print real jobs");
         return false;
     }
     // Every child of the scheduler runs through its helper cups-exec; the scheduler's
     // own program folder holds it, and our private program folder links to it.
-    const QString exec = FirstExisting({"/usr/lib/cups/daemon/cups-exec", "/usr/libexec/cups/daemon/cups-exec",
-                                        "/usr/local/lib/cups/daemon/cups-exec", "/usr/local/libexec/cups/daemon/cups-exec"});
-    QString dataDir = FirstExisting({"/usr/share/cups/mime/mime.types", "/usr/local/share/cups/mime/mime.types"});
-    dataDir.chop(QStringLiteral("/mime/mime.types").size());
-    if (exec.isEmpty() || dataDir.isEmpty()) {
+    cups.exec = FirstExisting({"/usr/lib/cups/daemon/cups-exec", "/usr/libexec/cups/daemon/cups-exec",
+                               "/usr/local/lib/cups/daemon/cups-exec", "/usr/local/libexec/cups/daemon/cups-exec"});
+    cups.dataDir = FirstExisting({"/usr/share/cups/mime/mime.types", "/usr/local/share/cups/mime/mime.types"});
+    cups.dataDir.chop(QStringLiteral("/mime/mime.types").size());
+    if (cups.exec.isEmpty() || cups.dataDir.isEmpty()) {
         why_ = QStringLiteral("cupsd is there but its helper cups-exec or its mime.types is not: reinstall cups-daemon");
         return false;
     }
-    const QString backendSource = QStringLiteral(QUORL_SOURCE_DIR "/tests/support/cups/spool-backend");
-    if (!QFileInfo::exists(backendSource)) {
-        why_ = QStringLiteral("the test backend is missing: ") + backendSource;
+    cups.backendSource = QStringLiteral(QUORL_SOURCE_DIR "/tests/support/cups/spool-backend");
+    if (!QFileInfo::exists(cups.backendSource)) {
+        why_ = QStringLiteral("the test backend is missing: ") + cups.backendSource;
         return false;
     }
+    return true;
+}
 
+bool PrivateCupsServer::MakeFolders()
+{
     QString base = QDir::tempPath();
     if ((base + QStringLiteral("/quorl-cups-XXXXXX/cups.sock")).size() > kMaxSocketPath)
         base = QStringLiteral("/tmp");
@@ -179,16 +198,24 @@ bool PrivateCupsServer::Start()
     // cupsd refuses programs in folders that others may write to, whatever the umask.
     for (const char* d : {"bin", "bin/backend", "bin/daemon"})
         QFile(Path(QString::fromLatin1(d))).setPermissions(kDirPublic);
+    return true;
+}
 
+bool PrivateCupsServer::InstallBackend(const Installation& cups)
+{
     const QString backend = Path(QStringLiteral("bin/backend/") + kBackend);
     // Mode 0700 makes cupsd run the backend as the scheduler's own user (root runs it as
     // root, not as "lp", which could not write into this private folder).
-    if (!QFile::copy(backendSource, backend) || !QFile(backend).setPermissions(kOwnerOnly)
-        || !QFile::link(exec, Path(QStringLiteral("bin/daemon/cups-exec")))) {
+    if (!QFile::copy(cups.backendSource, backend) || !QFile(backend).setPermissions(kOwnerOnly)
+        || !QFile::link(cups.exec, Path(QStringLiteral("bin/daemon/cups-exec")))) {
         why_ = QStringLiteral("cannot install the test backend into ") + Path(QStringLiteral("bin"));
         return false;
     }
+    return true;
+}
 
+bool PrivateCupsServer::WriteConfiguration(const Installation& cups)
+{
     const QString sock = SocketPath();
     QByteArray files;
     auto line = [&files](const QString& key, const QString& value) {
@@ -197,7 +224,7 @@ bool PrivateCupsServer::Start()
     line(QStringLiteral("ServerRoot"), Path(QStringLiteral("conf")));
     line(QStringLiteral("ServerKeychain"), Path(QStringLiteral("conf/ssl")));
     line(QStringLiteral("ServerBin"), Path(QStringLiteral("bin")));
-    line(QStringLiteral("DataDir"), dataDir);
+    line(QStringLiteral("DataDir"), cups.dataDir);
     line(QStringLiteral("RequestRoot"), Path(QStringLiteral("spool")));
     line(QStringLiteral("TempDir"), Path(QStringLiteral("spool/tmp")));
     line(QStringLiteral("CacheDir"), Path(QStringLiteral("cache")));
@@ -261,9 +288,13 @@ bool PrivateCupsServer::Start()
         why_ = QStringLiteral("cannot write the CUPS server's configuration in ") + Path(QStringLiteral("conf"));
         return false;
     }
+    return true;
+}
 
+bool PrivateCupsServer::Launch(const Installation& cups)
+{
     cupsd_ = std::make_unique<QProcess>();
-    cupsd_->setProgram(cupsd);
+    cupsd_->setProgram(cups.cupsd);
     cupsd_->setArguments({QStringLiteral("-f"), QStringLiteral("-c"), Path(QStringLiteral("conf/cupsd.conf")),
                           QStringLiteral("-s"), Path(QStringLiteral("conf/cups-files.conf"))});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -285,21 +316,26 @@ bool PrivateCupsServer::Start()
 #endif
     cupsd_->start();
     if (!cupsd_->waitForStarted(kStartMs)) {
-        why_ = QStringLiteral("cupsd (%1) could not be started: %2").arg(cupsd, cupsd_->errorString());
+        why_ = QStringLiteral("cupsd (%1) could not be started: %2").arg(cups.cupsd, cupsd_->errorString());
         return false;
     }
+    return true;
+}
+
+bool PrivateCupsServer::WaitUntilAnswering(const Installation& cups)
+{
     const QDeadlineTimer deadline(kStartMs);
-    while (!CanConnect(sock)) {
+    while (!CanConnect(SocketPath())) {
         if (cupsd_->waitForFinished(50)) {
             why_ = QStringLiteral("cupsd (%1) stopped while starting, exit code %2:\n%3")
-                       .arg(cupsd)
+                       .arg(cups.cupsd)
                        .arg(cupsd_->exitCode())
                        .arg(LogTail(20));
             return false;
         }
         if (deadline.hasExpired()) {
             why_ = QStringLiteral("cupsd (%1) did not answer on its socket within %2 s:\n%3")
-                       .arg(cupsd)
+                       .arg(cups.cupsd)
                        .arg(kStartMs / 1000)
                        .arg(LogTail(20));
             return false;

@@ -71,7 +71,15 @@ public:
     void Stop();
 
 private:
+    // The steps of starting the server; each says why_ where it fails.
+    struct Installation;
     bool Start();
+    bool FindInstallation(Installation& cups);
+    bool MakeFolders();
+    bool InstallBackend(const Installation& cups);
+    bool WriteConfiguration(const Installation& cups);
+    bool Launch(const Installation& cups);
+    bool WaitUntilAnswering(const Installation& cups);
     bool Admin(int operation, const QString& queue, QString* why);
     QString Path(const QString& relative) const;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/application.h"
+#include "settings/ui/form_settings.h"
 #include "support/no_printers.h"
 
 int main(int argc, char** argv)
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
+    UseSettingsFileForWindows();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -15,7 +15,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class TIniEditor;
-class TPlacement;
+class TFormPlacement;
 class TRadioGroup;
 struct TControlRow;
 
@@ -104,7 +104,7 @@ private:
     QPushButton* RESET_BTN = nullptr;      // "RESET" of the "Hit Points" group: preset 1, "X 1"
     TRadioGroup* TIMES_BTN = nullptr;      // "Multiplier" of the preset's step: "X 1", "X 10", "X 100"
     QPushButton* RESETMON_BTN = nullptr;   // "RESET" beside the grid: every slot to 0
-    TPlacement* COMBAT_POS = nullptr;      // the window's place, section "COMBAT_FORM"
+    TFormPlacement* COMBAT_POS = nullptr;      // the window's place, section "COMBAT_FORM"
 
     TIniEditor& ini_;
     MonsterRoster roster_;

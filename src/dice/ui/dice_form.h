@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TIniEditor;
-class TPlacement;
+class TFormPlacement;
 class TRadioGroup;
 class TScrollBar;
 class TSpinEdit;
@@ -56,7 +56,7 @@ private:
     QCheckBox* RESETWEIGHT_CHK;   // "Auto Reset" of the weight after a roll
     QPushButton* ROLL_BTN;        // "ROLL": throws the dice
     QLabel* Image1;               // the picture of dice
-    TPlacement* DICE_POS;         // the window's place, in section "DICE_FORM"
+    TFormPlacement* DICE_POS;         // the window's place, in section "DICE_FORM"
 
     TIniEditor& ini_;
     // Set while FormActivate puts back the stored die: that is not the user picking one.

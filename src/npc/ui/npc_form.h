@@ -21,7 +21,7 @@ class QStackedWidget;
 class QTabBar;
 class TBevelNCaption;
 class TIniEditor;
-class TPlacement;
+class TFormPlacement;
 class TRadioGroup;
 class TScrollBar;
 class TSpinEdit;
@@ -136,7 +136,7 @@ public:
     QPushButton* RESETNAME_BTN;
     QCheckBox* NAMEAUTO_CHK;
 
-    TPlacement* NPC_POS;
+    TFormPlacement* NPC_POS;
     TReportPrinter PRINT_COMP;
 
 protected:

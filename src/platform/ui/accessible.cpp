@@ -1,6 +1,6 @@
 #include "platform/ui/accessible.h"
 
-#include "platform/ui/spin_edit.h"
+#include "platform/ui/line_text_reading.h"
 
 #include <QAccessible>
 #include <QAbstractScrollArea>
@@ -18,108 +18,6 @@ namespace {
 const char* const kNamedCombo = "quorlNamedCombo";
 const char* const kShownText = "quorlShownText";
 const char* const kPageTabs = "quorlPageTabs";
-
-// The text of a one-line field, with its caret and selection, as a screen reader reads it.
-class LineText : public QAccessibleTextInterface {
-protected:
-    virtual QLineEdit* Edit() const = 0;
-
-public:
-    QString Text() const { return Edit() ? Edit()->text() : QString(); }
-    void selection(int, int* start, int* end) const override
-    {
-        *start = *end = 0;
-        if (Edit() && Edit()->hasSelectedText()) {
-            *start = Edit()->selectionStart();
-            *end = Edit()->selectionEnd();
-        }
-    }
-    int selectionCount() const override { return Edit() && Edit()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int) override
-    {
-        if (Edit())
-            Edit()->deselect();
-    }
-    void setSelection(int, int start, int end) override
-    {
-        if (Edit())
-            Edit()->setSelection(start, end - start);
-    }
-    int cursorPosition() const override { return Edit() ? Edit()->cursorPosition() : 0; }
-    void setCursorPosition(int position) override
-    {
-        if (Edit())
-            Edit()->setCursorPosition(position);
-    }
-    QString text(int start, int end) const override { return Text().mid(start, end - start); }
-    int characterCount() const override { return int(Text().size()); }
-    QRect characterRect(int offset) const override
-    {
-        QLineEdit* edit = Edit();
-        if (!edit || offset < 0 || offset >= Text().size())
-            return {};
-        const QFontMetrics metrics(edit->font());
-        const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int shift = metrics.horizontalAdvance(Text().left(offset))
-            - metrics.horizontalAdvance(Text().left(edit->cursorPosition()));
-        const QRect r(caret.left() + shift, caret.top(), metrics.horizontalAdvance(Text().at(offset)), caret.height());
-        return QRect(edit->mapToGlobal(r.topLeft()), r.size());
-    }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        return Edit() ? Edit()->cursorPositionAt(Edit()->mapFromGlobal(point)) : -1;
-    }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override
-    {
-        *start = *end = offset;
-        return {};
-    }
-};
-
-// A spin field as Qt's own spin boxes read, but from TSpinEdit's text and range:
-// Qt's reading asks for properties TSpinEdit does not have and reports 0 in 0..0.
-// Its text is the text of the field inside it, so that a screen reader follows the
-// caret; Qt gives that field no reading of its own.
-class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public LineText {
-public:
-    explicit SpinEditAccessible(TSpinEdit* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
-
-    TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-    QLineEdit* Edit() const override { return Spin()->findChild<QLineEdit*>(); }
-    using LineText::text;
-
-    QString text(QAccessible::Text t) const override
-    {
-        // What stands in the field, also a number not yet brought into range or no number at all.
-        if (t == QAccessible::Value)
-            return Spin()->TypedText();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.editable = !Spin()->isReadOnly();
-        return s;
-    }
-
-    QVariant currentValue() const override { return Spin()->Value(); }
-    void setCurrentValue(const QVariant& value) override { Spin()->SetValue(value.toInt()); }
-    QVariant maximumValue() const override { return Spin()->MaxValue(); }
-    QVariant minimumValue() const override { return Spin()->MinValue(); }
-    QVariant minimumStepSize() const override { return Spin()->Increment(); }
-};
 
 // The caption of a value label is read as part of the value label ("Str : 11"); on its
 // own it would be said twice, so it is left out of what a screen reader reviews.
@@ -172,7 +70,7 @@ public:
 
 // A field that only shows a value (the program writes it): read only, and not also
 // editable, which Qt's reading of a field says of every field.
-class ShownTextAccessible : public QAccessibleWidget, public LineText {
+class ShownTextAccessible : public QAccessibleWidget, public LineTextReading {
 public:
     explicit ShownTextAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
     QLineEdit* Edit() const override { return static_cast<QLineEdit*>(widget()); }
@@ -182,7 +80,7 @@ public:
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
-    using LineText::text;
+    using LineTextReading::text;
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
@@ -409,8 +307,6 @@ public:
 // own classes are met before Qt's reading of their base classes.
 QAccessibleInterface* ControlFactory(const QString&, QObject* object)
 {
-    if (auto* spin = qobject_cast<TSpinEdit*>(object))
-        return new SpinEditAccessible(spin);
     if (auto* label = qobject_cast<TValueLabel*>(object))
         return new ValueLabelAccessible(label);
     if (auto* note = qobject_cast<TAnnouncement*>(object))
@@ -494,17 +390,6 @@ void ReadAsShownValue(QLineEdit* field)
     field->setReadOnly(true);
     field->setProperty(kShownText, true);
     ReadAfresh(field);
-}
-
-void AttachSpinAccessibility(TSpinEdit* spin)
-{
-    InstallFactory();
-    QObject::connect(spin->findChild<QLineEdit*>(), &QLineEdit::textChanged, spin, [spin] {
-        if (!QAccessible::isActive())
-            return;
-        QAccessibleValueChangeEvent event(spin, spin->Value());
-        Announce(event);
-    });
 }
 
 TValueLabel::TValueLabel(QWidget* parent) : QLabel(parent)

@@ -1,20 +1,15 @@
 #pragma once
 // How the platform's controls read to assistive technology (a screen reader through
-// AT-SPI): a spin field reports its value and range and announces each change, and
-// a value label is read together with its caption.
+// AT-SPI): a value label is read together with its caption, a named list box by its
+// name and item. (A spin field's reading, its value and range and each change
+// announced, is in spin_edit.cpp.)
 #include <QLabel>
 #include <QPointer>
-
-class TSpinEdit;
 
 // Puts the readings below in place; also some of Qt's own controls (a text box's
 // viewport) are read here, and Qt keeps the first reading of each, so the application
 // does this before it makes any window.
 void InstallAccessibleReadings();
-
-// Gives `spin` its accessible reading (value, range, the typed text) and announces
-// every change of its text as a change of value. TSpinEdit calls it once.
-void AttachSpinAccessibility(TSpinEdit* spin);
 
 // Reads a list box as `name` with the item it shows ("Printer: Office"), each new item
 // told as it is picked, and not by the caption that stands beside it.

@@ -1,9 +1,8 @@
 #include "platform/ui/form.h"
 
 #include "platform/program_path.h"
+#include "platform/ui/form_settings.h"
 #include "platform/ui/handler.h"
-#include "settings/settings_save.h"
-#include "settings/ui/tplacement.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,9 +22,18 @@ TForm::TForm(QWidget* owner) : QDialog(owner)
 // A save never committed keeps what it gathered for the next one.
 TForm::~TForm() = default;
 
-TPlacement* TForm::KeepPlacement(const QString& section)
+namespace {
+FormSettings* formSettings = nullptr;
+}
+
+FormSettings* FormSettings::Instance() { return formSettings; }
+
+void FormSettings::SetInstance(FormSettings* settings) { formSettings = settings; }
+
+TFormPlacement* TForm::KeepPlacement(const QString& section)
 {
-    placement_ = new TPlacement(this, section);
+    if (FormSettings* settings = FormSettings::Instance())
+        placement_ = settings->MakePlacement(this, section);
     return placement_;
 }
 
@@ -43,8 +51,8 @@ void TForm::Destroy()
         Guard([&] { FormDestroy(); });
         if (placement_) {
             if (!save_)
-                save_ = std::make_unique<SettingsSave>();
-            const SettingsSave::Joining joining(*save_);
+                save_ = BeginSave();
+            const std::unique_ptr<FormSettingsScope> joining = save_ ? save_->Join() : nullptr;
             Guard([&] { placement_->SavePlacement(); });
         }
         CommitSave();
@@ -60,7 +68,8 @@ void TForm::showEvent(QShowEvent* event)
     activated_ = false;
     closed_ = false;
     // One read of the settings file serves the place and the activation.
-    reading_ = std::make_unique<SettingsReading>();
+    FormSettings* settings = FormSettings::Instance();
+    reading_ = settings ? settings->BeginReading() : nullptr;
     Guard([&] { FormShow(); });
     if (placement_)
         Guard([&] {
@@ -88,9 +97,15 @@ void TForm::RunActivate()
     reading_.reset();
 }
 
+std::unique_ptr<FormSettingsSave> TForm::BeginSave()
+{
+    FormSettings* settings = FormSettings::Instance();
+    return settings ? settings->BeginSave() : nullptr;
+}
+
 void TForm::CommitSave()
 {
-    if (const std::unique_ptr<SettingsSave> save = std::move(save_))
+    if (const std::unique_ptr<FormSettingsSave> save = std::move(save_))
         Guard([&] { save->Commit(); });
 }
 
@@ -132,9 +147,9 @@ void TForm::done(int result)
     if (!closed_) {
         closed_ = true;
         if (!save_)
-            save_ = std::make_unique<SettingsSave>();
+            save_ = BeginSave();
         {
-            const SettingsSave::Joining joining(*save_);
+            const std::unique_ptr<FormSettingsScope> joining = save_ ? save_->Join() : nullptr;
             Guard([&] { FormClose(); });
         }
         // Without a place to add, the save is complete.

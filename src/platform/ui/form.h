@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-class TPlacement;
-class SettingsReading;
-class SettingsSave;
+class TFormPlacement;
+class FormSettingsSave;
+class FormSettingsScope;
 
 class TForm : public QDialog {
     Q_OBJECT
@@ -36,7 +36,7 @@ public:
 protected:
     // The window's place is kept in `section` of the settings file. Returns the
     // placement, which the window owns.
-    TPlacement* KeepPlacement(const QString& section);
+    TFormPlacement* KeepPlacement(const QString& section);
     // Enter on a control that is not a push button does nothing here: a window whose
     // closing loses work (the fight) closes only by its OK button.
     void KeepOpenOnEnter() { enterPressesDefault_ = false; }
@@ -55,10 +55,11 @@ public:
 
 private:
     void RunActivate();
+    static std::unique_ptr<FormSettingsSave> BeginSave();
     void CommitSave();
-    TPlacement* placement_ = nullptr;
-    std::unique_ptr<SettingsReading> reading_;
-    std::unique_ptr<SettingsSave> save_;
+    TFormPlacement* placement_ = nullptr;
+    std::unique_ptr<FormSettingsScope> reading_;
+    std::unique_ptr<FormSettingsSave> save_;
     bool activated_ = false;
     bool closed_ = false;
     bool destroyed_ = false;

@@ -37,8 +37,7 @@ struct TPagePen {
     bool operator==(const TPagePen&) const = default;
 };
 
-// What BeginJob raises while a job is open.
-inline constexpr const char* kAlreadyPrinting = "Invalid method call.  ReportPrinter already printing.";
+// BeginJob raises kAlreadyPrinting (printer.h) while a job is open.
 
 class TPageCanvas {
 public:

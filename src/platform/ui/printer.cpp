@@ -2,7 +2,6 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/ui/page_canvas.h"
 #include "platform/ui/print_queue.h"
 #include "platform/ui/print_service.h"
 

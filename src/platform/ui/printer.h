@@ -11,6 +11,9 @@
 
 class QWidget;
 
+// What starting a job, or changing the printer, raises while a job is open.
+inline constexpr const char* kAlreadyPrinting = "Invalid method call.  ReportPrinter already printing.";
+
 // The current printer, made on the spot when it has not been made yet.
 QPrinter& CurrentPrinter();
 

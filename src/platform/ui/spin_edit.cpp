@@ -3,8 +3,10 @@
 #include "platform/dialogs.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/line_text_reading.h"
 #include "platform/ui/look.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,6 +14,76 @@
 #include <QScopedValueRollback>
 #include <QWheelEvent>
 #include <algorithm>
+#include <mutex>
+
+namespace {
+
+// A spin field as Qt's own spin boxes read, but from TSpinEdit's text and range:
+// Qt's reading asks for properties TSpinEdit does not have and reports 0 in 0..0.
+// Its text is the text of the field inside it, so that a screen reader follows the
+// caret; Qt gives that field no reading of its own.
+class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public LineTextReading {
+public:
+    explicit SpinEditAccessible(TSpinEdit* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+
+    TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QLineEdit* Edit() const override { return Spin()->findChild<QLineEdit*>(); }
+    using LineTextReading::text;
+
+    QString text(QAccessible::Text t) const override
+    {
+        // What stands in the field, also a number not yet brought into range or no number at all.
+        if (t == QAccessible::Value)
+            return Spin()->TypedText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !Spin()->isReadOnly();
+        return s;
+    }
+
+    QVariant currentValue() const override { return Spin()->Value(); }
+    void setCurrentValue(const QVariant& value) override { Spin()->SetValue(value.toInt()); }
+    QVariant maximumValue() const override { return Spin()->MaxValue(); }
+    QVariant minimumValue() const override { return Spin()->MinValue(); }
+    QVariant minimumStepSize() const override { return Spin()->Increment(); }
+};
+
+QAccessibleInterface* SpinEditFactory(const QString&, QObject* object)
+{
+    if (auto* spin = qobject_cast<TSpinEdit*>(object))
+        return new SpinEditAccessible(spin);
+    return nullptr;
+}
+
+// Gives `spin` its accessible reading (value, range, the typed text) and announces
+// every change of its text as a change of value.
+void AttachSpinAccessibility(TSpinEdit* spin)
+{
+    InstallAccessibleReadings();
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(&SpinEditFactory); });
+    QObject::connect(spin->findChild<QLineEdit*>(), &QLineEdit::textChanged, spin, [spin] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleValueChangeEvent event(spin, spin->Value());
+        Announce(event);
+    });
+}
+
+} // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
 {

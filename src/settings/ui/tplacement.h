@@ -24,6 +24,7 @@
 //   manager would hide its owner with it. It opens in the state it was minimized from;
 // - Qt neither tells nor takes the icon and maximized positions: they are stored as 0
 //   and ignored when read (the window system chooses them).
+#include "platform/ui/form_settings.h"
 #include "platform/ui/native_frame.h"
 
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@
 class QScreen;
 class QWidget;
 
-class TPlacement : public QObject {
+class TPlacement : public QObject, public TFormPlacement {
     Q_OBJECT
 public:
     static constexpr qsizetype MaxText = 255;

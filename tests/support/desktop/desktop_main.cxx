@@ -2,6 +2,7 @@
 // starts a private desktop first and makes it this process's display. Where that cannot
 // start, the tests run offscreen and each skips, saying why.
 #include "platform/ui/application.h"
+#include "settings/ui/form_settings.h"
 #include "support/desktop/x_desktop.h"
 #include "support/no_printers.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TApplication app(argc, argv);
+        UseSettingsFileForWindows();
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
