@@ -186,6 +186,7 @@ TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini),
     BuildButtons();
     BindModes();
     SetTabOrder();
+    NameControls();
 
     PRINT_COMP.OnPrint = [this](TReportPrinter& printer) { PRINT_COMPPrint(printer); };
 }
@@ -221,6 +222,86 @@ void TNPC_FORM::SetTabOrder()
     add({SEXAUTO_CHK, NAME_BOX, RESETNAME_BTN, NAMEAUTO_CHK});
     add({NPC_TABS, OKBtn, PRTSETUP_BTN, PRINT_BTN, ROLL_BTN});
     ChainTabOrder(order);
+}
+
+void TNPC_FORM::NameControls()
+{
+    // Each control carries its design name, as a form made in a designer does.
+    const std::pair<QWidget*, const char*> named[] = {
+        {OKBtn, "OKBtn"},
+        {PRTSETUP_BTN, "PRTSETUP_BTN"},
+        {PRINT_BTN, "PRINT_BTN"},
+        {ROLL_BTN, "ROLL_BTN"},
+        {NotebookFrame, "NotebookFrame"},
+        {NPC_NOTEBOOK, "NPC_NOTEBOOK"},
+        {NPC_TABS, "NPC_TABS"},
+        {NAME_LBL, "NAME_LBL"},
+        {CLASS_LBL, "CLASS_LBL"},
+        {RACE_LBL, "RACE_LBL"},
+        {LEVEL_LBL, "LEVEL_LBL"},
+        {HP_LBL, "HP_LBL"},
+        {AC_LBL, "AC_LBL"},
+        {GOLD_LBL, "GOLD_LBL"},
+        {SEX_LBL, "SEX_LBL"},
+        {ALIGN_LBL, "ALIGN_LBL"},
+        {STR_LBL, "STR_LBL"},
+        {INT_LBL, "INT_LBL"},
+        {WIS_LBL, "WIS_LBL"},
+        {DEX_LBL, "DEX_LBL"},
+        {CON_LBL, "CON_LBL"},
+        {CHR_LBL, "CHR_LBL"},
+        {THACO_LBL, "THACO_LBL"},
+        {PAR_LBL, "PAR_LBL"},
+        {ROD_LBL, "ROD_LBL"},
+        {PET_LBL, "PET_LBL"},
+        {BRE_LBL, "BRE_LBL"},
+        {SPL_LBL, "SPL_LBL"},
+        {SPELL_PANEL, "SPELL_PANEL"},
+        {X1_LBL, "X1_LBL"},
+        {X2_LBL, "X2_LBL"},
+        {X3_LBL, "X3_LBL"},
+        {X4_LBL, "X4_LBL"},
+        {X5_LBL, "X5_LBL"},
+        {X6_LBL, "X6_LBL"},
+        {X7_LBL, "X7_LBL"},
+        {X8_LBL, "X8_LBL"},
+        {X9_LBL, "X9_LBL"},
+        {Y8_LBL, "Y8_LBL"},
+        {Y9_LBL, "Y9_LBL"},
+        {CLASS_BOX, "CLASS_BOX"},
+        {CLASSAUTO_CHK, "CLASSAUTO_CHK"},
+        {HITPOINT_SPIN, "HITPOINT_SPIN"},
+        {RESETHP_BTN, "RESETHP_BTN"},
+        {HPAUTO_CHK, "HPAUTO_CHK"},
+        {ARMOR_SPIN, "ARMOR_SPIN"},
+        {RESETAC_BTN, "RESETAC_BTN"},
+        {ACAUTO_CHK, "ACAUTO_CHK"},
+        {RACE_BOX, "RACE_BOX"},
+        {RACEAUTO_CHK, "RACEAUTO_CHK"},
+        {ALIGN_BOX, "ALIGN_BOX"},
+        {ALIGNAUTO_CHK, "ALIGNAUTO_CHK"},
+        {LevelControls, "LevelControls"},
+        {LEVEL_SPIN, "LEVEL_SPIN"},
+        {RESET_BTN, "RESET_BTN"},
+        {LEVELAUTO_CHK, "LEVELAUTO_CHK"},
+        {FROM_SCROLL, "FROM_SCROLL"},
+        {FROM_BOX, "FROM_BOX"},
+        {TO_SCROLL, "TO_SCROLL"},
+        {TO_BOX, "TO_BOX"},
+        {RANGE_CHK, "RANGE_CHK"},
+        {GOLD_BOX, "GOLD_BOX"},
+        {RESETGP_BTN, "RESETGP_BTN"},
+        {GP_BOX, "GP_BOX"},
+        {GOLDAUTO_CHK, "GOLDAUTO_CHK"},
+        {SEX_BOX, "SEX_BOX"},
+        {SEXAUTO_CHK, "SEXAUTO_CHK"},
+        {BevelNCaption1, "BevelNCaption1"},
+        {NAME_BOX, "NAME_BOX"},
+        {RESETNAME_BTN, "RESETNAME_BTN"},
+        {NAMEAUTO_CHK, "NAMEAUTO_CHK"},
+    };
+    for (const auto& [control, name] : named)
+        control->setObjectName(QLatin1String(name));
 }
 
 void TNPC_FORM::BuildButtons()

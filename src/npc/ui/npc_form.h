@@ -50,6 +50,8 @@ public:
     // Fills the MAIN page's value labels from the character and shows the spell panel
     // for a Wizard or a Cleric only. The name and the spell counts are the callers'.
     void ShowCharacter();
+    // Whether a character sheet is being made for the printer.
+    bool Printing() const { return PRINT_COMP.Printing(); }
 
     // Right-hand buttons.
     QPushButton* OKBtn;
@@ -147,6 +149,7 @@ protected:
 private:
     void BuildButtons();
     void SetTabOrder();
+    void NameControls();
     void BuildMainPage(QWidget* page);
     void BuildAutoModesPage(QWidget* page);
     void BuildClassPage(QWidget* page);
