@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 
 class NpcGeneratorWindow {
 public:
