@@ -20,6 +20,7 @@
 #include "platform/ui/spin_edit.h"
 #include "settings/ini_editor.h"
 #include "settings/ui/form_settings.h"
+#include "support/ui/npc_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,22 +191,23 @@ QStringList NpcSection(const QString& path)
 
 // Gives every one of the window's 22 settings another value than last time: the check
 // boxes first, as ticking one may reset the values it governs.
-void ChangeEverySetting(TNPC_FORM* f, bool flip)
+void ChangeEverySetting(TNPC_FORM* window, bool flip)
 {
-    for (QCheckBox* box : {f->RACEAUTO_CHK, f->CLASSAUTO_CHK, f->HPAUTO_CHK, f->ACAUTO_CHK, f->LEVELAUTO_CHK,
-                           f->SEXAUTO_CHK, f->GOLDAUTO_CHK, f->ALIGNAUTO_CHK, f->RANGE_CHK, f->NAMEAUTO_CHK})
+    const NpcGeneratorWindow f(window);
+    for (QCheckBox* box : {f.RaceAuto(), f.ClassAuto(), f.HitPointsAuto(), f.ArmorClassAuto(), f.LevelAuto(),
+                           f.SexAuto(), f.GoldAuto(), f.AlignmentAuto(), f.RangeCheck(), f.NameAuto()})
         box->setChecked(flip);
-    f->RACE_BOX->SetItemIndex(flip ? 1 : 2);
-    f->CLASS_BOX->SetItemIndex(flip ? 1 : 2);
-    f->SEX_BOX->SetItemIndex(flip ? 0 : 1);
-    f->GP_BOX->SetItemIndex(flip ? 1 : 2); // and with it the gold's arrow step
-    f->GOLD_BOX->SetValue(flip ? 100 : 250);
-    f->LEVEL_SPIN->SetValue(flip ? 3 : 7);
-    f->HITPOINT_SPIN->SetValue(flip ? 12 : 20);
-    f->ARMOR_SPIN->SetValue(flip ? 5 : 6);
-    f->ALIGN_BOX->SetItemIndex(flip ? 1 : 2);
-    f->FROM_SCROLL->SetPosition(flip ? 1 : 2);
-    f->TO_SCROLL->SetPosition(flip ? 19 : 20);
+    f.RaceGroup()->SetItemIndex(flip ? 1 : 2);
+    f.ClassGroup()->SetItemIndex(flip ? 1 : 2);
+    f.SexGroup()->SetItemIndex(flip ? 0 : 1);
+    f.IncrementGroup()->SetItemIndex(flip ? 1 : 2); // and with it the gold's arrow step
+    f.GoldSpin()->SetValue(flip ? 100 : 250);
+    f.LevelSpin()->SetValue(flip ? 3 : 7);
+    f.HitPointsSpin()->SetValue(flip ? 12 : 20);
+    f.ArmorClassSpin()->SetValue(flip ? 5 : 6);
+    f.AlignmentGroup()->SetItemIndex(flip ? 1 : 2);
+    f.FromScroll()->SetPosition(flip ? 1 : 2);
+    f.ToScroll()->SetPosition(flip ? 19 : 20);
 }
 
 constexpr int NpcWrites = 22;

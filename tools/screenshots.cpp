@@ -22,6 +22,7 @@
 #include "support/ui/combat_window.h"
 #include "support/ui/dice_window.h"
 #include "support/ui/main_window.h"
+#include "support/ui/npc_window.h"
 #include "support/ui/widgets.h"
 
 #include <QDir>
@@ -164,12 +165,13 @@ void NpcGenerator()
     for (int hundredths = 0; hundredths < 100; ++hundredths) {
         s.clock.Set(20, 15, 42, hundredths);
         auto* probe = Open<TNPC_FORM>(s);
-        Click(probe->ROLL_BTN);
+        const NpcGeneratorWindow npc(probe);
+        Click(npc.RollButton());
         const bool caster = CurrentCharacter().CharClass == ccWizard || CurrentCharacter().CharClass == ccCleric;
         if (caster && CurrentCharacter().Level >= 3) {
             Save(probe, QStringLiteral("npc-main"));
-            for (int page = 1; page < probe->NPC_TABS->count(); ++page) {
-                probe->NPC_TABS->setCurrentIndex(page);
+            for (int page = 1; page < npc.PageTabs()->count(); ++page) {
+                npc.PageTabs()->setCurrentIndex(page);
                 ProcessEvents();
                 Save(probe, QStringLiteral("npc-page%1").arg(page));
             }

@@ -18,6 +18,7 @@
 #include "support/ui/combat_window.h"
 #include "support/ui/dice_window.h"
 #include "support/ui/main_window.h"
+#include "support/ui/npc_window.h"
 #include "support/ui/util_window.h"
 #include "support/ui/widgets.h"
 
@@ -125,14 +126,14 @@ protected:
     dice->close();
     dice->Destroy();
 
-    TNPC_FORM* npc = OpenTool<TNPC_FORM>();
-    for (int page = 0; page < npc->NPC_TABS->count(); ++page) {
-        npc->NPC_TABS->setCurrentIndex(page);
-        npc->OKBtn->setFocus(Qt::TabFocusReason);
-        check(npc, "NPC page " + npc->NPC_TABS->tabText(page).toStdString());
+    const NpcGeneratorWindow npc(OpenTool<TNPC_FORM>());
+    for (int page = 0; page < npc.PageTabs()->count(); ++page) {
+        npc.PageTabs()->setCurrentIndex(page);
+        npc.OkButton()->setFocus(Qt::TabFocusReason);
+        check(npc.Window(), "NPC page " + npc.PageTabs()->tabText(page).toStdString());
     }
-    npc->close();
-    npc->Destroy();
+    npc.Window()->close();
+    npc.Window()->Destroy();
 
     TCOMBAT_FORM* combat = OpenTool<TCOMBAT_FORM>();
     CombatWindowPage(combat).AutoModeCheck()->click(); // the generation group too
@@ -182,20 +183,20 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfTheMainWindowOpensItsTool)
 
 TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButton)
 {
-    TNPC_FORM* npc = OpenTool<TNPC_FORM>();
-    npc->ROLL_BTN->setFocus(Qt::TabFocusReason);
+    const NpcGeneratorWindow npc(OpenTool<TNPC_FORM>());
+    npc.RollButton()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
-    EXPECT_TRUE(npc->isVisible());
-    EXPECT_FALSE(npc->CLASS_LBL->text().isEmpty()) << "ROLL rolled a character";
-    npc->PRTSETUP_BTN->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(npc.Window()->isVisible());
+    EXPECT_FALSE(npc.ClassValue()->text().isEmpty()) << "ROLL rolled a character";
+    npc.SetupButton()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_EQ(dialogs.printerSetups, 1);
-    EXPECT_TRUE(npc->isVisible());
-    npc->NPC_TABS->setCurrentIndex(2);
-    npc->CLASSAUTO_CHK->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(npc.Window()->isVisible());
+    npc.PageTabs()->setCurrentIndex(2);
+    npc.ClassAuto()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
-    EXPECT_FALSE(npc->isVisible()) << "Enter on a check box presses OK";
-    npc->Destroy();
+    EXPECT_FALSE(npc.Window()->isVisible()) << "Enter on a check box presses OK";
+    npc.Window()->Destroy();
 
     const DiceWindow dice(OpenTool<TDICE_FORM>());
     dice.RollButton()->setFocus(Qt::TabFocusReason);
@@ -501,40 +502,41 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
         p.setOutputFileName(pdf);
     });
     ASSERT_TRUE(TabTo(window.NpcButton()));
-    EXPECT_TRUE(WorkTool<TNPC_FORM>(window.NpcButton(), [&](TNPC_FORM* npc) {
-        ASSERT_TRUE(TabTo(npc->NPC_TABS));
+    EXPECT_TRUE(WorkTool<TNPC_FORM>(window.NpcButton(), [&](TNPC_FORM* form) {
+        const NpcGeneratorWindow npc(form);
+        ASSERT_TRUE(TabTo(npc.PageTabs()));
         type(Qt::Key_Right);
         type(Qt::Key_Right);
-        ASSERT_EQ(npc->NPC_NOTEBOOK->currentIndex(), 2);
-        ASSERT_TRUE(TabTo(npc->CLASS_BOX->TabStop()));
-        for (int i = 0; i < 9 && npc->CLASS_BOX->ItemIndex() != 2; ++i)
+        ASSERT_EQ(npc.Notebook()->currentIndex(), 2);
+        ASSERT_TRUE(TabTo(npc.ClassGroup()->TabStop()));
+        for (int i = 0; i < 9 && npc.ClassGroup()->ItemIndex() != 2; ++i)
             type(Qt::Key_Down);
-        EXPECT_EQ(npc->CLASS_BOX->ItemIndex(), 2);
-        ASSERT_TRUE(TabTo(npc->NPC_TABS));
+        EXPECT_EQ(npc.ClassGroup()->ItemIndex(), 2);
+        ASSERT_TRUE(TabTo(npc.PageTabs()));
         type(Qt::Key_Right);
-        ASSERT_TRUE(TabTo(npc->LEVELAUTO_CHK));
+        ASSERT_TRUE(TabTo(npc.LevelAuto()));
         type(Qt::Key_Space);
-        ASSERT_TRUE(TabTo(npc->RANGE_CHK));
+        ASSERT_TRUE(TabTo(npc.RangeCheck()));
         type(Qt::Key_Space);
-        ASSERT_TRUE(TabTo(npc->FROM_SCROLL, true));
+        ASSERT_TRUE(TabTo(npc.FromScroll(), true));
         type(Qt::Key_Down);
         type(Qt::Key_Down);
-        ASSERT_TRUE(TabTo(npc->TO_SCROLL));
+        ASSERT_TRUE(TabTo(npc.ToScroll()));
         for (int i = 0; i < 15; ++i)
             type(Qt::Key_Up);
-        EXPECT_EQ(npc->FROM_SCROLL->Position(), 3);
-        EXPECT_EQ(npc->TO_SCROLL->Position(), 5);
-        ASSERT_TRUE(TabTo(npc->ROLL_BTN));
+        EXPECT_EQ(npc.FromScroll()->Position(), 3);
+        EXPECT_EQ(npc.ToScroll()->Position(), 5);
+        ASSERT_TRUE(TabTo(npc.RollButton()));
         type(Qt::Key_Return);
-        EXPECT_EQ(npc->CLASS_LBL->text(), QStringLiteral("Wizard"));
-        const int level = npc->LEVEL_LBL->text().toInt();
+        EXPECT_EQ(npc.ClassValue()->text(), QStringLiteral("Wizard"));
+        const int level = npc.LevelValue()->text().toInt();
         EXPECT_TRUE(level >= 3 && level <= 5) << level;
-        ASSERT_TRUE(TabTo(npc->PRTSETUP_BTN, true));
+        ASSERT_TRUE(TabTo(npc.SetupButton(), true));
         type(Qt::Key_Return);
-        ASSERT_TRUE(TabTo(npc->PRINT_BTN));
+        ASSERT_TRUE(TabTo(npc.PrintButton()));
         type(Qt::Key_Return);
         EXPECT_GT(QFileInfo(pdf).size(), 0) << "the sheet was printed to the file";
-        ASSERT_TRUE(TabTo(npc->OKBtn, true));
+        ASSERT_TRUE(TabTo(npc.OkButton(), true));
         type(Qt::Key_Return);
     }));
     SetCurrentPrinter(std::make_unique<QPrinter>());

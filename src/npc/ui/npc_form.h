@@ -50,42 +50,64 @@ public:
     // Fills the MAIN page's value labels from the character and shows the spell panel
     // for a Wizard or a Cleric only. The name and the spell counts are the callers'.
     void ShowCharacter();
+    // Whether a character sheet is being made for the printer.
+    bool Printing() const { return PRINT_COMP.Printing(); }
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void FormClose() override;
+
+private:
+    // Made in npc_form.cpp (the frame) and one file per notebook page.
+    void BuildControls();
+    QWidget* AddPage(const QString& name);
+    QWidget* BuildMainPage();
+    QFrame* MakeCharacterPanel(QWidget* page);
+    QFrame* MakeSpellPanel(QWidget* page);
+    QWidget* BuildAutoModesPage();
+    QWidget* BuildClassPage();
+    QWidget* BuildRacePage();
+    QWidget* BuildGoldPage();
+    void BindControls();
+    void SetTabOrder();
+    void NameControls();
 
     // Right-hand buttons.
-    QPushButton* OKBtn;
-    QPushButton* PRTSETUP_BTN;
-    QPushButton* PRINT_BTN;
-    QPushButton* ROLL_BTN;
+    QPushButton* OKBtn;        // "OK": closes the window; the default button
+    QPushButton* PRTSETUP_BTN; // "SETUP": the printer setup
+    QPushButton* PRINT_BTN;    // "PRINT": the character sheet
+    QPushButton* ROLL_BTN;     // "ROLL": a character from the settings
 
     // The notebook and the tab set below it.
-    QFrame* NotebookFrame;
-    QStackedWidget* NPC_NOTEBOOK;
-    QTabBar* NPC_TABS;
+    QFrame* NotebookFrame;        // sunken frame around the notebook
+    QStackedWidget* NPC_NOTEBOOK; // the five pages
+    QTabBar* NPC_TABS;            // the page names under the notebook
 
-    // MAIN page.
-    QLabel* NAME_LBL;
-    QLabel* CLASS_LBL;
-    QLabel* RACE_LBL;
-    QLabel* LEVEL_LBL;
-    QLabel* HP_LBL;
-    QLabel* AC_LBL;
-    QLabel* GOLD_LBL;
-    QLabel* SEX_LBL;
-    QLabel* ALIGN_LBL;
-    QLabel* STR_LBL;
-    QLabel* INT_LBL;
-    QLabel* WIS_LBL;
-    QLabel* DEX_LBL;
-    QLabel* CON_LBL;
-    QLabel* CHR_LBL;
-    QLabel* THACO_LBL;
-    QLabel* PAR_LBL;
-    QLabel* ROD_LBL;
-    QLabel* PET_LBL;
-    QLabel* BRE_LBL;
-    QLabel* SPL_LBL;
-    QFrame* SPELL_PANEL;
-    QLabel* X1_LBL;
+    // MAIN page: the character's values, each beside its caption.
+    QLabel* NAME_LBL;    // "Name :"
+    QLabel* CLASS_LBL;   // "Class :"
+    QLabel* RACE_LBL;    // "Race :"
+    QLabel* LEVEL_LBL;   // "Level :"
+    QLabel* HP_LBL;      // "HP :"
+    QLabel* AC_LBL;      // "AC :"
+    QLabel* GOLD_LBL;    // "Gold :"
+    QLabel* SEX_LBL;     // "Sex :"
+    QLabel* ALIGN_LBL;   // "Align :"
+    QLabel* STR_LBL;     // "Str :"
+    QLabel* INT_LBL;     // "Int :"
+    QLabel* WIS_LBL;     // "Wis :"
+    QLabel* DEX_LBL;     // "Dex :"
+    QLabel* CON_LBL;     // "Con :"
+    QLabel* CHR_LBL;     // "Chr :"
+    QLabel* THACO_LBL;   // "THAC0 :"
+    QLabel* PAR_LBL;     // save "Par, Poison, Death"
+    QLabel* ROD_LBL;     // save "Rod, Staff, Wand"
+    QLabel* PET_LBL;     // save "Pet. Polymorph"
+    QLabel* BRE_LBL;     // save "Breath"
+    QLabel* SPL_LBL;     // save "Spell"
+    QFrame* SPELL_PANEL; // "Spells :" panel, shown for a Wizard or a Cleric
+    QLabel* X1_LBL;      // spells of level 1 .. 9
     QLabel* X2_LBL;
     QLabel* X3_LBL;
     QLabel* X4_LBL;
@@ -94,65 +116,50 @@ public:
     QLabel* X7_LBL;
     QLabel* X8_LBL;
     QLabel* X9_LBL;
-    QLabel* Y8_LBL;
-    QLabel* Y9_LBL;
+    QLabel* Y8_LBL; // "8th :" caption of X8_LBL
+    QLabel* Y9_LBL; // "9th :" caption of X9_LBL
     // X1_LBL .. X9_LBL by spell level 1..9.
     QLabel* SpellCount(int spellLevel) const { return spellCounts_.at(size_t(spellLevel - 1)); }
 
     // CLASS/AC/HP page.
-    TRadioGroup* CLASS_BOX;
-    QCheckBox* CLASSAUTO_CHK;
-    TSpinEdit* HITPOINT_SPIN;
-    QPushButton* RESETHP_BTN;
-    QCheckBox* HPAUTO_CHK;
-    TSpinEdit* ARMOR_SPIN;
-    QPushButton* RESETAC_BTN;
-    QCheckBox* ACAUTO_CHK;
+    TRadioGroup* CLASS_BOX;   // "CLASS"
+    QCheckBox* CLASSAUTO_CHK; // "Auto Mode" of CLASS_BOX
+    TSpinEdit* HITPOINT_SPIN; // "Hit Points"
+    QPushButton* RESETHP_BTN; // "RESET" of HITPOINT_SPIN
+    QCheckBox* HPAUTO_CHK;    // "Auto Mode" of HITPOINT_SPIN
+    TSpinEdit* ARMOR_SPIN;    // "Armor Class"
+    QPushButton* RESETAC_BTN; // "RESET" of ARMOR_SPIN
+    QCheckBox* ACAUTO_CHK;    // "Auto Mode" of ARMOR_SPIN
 
     // RACE/LEVEL/ALIGN page.
-    TRadioGroup* RACE_BOX;
-    QCheckBox* RACEAUTO_CHK;
-    TRadioGroup* ALIGN_BOX;
-    QCheckBox* ALIGNAUTO_CHK;
-    QGroupBox* LevelControls;
-    TSpinEdit* LEVEL_SPIN;
-    QPushButton* RESET_BTN;
-    QCheckBox* LEVELAUTO_CHK;
-    TScrollBar* FROM_SCROLL;
-    QLineEdit* FROM_BOX;
-    TScrollBar* TO_SCROLL;
-    QLineEdit* TO_BOX;
-    QCheckBox* RANGE_CHK;
+    TRadioGroup* RACE_BOX;    // "RACE"
+    QCheckBox* RACEAUTO_CHK;  // "Auto Mode" of RACE_BOX
+    TRadioGroup* ALIGN_BOX;   // "ALIGNMENT"
+    QCheckBox* ALIGNAUTO_CHK; // "Auto Mode" of ALIGN_BOX
+    QGroupBox* LevelControls; // "Level Controls" group of the level's controls
+    TSpinEdit* LEVEL_SPIN;    // "LEVEL :"
+    QPushButton* RESET_BTN;   // "RESET" of LEVEL_SPIN
+    QCheckBox* LEVELAUTO_CHK; // "Auto Mode" of LEVEL_SPIN
+    TScrollBar* FROM_SCROLL;  // "From": the range's lowest level
+    QLineEdit* FROM_BOX;      // shows FROM_SCROLL's position
+    TScrollBar* TO_SCROLL;    // "To": the range's highest level
+    QLineEdit* TO_BOX;        // shows TO_SCROLL's position
+    QCheckBox* RANGE_CHK;     // "Level Range Enable"
 
     // GOLD/SEX/NAME page.
-    TSpinEdit* GOLD_BOX;
-    QPushButton* RESETGP_BTN;
-    TRadioGroup* GP_BOX;
-    QCheckBox* GOLDAUTO_CHK;
-    TRadioGroup* SEX_BOX;
-    QCheckBox* SEXAUTO_CHK;
-    TBevelNCaption* BevelNCaption1; // the " Name Selection " frame around the name
-    QLineEdit* NAME_BOX;
-    QPushButton* RESETNAME_BTN;
-    QCheckBox* NAMEAUTO_CHK;
+    TSpinEdit* GOLD_BOX;            // "Gold Piece Count"
+    QPushButton* RESETGP_BTN;       // "Reset" of GOLD_BOX
+    TRadioGroup* GP_BOX;            // " Increment By": GOLD_BOX's arrow step
+    QCheckBox* GOLDAUTO_CHK;        // "Auto Mode" of GOLD_BOX and GP_BOX
+    TRadioGroup* SEX_BOX;           // "Sex"
+    QCheckBox* SEXAUTO_CHK;         // "Auto Mode" of SEX_BOX
+    TBevelNCaption* BevelNCaption1; // " Name Selection " frame around the name
+    QLineEdit* NAME_BOX;            // "Name :"
+    QPushButton* RESETNAME_BTN;     // "RESET" of NAME_BOX
+    QCheckBox* NAMEAUTO_CHK;        // "Auto Mode" of NAME_BOX
 
-    TFormPlacement* NPC_POS;
-    TReportPrinter PRINT_COMP;
-
-protected:
-    void FormShow() override;
-    void FormActivate() override;
-    void FormClose() override;
-
-private:
-    void BuildButtons();
-    void SetTabOrder();
-    void BuildMainPage(QWidget* page);
-    void BuildAutoModesPage(QWidget* page);
-    void BuildClassPage(QWidget* page);
-    void BuildRacePage(QWidget* page);
-    void BuildGoldPage(QWidget* page);
-    QWidget* AddPage(const QString& name);
+    TFormPlacement* NPC_POS;       // the window's place on the screen
+    TReportPrinter PRINT_COMP; // prints the character sheet
 
     void NPC_TABSClick();
     void ROLL_BTNClick();

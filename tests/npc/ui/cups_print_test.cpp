@@ -64,15 +64,15 @@ protected:
     CupsPrint() : NpcWindowTest(21, 7, 45, 13) {} // the roll is the same every run
 
     // Types a name on the name page and rolls, as a user does.
-    static void RollNamed(TNPC_FORM* f, const QString& name)
+    static void RollNamed(const NpcGeneratorWindow& f, const QString& name)
     {
-        QTest::mouseClick(f->NPC_TABS, Qt::LeftButton, Qt::NoModifier, f->NPC_TABS->tabRect(kGoldPage).center());
-        ASSERT_EQ(f->NPC_NOTEBOOK->currentIndex(), kGoldPage);
-        Click(f->NAME_BOX);
-        f->NAME_BOX->selectAll();
-        QTest::keyClicks(f->NAME_BOX, name);
-        Click(f->ROLL_BTN);
-        ASSERT_EQ(f->NAME_LBL->text(), name);
+        QTest::mouseClick(f.PageTabs(), Qt::LeftButton, Qt::NoModifier, f.PageTabs()->tabRect(kGoldPage).center());
+        ASSERT_EQ(f.Notebook()->currentIndex(), kGoldPage);
+        Click(f.NameEdit());
+        f.NameEdit()->selectAll();
+        QTest::keyClicks(f.NameEdit(), name);
+        Click(f.RollButton());
+        ASSERT_EQ(f.NameValue()->text(), name);
     }
 };
 
@@ -85,7 +85,7 @@ struct Placed {
 };
 
 // The sheet of the character the window shows, in the order the page draws it.
-std::vector<Placed> ExpectedSheet(const TNPC_FORM* f, QSizeF paper, const TPrintFont& title)
+std::vector<Placed> ExpectedSheet(const NpcGeneratorWindow& f, QSizeF paper, const TPrintFont& title)
 {
     const TPrintFont footer{kTimes, 8, false, false};
     const TPrintFont body{kTimes, 10, false, false};
@@ -97,7 +97,7 @@ std::vector<Placed> ExpectedSheet(const TNPC_FORM* f, QSizeF paper, const TPrint
         {QStringLiteral("Quorl 1.2 for Windoz"), false, 0.75, paper.height() - 0.5 - page.Descent(footer), footer},
     };
     const std::vector<std::tuple<QString, double, double>> items{
-        {QStringLiteral("Name : ") + f->NAME_LBL->text(), 1.0, 1.0},
+        {QStringLiteral("Name : ") + f.NameValue()->text(), 1.0, 1.0},
         {QStringLiteral("Class"), 1.0, 1.2},
         {QStringLiteral("Race"), 1.0, 1.4},
         {QStringLiteral("Level"), 1.0, 1.6},
@@ -113,21 +113,21 @@ std::vector<Placed> ExpectedSheet(const TNPC_FORM* f, QSizeF paper, const TPrint
         {QStringLiteral("Constitution"), 4.0, 1.8},
         {QStringLiteral("Charisma"), 4.0, 2.0},
         {QStringLiteral("THACO"), 4.0, 2.2},
-        {value(f->STR_LBL), 4.8, 1.0},
-        {value(f->INT_LBL), 4.8, 1.2},
-        {value(f->WIS_LBL), 4.8, 1.4},
-        {value(f->DEX_LBL), 4.8, 1.6},
-        {value(f->CON_LBL), 4.8, 1.8},
-        {value(f->CHR_LBL), 4.8, 2.0},
-        {value(f->THACO_LBL), 4.8, 2.2},
-        {value(f->CLASS_LBL), 2.0, 1.2},
-        {value(f->RACE_LBL), 2.0, 1.4},
-        {value(f->LEVEL_LBL), 2.0, 1.6},
-        {value(f->HP_LBL), 2.0, 1.8},
-        {value(f->AC_LBL), 2.0, 2.0},
-        {value(f->GOLD_LBL), 2.0, 2.2},
-        {value(f->SEX_LBL), 2.0, 2.4},
-        {value(f->ALIGN_LBL), 2.0, 2.6},
+        {value(f.StrengthValue()), 4.8, 1.0},
+        {value(f.IntelligenceValue()), 4.8, 1.2},
+        {value(f.WisdomValue()), 4.8, 1.4},
+        {value(f.DexterityValue()), 4.8, 1.6},
+        {value(f.ConstitutionValue()), 4.8, 1.8},
+        {value(f.CharismaValue()), 4.8, 2.0},
+        {value(f.Thac0Value()), 4.8, 2.2},
+        {value(f.ClassValue()), 2.0, 1.2},
+        {value(f.RaceValue()), 2.0, 1.4},
+        {value(f.LevelValue()), 2.0, 1.6},
+        {value(f.HitPointsValue()), 2.0, 1.8},
+        {value(f.ArmorClassValue()), 2.0, 2.0},
+        {value(f.GoldValue()), 2.0, 2.2},
+        {value(f.SexValue()), 2.0, 2.4},
+        {value(f.AlignmentValue()), 2.0, 2.6},
     };
     for (const auto& [text, x, y] : items)
         s.push_back({text, false, x, y, body});
@@ -135,11 +135,11 @@ std::vector<Placed> ExpectedSheet(const TNPC_FORM* f, QSizeF paper, const TPrint
     s.push_back({QStringLiteral("Save Against :"), true, 2.1, 3.0, bold});
     s.push_back({QStringLiteral("Roll :"), true, 3.45, 3.0, bold});
     const std::pair<const char*, const QLabel*> rows[] = {
-        {"Paralyzation, Poison, or Death Magic", f->PAR_LBL},
-        {"Rod, Staff, or Wand", f->ROD_LBL},
-        {"Petrification or Polymorph", f->PET_LBL},
-        {"Breath Weapon", f->BRE_LBL},
-        {"Spell", f->SPL_LBL},
+        {"Paralyzation, Poison, or Death Magic", f.ParalyzationSave()},
+        {"Rod, Staff, or Wand", f.RodSave()},
+        {"Petrification or Polymorph", f.PetrificationSave()},
+        {"Breath Weapon", f.BreathSave()},
+        {"Spell", f.SpellSave()},
     };
     for (int n = 1; n <= 5; ++n) {
         const double baseline = 3.0 + n * kLine;
@@ -201,13 +201,13 @@ TEST_F(CupsPrint, PrintSendsTheShownCharacterToTheDefaultQueueWithEveryTextInPla
     ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat) << server.LogTail().toStdString();
     ASSERT_EQ(printer.printerName(), server.QueueName());
 
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     RollNamed(f, QStringLiteral("Brannoc of Ilsk"));
     if (HasFatalFailure())
         return;
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f.Window()->isVisible());
 
     const auto job = server.WaitForJob(kJobWaitMs);
     ASSERT_TRUE(job.has_value()) << "no job reached the queue's backend within " << kJobWaitMs / 1000 << " s\n"
@@ -283,12 +283,12 @@ TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
     }
     ScopedCupsClient client(socket, clientRoot);
 
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     RollNamed(f, QStringLiteral("Brannoc of Ilsk"));
     if (HasFatalFailure())
         return;
     const TNpcRecord before = CurrentCharacter();
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     if (GetParam().reach == Reach::ServerWithoutQueues) {
         EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No printer is installed or selected. Install a printer, "
                                                              "or choose one (or printing to a PDF file) with SETUP.")});
@@ -299,10 +299,10 @@ TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
         EXPECT_TRUE(error.contains(QStringLiteral("is not running or cannot be reached"))) << error.toStdString();
         EXPECT_FALSE(error.contains(QStringLiteral("No printer is installed"))) << error.toStdString();
     }
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f.Window()->isVisible());
     EXPECT_EQ(CurrentCharacter(), before);
-    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Brannoc of Ilsk"));
-    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Brannoc of Ilsk"));
+    EXPECT_FALSE(f.Printing());
     EXPECT_TRUE(CurrentPrinter().outputFileName().isEmpty()); // no file was written instead
     Close(f);
 }
@@ -330,7 +330,7 @@ int JobsGiven(PrivateCupsServer& server)
 struct FailureCase {
     const char* name;
     // Breaks the printing after the window is open; returns the printer the error names.
-    QString (*breakIt)(PrivateCupsServer& server, ScriptedDialogs& dialogs, TNPC_FORM* f);
+    QString (*breakIt)(PrivateCupsServer& server, ScriptedDialogs& dialogs, const NpcGeneratorWindow& f);
     const char* says;
 };
 
@@ -340,23 +340,23 @@ class CupsFailure : public CupsPrint, public ::testing::WithParamInterface<Failu
 
 const FailureCase kFailures[] = {
     {"QueueRejectsJobs",
-     [](PrivateCupsServer& server, ScriptedDialogs&, TNPC_FORM*) {
+     [](PrivateCupsServer& server, ScriptedDialogs&, const NpcGeneratorWindow&) {
          QString why;
          EXPECT_TRUE(server.RejectJobs(server.QueueName(), &why)) << why.toStdString();
          return server.QueueName();
      },
      "is not accepting print jobs"},
     {"ServerStopped",
-     [](PrivateCupsServer& server, ScriptedDialogs&, TNPC_FORM*) {
+     [](PrivateCupsServer& server, ScriptedDialogs&, const NpcGeneratorWindow&) {
          server.Stop();
          EXPECT_FALSE(server.Running());
          return server.QueueName();
      },
      "is not running or cannot be reached"},
     {"QueueDeletedAfterSetup",
-     [](PrivateCupsServer& server, ScriptedDialogs& dialogs, TNPC_FORM* f) {
+     [](PrivateCupsServer& server, ScriptedDialogs& dialogs, const NpcGeneratorWindow& f) {
          dialogs.AnswerPrinterDialog(true, [](QPrinter& p) { p.setPrinterName(kSecond); });
-         Click(f->PRTSETUP_BTN);
+         Click(f.SetupButton());
          EXPECT_EQ(CurrentPrinter().printerName(), kSecond);
          QString why;
          EXPECT_TRUE(server.DeleteQueue(kSecond, &why)) << why.toStdString();
@@ -374,13 +374,13 @@ TEST_P(CupsFailure, PrintShowsWhatHappenedAndNoJobIsMade)
     ScopedCupsClient client(server);
     ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
 
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     RollNamed(f, QStringLiteral("Brannoc of Ilsk"));
     if (HasFatalFailure())
         return;
     const QString printer = GetParam().breakIt(server, dialogs, f);
     const TNpcRecord before = CurrentCharacter();
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
 
     ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(u'\n').toStdString(); // shown once, not retried
     const QString& error = dialogs.errors[0];
@@ -388,10 +388,10 @@ TEST_P(CupsFailure, PrintShowsWhatHappenedAndNoJobIsMade)
     EXPECT_TRUE(error.contains(QString::fromLatin1(GetParam().says))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("Nothing was printed."))) << error.toStdString();
     EXPECT_EQ(JobsGiven(server), 0) << server.LogTail().toStdString();
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f.Window()->isVisible());
     EXPECT_EQ(CurrentCharacter(), before);
-    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Brannoc of Ilsk"));
-    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Brannoc of Ilsk"));
+    EXPECT_FALSE(f.Printing());
     Close(f);
 }
 
@@ -420,7 +420,7 @@ TEST_P(CupsSetupCancel, TheNextJobGoesToTheFirstQueue)
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     const bool toPdf = GetParam().pdf;
     dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) {
         if (toPdf) {
@@ -431,13 +431,13 @@ TEST_P(CupsSetupCancel, TheNextJobGoesToTheFirstQueue)
         }
         p.setPageOrientation(QPageLayout::Landscape);
     });
-    Click(f->PRTSETUP_BTN);
+    Click(f.SetupButton());
     ASSERT_EQ(dialogs.printerSetups, 1);
     EXPECT_EQ(CurrentPrinter().outputFormat(), QPrinter::NativeFormat);
     EXPECT_EQ(CurrentPrinter().printerName(), server.QueueName());
     EXPECT_EQ(CurrentPrinter().pageLayout().orientation(), QPageLayout::Portrait);
 
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     const auto job = server.WaitForJob(kJobWaitMs);
     ASSERT_TRUE(job.has_value()) << server.LogTail().toStdString();
@@ -475,19 +475,19 @@ TEST_F(CupsPrint, DoubleClickOnPrintGivesOneSheet)
     ScopedCupsClient client(server);
     ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
 
-    TNPC_FORM* f = Open();
-    PostDoubleClick(f->PRINT_BTN);
+    NpcGeneratorWindow f = Open();
+    PostDoubleClick(f.PrintButton());
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     // The second click is part of the double click: no job, and nothing shown.
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     ASSERT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
     EXPECT_EQ(server.JobCount(), 1);
-    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    EXPECT_FALSE(f.Printing());
 
     // A click after the job is over, and after the double-click time, is a new sheet.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     ASSERT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
     EXPECT_EQ(server.JobCount(), 2);
     Close(f);

@@ -145,14 +145,14 @@ TEST_F(CupsWait, PrintWhileTheServerIsStoppedNamesItAndPrintsNothingThenOrLater)
     ScopedCupsClient client(server);
     ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
 
-    TNPC_FORM* f = Open();
-    Click(f->ROLL_BTN);
-    Repaints repaints(f);
+    NpcGeneratorWindow f = Open();
+    Click(f.RollButton());
+    Repaints repaints(f.Window());
     ASSERT_TRUE(server.Pause());
     const qint64 stopped = repaints.Now();
     // A second PRINT a second into the wait is refused, as while any job runs.
-    QTimer::singleShot(1000, f, [f] { QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton); });
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    QTimer::singleShot(1000, f.Window(), [f] { QTest::mouseClick(f.PrintButton(), Qt::LeftButton); });
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     const qint64 answered = repaints.Now();
     EXPECT_GE(answered - stopped, PrintService::kAnswerMs - 500);
     EXPECT_LT(answered - stopped, PrintService::kAnswerMs + 2000);
@@ -163,7 +163,7 @@ TEST_F(CupsWait, PrintWhileTheServerIsStoppedNamesItAndPrintsNothingThenOrLater)
     EXPECT_EQ(dialogs.errors[1], QStringLiteral("The print server (%1) for the printer \"%2\" is not answering. "
                                                 "Nothing was printed.")
                                      .arg(server.SocketPath(), server.QueueName()));
-    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    EXPECT_FALSE(f.Printing());
 
     // The rest of the stop, then the server goes on: still no job.
     QTest::qWait(int(std::max<qint64>(0, kStopMs - (repaints.Now() - stopped))));
@@ -184,15 +184,15 @@ TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
     ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
     auto copy = CopyOfPrinter(CurrentPrinter());
 
-    TNPC_FORM* f = Open();
-    Repaints repaints(f);
+    NpcGeneratorWindow f = Open();
+    Repaints repaints(f.Window());
     ASSERT_TRUE(server.Pause());
     const qint64 stopped = repaints.Now();
 
     // The dialog itself: open at once, asking; after the wait, it says the server is not
     // answering and offers the PDF file only.
     {
-        TPrinterSetupDialog dialog(*copy, f);
+        TPrinterSetupDialog dialog(*copy, f.Window());
         const PrinterSetupWindow setup(&dialog);
         ShowActive(&dialog);
         EXPECT_LT(repaints.Now() - stopped, 500) << "the dialog waited for the server";
@@ -211,7 +211,7 @@ TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
     // SETUP in the window: the dialog comes after at most the wait, the window painting
     // meanwhile, and a cancel leaves the printer as it was.
     const qint64 clicked = repaints.Now();
-    Click(f->PRTSETUP_BTN);
+    Click(f.SetupButton());
     const qint64 shown = repaints.Now();
     EXPECT_EQ(dialogs.printerSetups, 1);
     EXPECT_LT(shown - clicked, PrintService::kAnswerMs + 2000);
@@ -223,7 +223,7 @@ TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
     ASSERT_TRUE(server.Resume());
     // Once the server answers again, the dialog lists its queues again.
     {
-        TPrinterSetupDialog again(*copy, f);
+        TPrinterSetupDialog again(*copy, f.Window());
         const PrinterSetupWindow setup(&again);
         ShowActive(&again);
         setup.WaitForQueues(PrintService::kAnswerMs + 3000);
@@ -241,11 +241,11 @@ TEST_F(CupsWait, AServerThatNeverAnswersIsNamedAtPrintAndInTheSetupDialog)
     ASSERT_TRUE(silent.Listening());
     ScopedCupsClient client(silent.Path(), silent.ClientRoot());
 
-    TNPC_FORM* f = Open();
-    Click(f->ROLL_BTN);
-    Repaints repaints(f);
+    NpcGeneratorWindow f = Open();
+    Click(f.RollButton());
+    Repaints repaints(f.Window());
     const qint64 clicked = repaints.Now();
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     const qint64 answered = repaints.Now();
     EXPECT_LT(answered - clicked, PrintService::kAnswerMs + 2000);
     EXPECT_PAINTED_THROUGH(repaints, clicked, answered);
@@ -259,14 +259,14 @@ TEST_F(CupsWait, AServerThatNeverAnswersIsNamedAtPrintAndInTheSetupDialog)
     QString status;
     int entries = -1;
     dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) {
-        TPrinterSetupDialog dialog(p, f);
+        TPrinterSetupDialog dialog(p, f.Window());
         const PrinterSetupWindow setup(&dialog);
         ShowActive(&dialog);
         setup.WaitForQueues(PrintService::kAnswerMs + 3000);
         status = setup.StatusLabel()->text();
         entries = int(setup.Printers().size());
     });
-    Click(f->PRTSETUP_BTN);
+    Click(f.SetupButton());
     EXPECT_EQ(dialogs.printerSetups, 1);
     EXPECT_TRUE(status.contains(QStringLiteral("(") + silent.Path() + ") is not answering")) << status.toStdString();
     EXPECT_EQ(entries, 1); // the PDF file
@@ -309,16 +309,16 @@ TEST_P(CupsClicks, ADoubleClickIsOneSheetAndSeparateClicksAreTwo)
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
 
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     // The second click comes when the hand makes it, also while the first job still runs,
     // stamped with the time it was made.
     const int start = QTest::lastMouseTimestamp + 100000;
     bool second = false;
-    QTimer::singleShot(GetParam().apartMs, f, [&] {
-        SystemClick(f->PRINT_BTN, start + GetParam().apartMs);
+    QTimer::singleShot(GetParam().apartMs, f.Window(), [&] {
+        SystemClick(f.PrintButton(), start + GetParam().apartMs);
         second = true;
     });
-    SystemClick(f->PRINT_BTN, start);
+    SystemClick(f.PrintButton(), start);
     for (int i = 0; i < 500 && !second; ++i)
         QTest::qWait(10);
     ASSERT_TRUE(second);
@@ -348,9 +348,9 @@ TEST_F(CupsWait, AQueueOfLetterPaperPrintsOnLetter)
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
 
-    TNPC_FORM* f = Open();
-    Click(f->ROLL_BTN);
-    QTest::mouseClick(f->PRINT_BTN, Qt::LeftButton);
+    NpcGeneratorWindow f = Open();
+    Click(f.RollButton());
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     const auto job = server.WaitForJob(kJobWaitMs);
     ASSERT_TRUE(job.has_value()) << server.LogTail().toStdString();
@@ -362,7 +362,7 @@ TEST_F(CupsWait, AQueueOfLetterPaperPrintsOnLetter)
 
     std::vector<QPageSize::PageSizeId> papers;
     dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) {
-        TPrinterSetupDialog dialog(p, f);
+        TPrinterSetupDialog dialog(p, f.Window());
         const PrinterSetupWindow setup(&dialog);
         ShowActive(&dialog);
         setup.WaitForQueues(PrintService::kAnswerMs + 3000);
@@ -372,7 +372,7 @@ TEST_F(CupsWait, AQueueOfLetterPaperPrintsOnLetter)
         setup.ChooseQueue(QStringLiteral("Quorl_Letter"));
         papers.push_back(setup.ChosenPaper());
     });
-    Click(f->PRTSETUP_BTN);
+    Click(f.SetupButton());
     EXPECT_EQ(papers, (std::vector<QPageSize::PageSizeId>{QPageSize::Letter, QPageSize::A4, QPageSize::Letter}));
     Close(f);
 }

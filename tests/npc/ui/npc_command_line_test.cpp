@@ -51,13 +51,13 @@ protected:
     {
         folder.Write(QStringLiteral("QUORL.INI"), "[NPC]\r\n" + settings);
         CurrentCharacter() = TNpcRecord();
-        TNPC_FORM* f = Open();
+        NpcGeneratorWindow f = Open();
         if (!typedName.isNull()) {
-            QTest::mouseClick(f->NPC_TABS, Qt::LeftButton, Qt::NoModifier, f->NPC_TABS->tabRect(4).center());
-            Click(f->NAME_BOX);
-            QTest::keyClicks(f->NAME_BOX, typedName);
+            QTest::mouseClick(f.PageTabs(), Qt::LeftButton, Qt::NoModifier, f.PageTabs()->tabRect(4).center());
+            Click(f.NameEdit());
+            QTest::keyClicks(f.NameEdit(), typedName);
         }
-        Click(f->ROLL_BTN);
+        Click(f.RollButton());
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
         Close(f);
@@ -143,12 +143,12 @@ TEST_F(WindowAndCommandLine, ThePdfsTextIsTheWindowsPrintedSheet)
     pdf.setOutputFileName(printed);
     TPrinterCanvas page(&pdf);
     ScopedJobCanvas scope(&page);
-    TNPC_FORM* f = Open();
-    QTest::mouseClick(f->NPC_TABS, Qt::LeftButton, Qt::NoModifier, f->NPC_TABS->tabRect(4).center());
-    Click(f->NAME_BOX);
-    QTest::keyClicks(f->NAME_BOX, QStringLiteral("Pip"));
-    Click(f->ROLL_BTN);
-    Click(f->PRINT_BTN);
+    NpcGeneratorWindow f = Open();
+    QTest::mouseClick(f.PageTabs(), Qt::LeftButton, Qt::NoModifier, f.PageTabs()->tabRect(4).center());
+    Click(f.NameEdit());
+    QTest::keyClicks(f.NameEdit(), QStringLiteral("Pip"));
+    Click(f.RollButton());
+    Click(f.PrintButton());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     Close(f);
 

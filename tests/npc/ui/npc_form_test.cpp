@@ -65,10 +65,10 @@ protected:
     NpcWindow() : NpcWindowTest(14, 30, 15, 42) {}
 
     // Clicks the page's tab, as a user turns the notebook's pages.
-    static void ShowPage(TNPC_FORM* form, int page)
+    static void ShowPage(const NpcGeneratorWindow& form, int page)
     {
-        QTest::mouseClick(form->NPC_TABS, Qt::LeftButton, Qt::NoModifier, form->NPC_TABS->tabRect(page).center());
-        ASSERT_EQ(form->NPC_NOTEBOOK->currentIndex(), page);
+        QTest::mouseClick(form.PageTabs(), Qt::LeftButton, Qt::NoModifier, form.PageTabs()->tabRect(page).center());
+        ASSERT_EQ(form.Notebook()->currentIndex(), page);
     }
     static void Choose(TRadioGroup* group, int item) { Click(group->Button(item)); }
     // Replaces a spin field's text by typing, then leaves it with Tab.
@@ -91,84 +91,86 @@ enum Page { pgMain, pgAutoModes, pgClass, pgRace, pgGold };
 
 TEST_F(NpcWindow, FirstRunOpensOnTheMainPageWithTheDesignSettings)
 {
-    TNPC_FORM* f = Open();
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Quorl : NPC Generator"));
-    EXPECT_EQ(f->size(), QSize(644, 493));
-    EXPECT_TRUE(f->OKBtn->hasFocus());
-    EXPECT_TRUE(f->OKBtn->isDefault());
+    NpcGeneratorWindow f = Open();
+    EXPECT_EQ(f.Window()->windowTitle(), QStringLiteral("Quorl : NPC Generator"));
+    EXPECT_EQ(f.Window()->size(), QSize(644, 493));
+    EXPECT_TRUE(f.OkButton()->hasFocus());
+    EXPECT_TRUE(f.OkButton()->isDefault());
 
-    ASSERT_EQ(f->NPC_TABS->count(), 5);
+    ASSERT_EQ(f.PageTabs()->count(), 5);
     const QStringList tabs{"MAIN", "AUTO MODES", "CLASS/AC/HP", "RACE/LEVEL/ALIGN", "GOLD/SEX/NAME"};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(f->NPC_TABS->tabText(i), tabs[i]);
-    EXPECT_EQ(f->NPC_TABS->currentIndex(), 0);
-    EXPECT_EQ(f->NPC_NOTEBOOK->currentIndex(), 0);
+        EXPECT_EQ(f.PageTabs()->tabText(i), tabs[i]);
+    EXPECT_EQ(f.PageTabs()->currentIndex(), 0);
+    EXPECT_EQ(f.Notebook()->currentIndex(), 0);
 
-    EXPECT_EQ(f->RACE_BOX->ItemIndex(), 1);  // Human
-    EXPECT_EQ(f->CLASS_BOX->ItemIndex(), 1); // Fighter
-    EXPECT_EQ(f->SEX_BOX->ItemIndex(), 0);
-    EXPECT_EQ(f->ALIGN_BOX->ItemIndex(), 0);
-    EXPECT_EQ(f->LEVEL_SPIN->TypedText(), QStringLiteral("1"));
-    EXPECT_EQ(f->HITPOINT_SPIN->TypedText(), QStringLiteral("2"));
-    EXPECT_EQ(f->ARMOR_SPIN->TypedText(), QStringLiteral("10"));
-    EXPECT_EQ(f->GOLD_BOX->TypedText(), QStringLiteral("10"));
-    EXPECT_EQ(f->GOLD_BOX->Increment(), 10);
-    EXPECT_EQ(f->GP_BOX->ItemIndex(), 1);
-    EXPECT_EQ(f->GP_BOX->Button(1)->text(), QStringLiteral("10"));
-    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("1"));
-    EXPECT_EQ(f->TO_BOX->text(), QStringLiteral("20"));
-    EXPECT_FALSE(f->FROM_SCROLL->isEnabled());
-    EXPECT_FALSE(f->TO_SCROLL->isEnabled());
-    EXPECT_EQ(FieldColor(f->FROM_BOX), kGreyField);
-    EXPECT_EQ(FieldColor(f->TO_BOX), kGreyField);
-    EXPECT_TRUE(f->NAME_BOX->text().isEmpty());
-    for (QCheckBox* c : {f->RACEAUTO_CHK, f->CLASSAUTO_CHK, f->LEVELAUTO_CHK, f->HPAUTO_CHK, f->ACAUTO_CHK,
-                         f->SEXAUTO_CHK, f->ALIGNAUTO_CHK, f->GOLDAUTO_CHK, f->NAMEAUTO_CHK, f->RANGE_CHK})
+    EXPECT_EQ(f.RaceGroup()->ItemIndex(), 1);  // Human
+    EXPECT_EQ(f.ClassGroup()->ItemIndex(), 1); // Fighter
+    EXPECT_EQ(f.SexGroup()->ItemIndex(), 0);
+    EXPECT_EQ(f.AlignmentGroup()->ItemIndex(), 0);
+    EXPECT_EQ(f.LevelSpin()->TypedText(), QStringLiteral("1"));
+    EXPECT_EQ(f.HitPointsSpin()->TypedText(), QStringLiteral("2"));
+    EXPECT_EQ(f.ArmorClassSpin()->TypedText(), QStringLiteral("10"));
+    EXPECT_EQ(f.GoldSpin()->TypedText(), QStringLiteral("10"));
+    EXPECT_EQ(f.GoldSpin()->Increment(), 10);
+    EXPECT_EQ(f.IncrementGroup()->ItemIndex(), 1);
+    EXPECT_EQ(f.IncrementGroup()->Button(1)->text(), QStringLiteral("10"));
+    EXPECT_EQ(f.FromValue()->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.ToValue()->text(), QStringLiteral("20"));
+    EXPECT_FALSE(f.FromScroll()->isEnabled());
+    EXPECT_FALSE(f.ToScroll()->isEnabled());
+    EXPECT_EQ(FieldColor(f.FromValue()), kGreyField);
+    EXPECT_EQ(FieldColor(f.ToValue()), kGreyField);
+    EXPECT_TRUE(f.NameEdit()->text().isEmpty());
+    for (QCheckBox* c : {f.RaceAuto(), f.ClassAuto(), f.LevelAuto(), f.HitPointsAuto(), f.ArmorClassAuto(), f.SexAuto(),
+                         f.AlignmentAuto(), f.GoldAuto(), f.NameAuto(), f.RangeCheck()})
         EXPECT_FALSE(c->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*>{f->LEVEL_SPIN, f->HITPOINT_SPIN, f->ARMOR_SPIN, f->GOLD_BOX,
-                                                      f->NAME_BOX}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{f.LevelSpin(), f.HitPointsSpin(), f.ArmorClassSpin(),
+                                                      f.GoldSpin(), f.NameEdit()}) {
         EXPECT_TRUE(w->isEnabled());
         EXPECT_EQ(FieldColor(w), kAquaField);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{f->RACE_BOX, f->CLASS_BOX, f->SEX_BOX, f->ALIGN_BOX, f->GP_BOX})
+    for (QWidget* w : std::initializer_list<QWidget*>{f.RaceGroup(), f.ClassGroup(), f.SexGroup(), f.AlignmentGroup(),
+                                                      f.IncrementGroup()})
         EXPECT_TRUE(w->isEnabled());
 
-    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("none"));
-    EXPECT_EQ(f->CLASS_LBL->text(), QStringLiteral("No Class"));
-    EXPECT_EQ(f->RACE_LBL->text(), QStringLiteral("Unknown"));
-    EXPECT_EQ(f->SEX_LBL->text(), QStringLiteral("Male"));
-    EXPECT_EQ(f->ALIGN_LBL->text(), QStringLiteral("Lawful Good"));
-    for (QLabel* l : {f->LEVEL_LBL, f->HP_LBL, f->AC_LBL, f->GOLD_LBL, f->STR_LBL, f->INT_LBL, f->WIS_LBL, f->DEX_LBL,
-                      f->CON_LBL, f->CHR_LBL, f->THACO_LBL, f->PAR_LBL, f->ROD_LBL, f->PET_LBL, f->BRE_LBL,
-                      f->SPL_LBL, f->X1_LBL, f->X9_LBL})
+    EXPECT_EQ(f.NameValue()->text(), QStringLiteral("none"));
+    EXPECT_EQ(f.ClassValue()->text(), QStringLiteral("No Class"));
+    EXPECT_EQ(f.RaceValue()->text(), QStringLiteral("Unknown"));
+    EXPECT_EQ(f.SexValue()->text(), QStringLiteral("Male"));
+    EXPECT_EQ(f.AlignmentValue()->text(), QStringLiteral("Lawful Good"));
+    for (QLabel* l : {f.LevelValue(), f.HitPointsValue(), f.ArmorClassValue(), f.GoldValue(), f.StrengthValue(),
+                      f.IntelligenceValue(), f.WisdomValue(), f.DexterityValue(), f.ConstitutionValue(),
+                      f.CharismaValue(), f.Thac0Value(), f.ParalyzationSave(), f.RodSave(), f.PetrificationSave(),
+                      f.BreathSave(), f.SpellSave(), f.SpellCount(1), f.SpellCount(9)})
         EXPECT_EQ(l->text(), QStringLiteral("0"));
-    EXPECT_FALSE(f->SPELL_PANEL->isVisible());
+    EXPECT_FALSE(f.SpellPanel()->isVisible());
     Close(f);
 }
 
 TEST_F(NpcWindow, ClosingWritesEveryKeyInOrderAndReopeningRestoresAllButTheName)
 {
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     ShowPage(f, pgClass);
-    Choose(f->CLASS_BOX, 3);
-    Type(f->HITPOINT_SPIN, QStringLiteral("-7"));
-    Type(f->ARMOR_SPIN, QStringLiteral("-4"));
-    Click(f->ACAUTO_CHK);
+    Choose(f.ClassGroup(), 3);
+    Type(f.HitPointsSpin(), QStringLiteral("-7"));
+    Type(f.ArmorClassSpin(), QStringLiteral("-4"));
+    Click(f.ArmorClassAuto());
     ShowPage(f, pgRace);
-    Choose(f->RACE_BOX, 6);
-    Choose(f->ALIGN_BOX, 8);
-    Type(f->LEVEL_SPIN, QStringLiteral("12"));
-    Click(f->RANGE_CHK);
-    QTest::keyClick(f->FROM_SCROLL, Qt::Key_Down); // 1 -> 2
-    QTest::keyClick(f->FROM_SCROLL, Qt::Key_Down); // -> 3
-    QTest::keyClick(f->TO_SCROLL, Qt::Key_Up);     // 20 -> 19
-    Click(f->LEVELAUTO_CHK);
+    Choose(f.RaceGroup(), 6);
+    Choose(f.AlignmentGroup(), 8);
+    Type(f.LevelSpin(), QStringLiteral("12"));
+    Click(f.RangeCheck());
+    QTest::keyClick(f.FromScroll(), Qt::Key_Down); // 1 -> 2
+    QTest::keyClick(f.FromScroll(), Qt::Key_Down); // -> 3
+    QTest::keyClick(f.ToScroll(), Qt::Key_Up);     // 20 -> 19
+    Click(f.LevelAuto());
     ShowPage(f, pgGold);
-    Choose(f->GP_BOX, 3);
-    Type(f->GOLD_BOX, QStringLiteral("123456789"));
-    Choose(f->SEX_BOX, 1);
-    Click(f->SEXAUTO_CHK);
-    Type(f->NAME_BOX, QStringLiteral("Mirela"));
+    Choose(f.IncrementGroup(), 3);
+    Type(f.GoldSpin(), QStringLiteral("123456789"));
+    Choose(f.SexGroup(), 1);
+    Click(f.SexAuto());
+    Type(f.NameEdit(), QStringLiteral("Mirela"));
     Close(f);
 
     EXPECT_EQ(NpcSection(folder.Read(QStringLiteral("QUORL.INI"))),
@@ -182,32 +184,32 @@ TEST_F(NpcWindow, ClosingWritesEveryKeyInOrderAndReopeningRestoresAllButTheName)
     // A fresh run: only the settings file carries the settings over.
     NpcModes() = TNpcModes();
     f = Open();
-    EXPECT_EQ(f->RACE_BOX->ItemIndex(), 6);
-    EXPECT_EQ(f->CLASS_BOX->ItemIndex(), 3);
-    EXPECT_EQ(f->SEX_BOX->ItemIndex(), 1);
-    EXPECT_EQ(f->ALIGN_BOX->ItemIndex(), 8);
-    EXPECT_EQ(f->GP_BOX->ItemIndex(), 3);
-    EXPECT_EQ(f->GOLD_BOX->TypedText(), QStringLiteral("123456789"));
-    EXPECT_EQ(f->GOLD_BOX->Increment(), 1000);
-    EXPECT_EQ(f->LEVEL_SPIN->TypedText(), QStringLiteral("12"));
-    EXPECT_EQ(f->HITPOINT_SPIN->TypedText(), QStringLiteral("-7"));
-    EXPECT_EQ(f->ARMOR_SPIN->TypedText(), QStringLiteral("-4"));
-    EXPECT_EQ(f->FROM_SCROLL->Position(), 3);
-    EXPECT_EQ(f->TO_SCROLL->Position(), 19);
-    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("3"));
-    EXPECT_EQ(f->TO_BOX->text(), QStringLiteral("19"));
-    EXPECT_TRUE(f->ACAUTO_CHK->isChecked());
-    EXPECT_TRUE(f->LEVELAUTO_CHK->isChecked());
-    EXPECT_TRUE(f->SEXAUTO_CHK->isChecked());
-    EXPECT_TRUE(f->RANGE_CHK->isChecked());
-    EXPECT_FALSE(f->HPAUTO_CHK->isChecked());
-    EXPECT_FALSE(f->ARMOR_SPIN->isEnabled());
-    EXPECT_FALSE(f->LEVEL_SPIN->isEnabled());
-    EXPECT_FALSE(f->SEX_BOX->isEnabled());
-    EXPECT_TRUE(f->FROM_SCROLL->isEnabled());
-    EXPECT_EQ(FieldColor(f->TO_BOX), kAquaField);
+    EXPECT_EQ(f.RaceGroup()->ItemIndex(), 6);
+    EXPECT_EQ(f.ClassGroup()->ItemIndex(), 3);
+    EXPECT_EQ(f.SexGroup()->ItemIndex(), 1);
+    EXPECT_EQ(f.AlignmentGroup()->ItemIndex(), 8);
+    EXPECT_EQ(f.IncrementGroup()->ItemIndex(), 3);
+    EXPECT_EQ(f.GoldSpin()->TypedText(), QStringLiteral("123456789"));
+    EXPECT_EQ(f.GoldSpin()->Increment(), 1000);
+    EXPECT_EQ(f.LevelSpin()->TypedText(), QStringLiteral("12"));
+    EXPECT_EQ(f.HitPointsSpin()->TypedText(), QStringLiteral("-7"));
+    EXPECT_EQ(f.ArmorClassSpin()->TypedText(), QStringLiteral("-4"));
+    EXPECT_EQ(f.FromScroll()->Position(), 3);
+    EXPECT_EQ(f.ToScroll()->Position(), 19);
+    EXPECT_EQ(f.FromValue()->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.ToValue()->text(), QStringLiteral("19"));
+    EXPECT_TRUE(f.ArmorClassAuto()->isChecked());
+    EXPECT_TRUE(f.LevelAuto()->isChecked());
+    EXPECT_TRUE(f.SexAuto()->isChecked());
+    EXPECT_TRUE(f.RangeCheck()->isChecked());
+    EXPECT_FALSE(f.HitPointsAuto()->isChecked());
+    EXPECT_FALSE(f.ArmorClassSpin()->isEnabled());
+    EXPECT_FALSE(f.LevelSpin()->isEnabled());
+    EXPECT_FALSE(f.SexGroup()->isEnabled());
+    EXPECT_TRUE(f.FromScroll()->isEnabled());
+    EXPECT_EQ(FieldColor(f.ToValue()), kAquaField);
     EXPECT_EQ(NpcModes(), (TNpcModes{false, false, true, false, true, true, false, false, false, true}));
-    EXPECT_TRUE(f->NAME_BOX->text().isEmpty());
+    EXPECT_TRUE(f.NameEdit()->text().isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(dialogs.beeps, 0);
     Close(f);
@@ -215,12 +217,12 @@ TEST_F(NpcWindow, ClosingWritesEveryKeyInOrderAndReopeningRestoresAllButTheName)
 
 TEST_F(NpcWindow, ClosingByTheCloseBoxWritesTheSettingsToo)
 {
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     ShowPage(f, pgRace);
-    Choose(f->RACE_BOX, 2);
-    f->close(); // the window's own close command
-    EXPECT_FALSE(f->isVisible());
-    f->Destroy();
+    Choose(f.RaceGroup(), 2);
+    f.Window()->close(); // the window's own close command
+    EXPECT_FALSE(f.Window()->isVisible());
+    f.Window()->Destroy();
     const QStringList keys = NpcSection(folder.Read(QStringLiteral("QUORL.INI")));
     ASSERT_EQ(keys.size(), 22);
     EXPECT_EQ(keys[0], QStringLiteral("RACE.SET=2"));
@@ -233,24 +235,24 @@ TEST_F(NpcWindow, StoredValuesAreBroughtIntoTheirControlsRanges)
     folder.Write(QStringLiteral("QUORL.INI"), "[NPC]\r\nRACE.SET=12\r\nCLASS.SET=-4\r\nGP.INCREMENT.SET=9\r\n"
                                               "LEVEL.SET=99\r\nHIT.POINTS=-50\r\nARMOR.CLASS=11\r\n"
                                               "GOLD.SET=-5\r\nFROM.SCROLL=19\r\nTO.SCROLL=3\r\n");
-    TNPC_FORM* f = Open();
-    EXPECT_EQ(f->RACE_BOX->ItemIndex(), 7);   // above the last item: the last
-    EXPECT_EQ(f->CLASS_BOX->ItemIndex(), -1); // below 0: none
-    EXPECT_EQ(f->GP_BOX->ItemIndex(), 5);
-    EXPECT_EQ(f->LEVEL_SPIN->Value(), 20);
-    EXPECT_EQ(f->HITPOINT_SPIN->Value(), -10);
-    EXPECT_EQ(f->ARMOR_SPIN->Value(), 10);
-    EXPECT_EQ(f->GOLD_BOX->Value(), 0);
+    NpcGeneratorWindow f = Open();
+    EXPECT_EQ(f.RaceGroup()->ItemIndex(), 7);   // above the last item: the last
+    EXPECT_EQ(f.ClassGroup()->ItemIndex(), -1); // below 0: none
+    EXPECT_EQ(f.IncrementGroup()->ItemIndex(), 5);
+    EXPECT_EQ(f.LevelSpin()->Value(), 20);
+    EXPECT_EQ(f.HitPointsSpin()->Value(), -10);
+    EXPECT_EQ(f.ArmorClassSpin()->Value(), 10);
+    EXPECT_EQ(f.GoldSpin()->Value(), 0);
     // The range's ends never meet, even from an edited file.
-    EXPECT_EQ(f->TO_SCROLL->Position(), 3);
-    EXPECT_EQ(f->FROM_SCROLL->Position(), 2);
-    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.ToScroll()->Position(), 3);
+    EXPECT_EQ(f.FromScroll()->Position(), 2);
+    EXPECT_EQ(f.FromValue()->text(), QStringLiteral("2"));
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(dialogs.beeps, 0); // restoring is not the user moving a scroll bar
 
     // A manual roll with no class selected says so and changes nothing.
     const TNpcRecord before = CurrentCharacter();
-    Click(f->ROLL_BTN);
+    Click(f.RollButton());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("class"))) << dialogs.errors[0].toStdString();
     EXPECT_EQ(CurrentCharacter(), before);
@@ -260,22 +262,22 @@ TEST_F(NpcWindow, StoredValuesAreBroughtIntoTheirControlsRanges)
 TEST_F(NpcWindow, ValueBeyondSixteenBitsIsReportedAfterTheWindowIsSetUp)
 {
     folder.Write(QStringLiteral("QUORL.INI"), "[NPC]\r\nRACE.SET=70000\r\nRACE.AUTO.CHECKED=True\r\n");
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     EXPECT_EQ(dialogs.errors, QStringList{"Range check error"});
-    EXPECT_EQ(f->RACE_BOX->ItemIndex(), 7);
-    EXPECT_TRUE(f->RACEAUTO_CHK->isChecked()); // the rest of the set-up still ran
-    EXPECT_FALSE(f->RACE_BOX->isEnabled());
-    EXPECT_EQ(f->NPC_TABS->count(), 5);
+    EXPECT_EQ(f.RaceGroup()->ItemIndex(), 7);
+    EXPECT_TRUE(f.RaceAuto()->isChecked()); // the rest of the set-up still ran
+    EXPECT_FALSE(f.RaceGroup()->isEnabled());
+    EXPECT_EQ(f.PageTabs()->count(), 5);
     Close(f);
 }
 
 // Each auto box, what it governs and which of those carry a field colour.
 struct AutoCase {
     const char* name;
-    QCheckBox* TNPC_FORM::*box;
+    QCheckBox* (NpcGeneratorWindow::*box)() const;
     bool TNpcModes::*flag;
-    std::function<std::vector<QWidget*>(TNPC_FORM*)> governed;
-    std::function<std::vector<QWidget*>(TNPC_FORM*)> coloured;
+    std::function<std::vector<QWidget*>(const NpcGeneratorWindow&)> governed;
+    std::function<std::vector<QWidget*>(const NpcGeneratorWindow&)> coloured;
     int page;
 };
 
@@ -283,40 +285,45 @@ using Widgets = std::vector<QWidget*>;
 
 TEST_F(NpcWindow, AutoBoxesDisableWhatTheyGovernAndTheRangeBoxEnablesIt)
 {
-    auto none = [](TNPC_FORM*) { return Widgets{}; };
+    auto none = [](const NpcGeneratorWindow&) { return Widgets{}; };
     const std::vector<AutoCase> cases = {
-        {"race", &TNPC_FORM::RACEAUTO_CHK, &TNpcModes::RaceAuto, [](TNPC_FORM* f) { return Widgets{f->RACE_BOX}; },
-         none, pgRace},
-        {"class", &TNPC_FORM::CLASSAUTO_CHK, &TNpcModes::ClassAuto,
-         [](TNPC_FORM* f) { return Widgets{f->CLASS_BOX}; }, none, pgClass},
-        {"sex", &TNPC_FORM::SEXAUTO_CHK, &TNpcModes::SexAuto, [](TNPC_FORM* f) { return Widgets{f->SEX_BOX}; }, none,
-         pgGold},
-        {"align", &TNPC_FORM::ALIGNAUTO_CHK, &TNpcModes::AlignAuto,
-         [](TNPC_FORM* f) { return Widgets{f->ALIGN_BOX}; }, none, pgRace},
-        {"hp", &TNPC_FORM::HPAUTO_CHK, &TNpcModes::HpAuto, [](TNPC_FORM* f) { return Widgets{f->HITPOINT_SPIN}; },
-         [](TNPC_FORM* f) { return Widgets{f->HITPOINT_SPIN}; }, pgClass},
-        {"ac", &TNPC_FORM::ACAUTO_CHK, &TNpcModes::AcAuto, [](TNPC_FORM* f) { return Widgets{f->ARMOR_SPIN}; },
-         [](TNPC_FORM* f) { return Widgets{f->ARMOR_SPIN}; }, pgClass},
-        {"level", &TNPC_FORM::LEVELAUTO_CHK, &TNpcModes::LevelAuto,
-         [](TNPC_FORM* f) { return Widgets{f->LEVEL_SPIN}; }, [](TNPC_FORM* f) { return Widgets{f->LEVEL_SPIN}; },
-         pgRace},
-        {"gold", &TNPC_FORM::GOLDAUTO_CHK, &TNpcModes::GoldAuto,
-         [](TNPC_FORM* f) { return Widgets{f->GOLD_BOX, f->GP_BOX}; },
-         [](TNPC_FORM* f) { return Widgets{f->GOLD_BOX}; }, pgGold},
-        {"name", &TNPC_FORM::NAMEAUTO_CHK, &TNpcModes::NameAuto, [](TNPC_FORM* f) { return Widgets{f->NAME_BOX}; },
-         [](TNPC_FORM* f) { return Widgets{f->NAME_BOX}; }, pgGold},
+        {"race", &NpcGeneratorWindow::RaceAuto, &TNpcModes::RaceAuto,
+         [](const NpcGeneratorWindow& f) { return Widgets{f.RaceGroup()}; }, none, pgRace},
+        {"class", &NpcGeneratorWindow::ClassAuto, &TNpcModes::ClassAuto,
+         [](const NpcGeneratorWindow& f) { return Widgets{f.ClassGroup()}; }, none, pgClass},
+        {"sex", &NpcGeneratorWindow::SexAuto, &TNpcModes::SexAuto,
+         [](const NpcGeneratorWindow& f) { return Widgets{f.SexGroup()}; }, none, pgGold},
+        {"align", &NpcGeneratorWindow::AlignmentAuto, &TNpcModes::AlignAuto,
+         [](const NpcGeneratorWindow& f) { return Widgets{f.AlignmentGroup()}; }, none, pgRace},
+        {"hp", &NpcGeneratorWindow::HitPointsAuto, &TNpcModes::HpAuto,
+         [](const NpcGeneratorWindow& f) { return Widgets{f.HitPointsSpin()}; },
+         [](const NpcGeneratorWindow& f) { return Widgets{f.HitPointsSpin()}; }, pgClass},
+        {"ac", &NpcGeneratorWindow::ArmorClassAuto, &TNpcModes::AcAuto,
+         [](const NpcGeneratorWindow& f) { return Widgets{f.ArmorClassSpin()}; },
+         [](const NpcGeneratorWindow& f) { return Widgets{f.ArmorClassSpin()}; }, pgClass},
+        {"level", &NpcGeneratorWindow::LevelAuto, &TNpcModes::LevelAuto,
+         [](const NpcGeneratorWindow& f) { return Widgets{f.LevelSpin()}; },
+         [](const NpcGeneratorWindow& f) { return Widgets{f.LevelSpin()}; }, pgRace},
+        {"gold", &NpcGeneratorWindow::GoldAuto, &TNpcModes::GoldAuto,
+         [](const NpcGeneratorWindow& f) {
+             return Widgets{f.GoldSpin(), f.IncrementGroup()};
+         },
+         [](const NpcGeneratorWindow& f) { return Widgets{f.GoldSpin()}; }, pgGold},
+        {"name", &NpcGeneratorWindow::NameAuto, &TNpcModes::NameAuto,
+         [](const NpcGeneratorWindow& f) { return Widgets{f.NameEdit()}; },
+         [](const NpcGeneratorWindow& f) { return Widgets{f.NameEdit()}; }, pgGold},
     };
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     for (const AutoCase& c : cases) {
         SCOPED_TRACE(c.name);
         ShowPage(f, c.page);
-        Click(f->*c.box);
+        Click((f.*c.box)());
         EXPECT_TRUE(NpcModes().*c.flag);
         for (QWidget* w : c.governed(f))
             EXPECT_FALSE(w->isEnabled());
         for (QWidget* w : c.coloured(f))
             EXPECT_EQ(FieldColor(w), kGreyField);
-        Click(f->*c.box);
+        Click((f.*c.box)());
         EXPECT_FALSE(NpcModes().*c.flag);
         for (QWidget* w : c.governed(f))
             EXPECT_TRUE(w->isEnabled());
@@ -327,20 +334,20 @@ TEST_F(NpcWindow, AutoBoxesDisableWhatTheyGovernAndTheRangeBoxEnablesIt)
     // The range box works the other way round, and neither it nor the level box
     // touches the other's controls.
     ShowPage(f, pgRace);
-    Click(f->RANGE_CHK);
+    Click(f.RangeCheck());
     EXPECT_TRUE(NpcModes().RangeOn);
-    EXPECT_TRUE(f->FROM_SCROLL->isEnabled());
-    EXPECT_TRUE(f->TO_SCROLL->isEnabled());
-    EXPECT_EQ(FieldColor(f->FROM_BOX), kAquaField);
-    EXPECT_EQ(FieldColor(f->TO_BOX), kAquaField);
-    EXPECT_TRUE(f->LEVEL_SPIN->isEnabled());
-    Click(f->LEVELAUTO_CHK);
-    EXPECT_TRUE(f->FROM_SCROLL->isEnabled());
-    Click(f->RANGE_CHK);
+    EXPECT_TRUE(f.FromScroll()->isEnabled());
+    EXPECT_TRUE(f.ToScroll()->isEnabled());
+    EXPECT_EQ(FieldColor(f.FromValue()), kAquaField);
+    EXPECT_EQ(FieldColor(f.ToValue()), kAquaField);
+    EXPECT_TRUE(f.LevelSpin()->isEnabled());
+    Click(f.LevelAuto());
+    EXPECT_TRUE(f.FromScroll()->isEnabled());
+    Click(f.RangeCheck());
     EXPECT_FALSE(NpcModes().RangeOn);
-    EXPECT_FALSE(f->FROM_SCROLL->isEnabled());
-    EXPECT_EQ(FieldColor(f->TO_BOX), kGreyField);
-    EXPECT_FALSE(f->LEVEL_SPIN->isEnabled());
+    EXPECT_FALSE(f.FromScroll()->isEnabled());
+    EXPECT_EQ(FieldColor(f.ToValue()), kGreyField);
+    EXPECT_FALSE(f.LevelSpin()->isEnabled());
     Close(f);
 }
 
@@ -348,135 +355,139 @@ TEST_F(NpcWindow, ResetButtonsResetOnlyWhileTheirFieldIsEnabledExceptTheLevel)
 {
     struct Case {
         const char* name;
-        QPushButton* TNPC_FORM::*reset;
-        TSpinEdit* TNPC_FORM::*spin;
-        QCheckBox* TNPC_FORM::*autoBox;
+        QPushButton* (NpcGeneratorWindow::*reset)() const;
+        TSpinEdit* (NpcGeneratorWindow::*spin)() const;
+        QCheckBox* (NpcGeneratorWindow::*autoBox)() const;
         int page;
         const char* typed;
         const char* afterReset;
         const char* whileAuto; // what a reset leaves while the value is automatic
     };
     const Case cases[] = {
-        {"hp", &TNPC_FORM::RESETHP_BTN, &TNPC_FORM::HITPOINT_SPIN, &TNPC_FORM::HPAUTO_CHK, pgClass, "55", "2", "55"},
-        {"ac", &TNPC_FORM::RESETAC_BTN, &TNPC_FORM::ARMOR_SPIN, &TNPC_FORM::ACAUTO_CHK, pgClass, "-3", "10", "-3"},
-        {"gold", &TNPC_FORM::RESETGP_BTN, &TNPC_FORM::GOLD_BOX, &TNPC_FORM::GOLDAUTO_CHK, pgGold, "500", "0", "500"},
-        {"level", &TNPC_FORM::RESET_BTN, &TNPC_FORM::LEVEL_SPIN, &TNPC_FORM::LEVELAUTO_CHK, pgRace, "9", "1", "1"},
+        {"hp", &NpcGeneratorWindow::HitPointsReset, &NpcGeneratorWindow::HitPointsSpin,
+         &NpcGeneratorWindow::HitPointsAuto, pgClass, "55", "2", "55"},
+        {"ac", &NpcGeneratorWindow::ArmorClassReset, &NpcGeneratorWindow::ArmorClassSpin,
+         &NpcGeneratorWindow::ArmorClassAuto, pgClass, "-3", "10", "-3"},
+        {"gold", &NpcGeneratorWindow::GoldReset, &NpcGeneratorWindow::GoldSpin, &NpcGeneratorWindow::GoldAuto, pgGold,
+         "500", "0", "500"},
+        {"level", &NpcGeneratorWindow::LevelReset, &NpcGeneratorWindow::LevelSpin, &NpcGeneratorWindow::LevelAuto,
+         pgRace, "9", "1", "1"},
     };
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShowPage(f, c.page);
-        Type(f->*c.spin, QString::fromLatin1(c.typed));
-        Click(f->*c.reset);
-        EXPECT_EQ((f->*c.spin)->TypedText(), QString::fromLatin1(c.afterReset));
-        Type(f->*c.spin, QString::fromLatin1(c.typed));
-        Click(f->*c.autoBox);
-        Click(f->*c.reset);
-        EXPECT_EQ((f->*c.spin)->TypedText(), QString::fromLatin1(c.whileAuto));
-        Click(f->*c.autoBox);
+        Type((f.*c.spin)(), QString::fromLatin1(c.typed));
+        Click((f.*c.reset)());
+        EXPECT_EQ((f.*c.spin)()->TypedText(), QString::fromLatin1(c.afterReset));
+        Type((f.*c.spin)(), QString::fromLatin1(c.typed));
+        Click((f.*c.autoBox)());
+        Click((f.*c.reset)());
+        EXPECT_EQ((f.*c.spin)()->TypedText(), QString::fromLatin1(c.whileAuto));
+        Click((f.*c.autoBox)());
     }
     Close(f);
 }
 
 TEST_F(NpcWindow, IncrementGroupSetsTheGoldArrowStep)
 {
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     ShowPage(f, pgGold);
-    Type(f->GOLD_BOX, QStringLiteral("0"));
+    Type(f.GoldSpin(), QStringLiteral("0"));
     const int32_t steps[] = {1, 10, 100, 1000, 10000, 100000};
     int32_t expected = 0;
     for (int item : {5, 0, 2, 4, 1, 3}) {
-        Choose(f->GP_BOX, item);
-        EXPECT_EQ(f->GOLD_BOX->Increment(), steps[item]);
-        ClickArrow(f->GOLD_BOX, true);
+        Choose(f.IncrementGroup(), item);
+        EXPECT_EQ(f.GoldSpin()->Increment(), steps[item]);
+        ClickArrow(f.GoldSpin(), true);
         expected += steps[item];
-        EXPECT_EQ(f->GOLD_BOX->Value(), expected);
+        EXPECT_EQ(f.GoldSpin()->Value(), expected);
     }
     Close(f);
 }
 
 TEST_F(NpcWindow, RangeScrollBarsAlwaysKeepFromBelowTo)
 {
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     ShowPage(f, pgRace);
-    Click(f->RANGE_CHK);
+    Click(f.RangeCheck());
 
     // To down to 15, then From straight to its end: it steps back below To, beeping.
     for (int i = 0; i < 5; ++i)
-        QTest::keyClick(f->TO_SCROLL, Qt::Key_Up);
-    EXPECT_EQ(f->TO_SCROLL->Position(), 15);
-    EXPECT_EQ(f->TO_BOX->text(), QStringLiteral("15"));
+        QTest::keyClick(f.ToScroll(), Qt::Key_Up);
+    EXPECT_EQ(f.ToScroll()->Position(), 15);
+    EXPECT_EQ(f.ToValue()->text(), QStringLiteral("15"));
     EXPECT_EQ(dialogs.beeps, 0);
-    QTest::keyClick(f->FROM_SCROLL, Qt::Key_End);
-    EXPECT_EQ(f->FROM_SCROLL->Position(), 14);
-    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("14"));
+    QTest::keyClick(f.FromScroll(), Qt::Key_End);
+    EXPECT_EQ(f.FromScroll()->Position(), 14);
+    EXPECT_EQ(f.FromValue()->text(), QStringLiteral("14"));
     EXPECT_GT(dialogs.beeps, 0);
 
     // One step onto To: back by one, one beep.
     const int before = dialogs.beeps;
-    QTest::keyClick(f->FROM_SCROLL, Qt::Key_Down);
-    EXPECT_EQ(f->FROM_SCROLL->Position(), 14);
+    QTest::keyClick(f.FromScroll(), Qt::Key_Down);
+    EXPECT_EQ(f.FromScroll()->Position(), 14);
     EXPECT_EQ(dialogs.beeps, before + 1);
 
     // With the range 19 to 20, To cannot go below 20.
     for (int i = 0; i < 5; ++i)
-        QTest::keyClick(f->TO_SCROLL, Qt::Key_Down);
-    EXPECT_EQ(f->TO_SCROLL->Position(), 20);
+        QTest::keyClick(f.ToScroll(), Qt::Key_Down);
+    EXPECT_EQ(f.ToScroll()->Position(), 20);
     for (int i = 0; i < 5; ++i)
-        QTest::keyClick(f->FROM_SCROLL, Qt::Key_Down);
-    EXPECT_EQ(f->FROM_SCROLL->Position(), 19);
+        QTest::keyClick(f.FromScroll(), Qt::Key_Down);
+    EXPECT_EQ(f.FromScroll()->Position(), 19);
     const int beeps = dialogs.beeps;
-    QTest::keyClick(f->TO_SCROLL, Qt::Key_Up);
-    EXPECT_EQ(f->TO_SCROLL->Position(), 20);
-    EXPECT_EQ(f->TO_BOX->text(), QStringLiteral("20"));
+    QTest::keyClick(f.ToScroll(), Qt::Key_Up);
+    EXPECT_EQ(f.ToScroll()->Position(), 20);
+    EXPECT_EQ(f.ToValue()->text(), QStringLiteral("20"));
     EXPECT_EQ(dialogs.beeps, beeps + 1);
 
     // The boxes only show the positions.
-    QTest::keyClicks(f->FROM_BOX, QStringLiteral("7"));
-    EXPECT_EQ(f->FROM_BOX->text(), QStringLiteral("19"));
-    EXPECT_EQ(f->FROM_SCROLL->Position(), 19);
+    QTest::keyClicks(f.FromValue(), QStringLiteral("7"));
+    EXPECT_EQ(f.FromValue()->text(), QStringLiteral("19"));
+    EXPECT_EQ(f.FromScroll()->Position(), 19);
     Close(f);
 }
 
 TEST_F(NpcWindow, ManualRollShowsTheCharacterFromTheControls)
 {
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     ShowPage(f, pgClass);
-    Choose(f->CLASS_BOX, 1); // Fighter
-    Type(f->HITPOINT_SPIN, QStringLiteral("-3"));
-    Type(f->ARMOR_SPIN, QStringLiteral("-10"));
+    Choose(f.ClassGroup(), 1); // Fighter
+    Type(f.HitPointsSpin(), QStringLiteral("-3"));
+    Type(f.ArmorClassSpin(), QStringLiteral("-10"));
     ShowPage(f, pgRace);
-    Choose(f->RACE_BOX, 3); // Dwarf
-    Choose(f->ALIGN_BOX, 7);
-    Type(f->LEVEL_SPIN, QStringLiteral("20"));
+    Choose(f.RaceGroup(), 3); // Dwarf
+    Choose(f.AlignmentGroup(), 7);
+    Type(f.LevelSpin(), QStringLiteral("20"));
     ShowPage(f, pgGold);
-    Type(f->GOLD_BOX, QStringLiteral("1234567"));
-    Choose(f->SEX_BOX, 1);
-    Type(f->NAME_BOX, QStringLiteral("Thora Ironfoot"));
-    Click(f->ROLL_BTN);
+    Type(f.GoldSpin(), QStringLiteral("1234567"));
+    Choose(f.SexGroup(), 1);
+    Type(f.NameEdit(), QStringLiteral("Thora Ironfoot"));
+    Click(f.RollButton());
 
-    EXPECT_EQ(f->NPC_NOTEBOOK->currentIndex(), 0);
-    EXPECT_EQ(f->NPC_TABS->currentIndex(), 0);
+    EXPECT_EQ(f.Notebook()->currentIndex(), 0);
+    EXPECT_EQ(f.PageTabs()->currentIndex(), 0);
     const TNpcRecord& npc = CurrentCharacter();
-    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Thora Ironfoot"));
-    EXPECT_EQ(f->CLASS_LBL->text(), QStringLiteral("Fighter"));
-    EXPECT_EQ(f->RACE_LBL->text(), QStringLiteral("Dwarf"));
-    EXPECT_EQ(f->LEVEL_LBL->text(), QStringLiteral("20"));
-    EXPECT_EQ(f->HP_LBL->text(), QStringLiteral("-3"));
-    EXPECT_EQ(f->AC_LBL->text(), QStringLiteral("-10"));
-    EXPECT_EQ(f->GOLD_LBL->text(), QStringLiteral("1234567"));
-    EXPECT_EQ(f->SEX_LBL->text(), QStringLiteral("Female"));
-    EXPECT_EQ(f->ALIGN_LBL->text(), QStringLiteral("Chaotic Neutral"));
-    EXPECT_EQ(f->THACO_LBL->text(), QStringLiteral("1"));
-    EXPECT_EQ(f->PAR_LBL->text(), QStringLiteral("3"));
-    EXPECT_EQ(f->ROD_LBL->text(), QStringLiteral("5"));
-    EXPECT_EQ(f->PET_LBL->text(), QStringLiteral("4"));
-    EXPECT_EQ(f->BRE_LBL->text(), QStringLiteral("4"));
-    EXPECT_EQ(f->SPL_LBL->text(), QStringLiteral("6"));
-    EXPECT_EQ(f->STR_LBL->text(), QString::number(npc.Strength));
-    EXPECT_EQ(f->CHR_LBL->text(), QString::number(npc.Charisma));
+    EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Thora Ironfoot"));
+    EXPECT_EQ(f.ClassValue()->text(), QStringLiteral("Fighter"));
+    EXPECT_EQ(f.RaceValue()->text(), QStringLiteral("Dwarf"));
+    EXPECT_EQ(f.LevelValue()->text(), QStringLiteral("20"));
+    EXPECT_EQ(f.HitPointsValue()->text(), QStringLiteral("-3"));
+    EXPECT_EQ(f.ArmorClassValue()->text(), QStringLiteral("-10"));
+    EXPECT_EQ(f.GoldValue()->text(), QStringLiteral("1234567"));
+    EXPECT_EQ(f.SexValue()->text(), QStringLiteral("Female"));
+    EXPECT_EQ(f.AlignmentValue()->text(), QStringLiteral("Chaotic Neutral"));
+    EXPECT_EQ(f.Thac0Value()->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.ParalyzationSave()->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.RodSave()->text(), QStringLiteral("5"));
+    EXPECT_EQ(f.PetrificationSave()->text(), QStringLiteral("4"));
+    EXPECT_EQ(f.BreathSave()->text(), QStringLiteral("4"));
+    EXPECT_EQ(f.SpellSave()->text(), QStringLiteral("6"));
+    EXPECT_EQ(f.StrengthValue()->text(), QString::number(npc.Strength));
+    EXPECT_EQ(f.CharismaValue()->text(), QString::number(npc.Charisma));
     EXPECT_GE(npc.Strength, 6);
-    EXPECT_FALSE(f->SPELL_PANEL->isVisible());
+    EXPECT_FALSE(f.SpellPanel()->isVisible());
     Close(f);
 }
 
@@ -497,35 +508,35 @@ TEST_F(NpcWindow, ANameIsShownAsTextNeverAsMarkup)
     const QString image = QStringLiteral("<img src=/dev/zero>");
     folder.Write(QStringLiteral("MNAMES.DTA"), "1\r" + image.toUtf8() + "\r");
     folder.Write(QStringLiteral("FNAMES.DTA"), "1\r" + image.toUtf8() + "\r");
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     // Every label of the window but the pictures, the name's among them, shows plain text.
-    for (QLabel* label : f->findChildren<QLabel*>())
+    for (QLabel* label : f.Window()->findChildren<QLabel*>())
         if (label->pixmap().isNull()) {
             ASSERT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString() << " "
                                                       << label->text().toStdString();
         }
     ShowPage(f, pgClass);
-    Choose(f->CLASS_BOX, 1);
+    Choose(f.ClassGroup(), 1);
     ShowPage(f, pgGold);
-    Click(f->NAMEAUTO_CHK);
-    Click(f->ROLL_BTN);
-    ASSERT_EQ(f->NAME_LBL->text(), image);
+    Click(f.NameAuto());
+    Click(f.RollButton());
+    ASSERT_EQ(f.NameValue()->text(), image);
 
     const long long before = ResidentBytes();
-    f->NAME_LBL->grab();
-    f->grab();
+    f.NameValue()->grab();
+    f.Window()->grab();
     EXPECT_LT(ResidentBytes() - before, 64LL << 20) << "drawing the name took memory";
-    const QFontMetrics metrics(f->NAME_LBL->font());
-    EXPECT_GE(f->NAME_LBL->sizeHint().width(), metrics.horizontalAdvance(image));
+    const QFontMetrics metrics(f.NameValue()->font());
+    EXPECT_GE(f.NameValue()->sizeHint().width(), metrics.horizontalAdvance(image));
 
     // Typed, the same.
     const QString heading = QStringLiteral("<h1><u>Big</u></h1>");
-    Click(f->NAMEAUTO_CHK);
-    Type(f->NAME_BOX, heading);
-    Click(f->ROLL_BTN);
-    EXPECT_EQ(f->NAME_LBL->text(), heading);
-    EXPECT_GE(f->NAME_LBL->sizeHint().width(), metrics.horizontalAdvance(heading)) << "shown as a heading";
-    EXPECT_LT(f->NAME_LBL->sizeHint().height(), 2 * metrics.height()) << "shown as a heading";
+    Click(f.NameAuto());
+    Type(f.NameEdit(), heading);
+    Click(f.RollButton());
+    EXPECT_EQ(f.NameValue()->text(), heading);
+    EXPECT_GE(f.NameValue()->sizeHint().width(), metrics.horizontalAdvance(heading)) << "shown as a heading";
+    EXPECT_LT(f.NameValue()->sizeHint().height(), 2 * metrics.height()) << "shown as a heading";
     Close(f);
 }
 
@@ -533,18 +544,18 @@ TEST_F(NpcWindow, AutomaticRollUnderAFixedClockShowsTheCharacterTheCoreRolls)
 {
     folder.Write(QStringLiteral("MNAMES.DTA"), "1\rBorin Oakenshield\r");
     folder.Write(QStringLiteral("FNAMES.DTA"), "1\rSela Brightwater\r");
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     ShowPage(f, pgClass);
-    for (QCheckBox* c : {f->CLASSAUTO_CHK, f->HPAUTO_CHK, f->ACAUTO_CHK})
+    for (QCheckBox* c : {f.ClassAuto(), f.HitPointsAuto(), f.ArmorClassAuto()})
         Click(c);
     ShowPage(f, pgRace);
-    for (QCheckBox* c : {f->RACEAUTO_CHK, f->ALIGNAUTO_CHK, f->LEVELAUTO_CHK, f->RANGE_CHK})
+    for (QCheckBox* c : {f.RaceAuto(), f.AlignmentAuto(), f.LevelAuto(), f.RangeCheck()})
         Click(c);
-    QTest::keyClick(f->FROM_SCROLL, Qt::Key_End); // 19, with To at 20
+    QTest::keyClick(f.FromScroll(), Qt::Key_End); // 19, with To at 20
     ShowPage(f, pgGold);
-    for (QCheckBox* c : {f->GOLDAUTO_CHK, f->SEXAUTO_CHK, f->NAMEAUTO_CHK})
+    for (QCheckBox* c : {f.GoldAuto(), f.SexAuto(), f.NameAuto()})
         Click(c);
-    Click(f->ROLL_BTN);
+    Click(f.RollButton());
 
     // The same choices rolled by the core at the same clock reading.
     TNpcChoices c;
@@ -558,86 +569,87 @@ TEST_F(NpcWindow, AutomaticRollUnderAFixedClockShowsTheCharacterTheCoreRolls)
 
     const QString name = expected.Sex == sxMale ? QStringLiteral("Borin Oakenshield") : QStringLiteral("Sela Brightwater");
     EXPECT_EQ(expected.Name, name);
-    EXPECT_EQ(f->NAME_LBL->text(), name);
-    EXPECT_EQ(f->NAME_BOX->text(), name);
+    EXPECT_EQ(f.NameValue()->text(), name);
+    EXPECT_EQ(f.NameEdit()->text(), name);
     EXPECT_TRUE(expected.Level == 19 || expected.Level == 20);
-    EXPECT_EQ(f->LEVEL_LBL->text(), QString::number(expected.Level));
-    EXPECT_EQ(f->CLASS_LBL->text(), ClassNames[expected.CharClass]);
-    EXPECT_EQ(f->RACE_LBL->text(), RaceNames[expected.Race]);
-    EXPECT_EQ(f->ALIGN_LBL->text(), AlignmentNames[expected.Alignment]);
-    EXPECT_EQ(f->HP_LBL->text(), QString::number(expected.HitPoints));
-    EXPECT_EQ(f->AC_LBL->text(), QString::number(expected.ArmorClass));
-    EXPECT_EQ(f->GOLD_LBL->text(), QString::number(expected.Gold));
-    EXPECT_EQ(f->DEX_LBL->text(), QString::number(expected.Dexterity));
-    EXPECT_EQ(f->THACO_LBL->text(), QString::number(expected.Thac0));
+    EXPECT_EQ(f.LevelValue()->text(), QString::number(expected.Level));
+    EXPECT_EQ(f.ClassValue()->text(), ClassNames[expected.CharClass]);
+    EXPECT_EQ(f.RaceValue()->text(), RaceNames[expected.Race]);
+    EXPECT_EQ(f.AlignmentValue()->text(), AlignmentNames[expected.Alignment]);
+    EXPECT_EQ(f.HitPointsValue()->text(), QString::number(expected.HitPoints));
+    EXPECT_EQ(f.ArmorClassValue()->text(), QString::number(expected.ArmorClass));
+    EXPECT_EQ(f.GoldValue()->text(), QString::number(expected.Gold));
+    EXPECT_EQ(f.DexterityValue()->text(), QString::number(expected.Dexterity));
+    EXPECT_EQ(f.Thac0Value()->text(), QString::number(expected.Thac0));
     Close(f);
 }
 
 TEST_F(NpcWindow, SpellPanelFollowsClericWizardAndFighterRolls)
 {
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     ShowPage(f, pgRace);
-    Type(f->LEVEL_SPIN, QStringLiteral("20"));
+    Type(f.LevelSpin(), QStringLiteral("20"));
 
     ShowPage(f, pgClass);
-    Choose(f->CLASS_BOX, 3); // Cleric 20: 9 9 9 8 7 5 2
-    Click(f->ROLL_BTN);
-    EXPECT_TRUE(f->SPELL_PANEL->isVisible());
+    Choose(f.ClassGroup(), 3); // Cleric 20: 9 9 9 8 7 5 2
+    Click(f.RollButton());
+    EXPECT_TRUE(f.SpellPanel()->isVisible());
     const QStringList cleric{"9", "9", "9", "8", "7", "5", "2"};
     for (int level = 1; level <= 7; ++level)
-        EXPECT_EQ(f->SpellCount(level)->text(), cleric[level - 1]) << level;
-    for (QLabel* l : {f->Y8_LBL, f->X8_LBL, f->Y9_LBL, f->X9_LBL})
+        EXPECT_EQ(f.SpellCount(level)->text(), cleric[level - 1]) << level;
+    for (QLabel* l : {f.EighthLevelCaption(), f.SpellCount(8), f.NinthLevelCaption(), f.SpellCount(9)})
         EXPECT_FALSE(l->isVisible());
 
     ShowPage(f, pgRace);
-    Type(f->LEVEL_SPIN, QStringLiteral("18"));
+    Type(f.LevelSpin(), QStringLiteral("18"));
     ShowPage(f, pgClass);
-    Choose(f->CLASS_BOX, 2); // Wizard 18: 5 5 5 5 5 3 3 2 1
-    Click(f->ROLL_BTN);
-    EXPECT_TRUE(f->SPELL_PANEL->isVisible());
+    Choose(f.ClassGroup(), 2); // Wizard 18: 5 5 5 5 5 3 3 2 1
+    Click(f.RollButton());
+    EXPECT_TRUE(f.SpellPanel()->isVisible());
     const QStringList wizard{"5", "5", "5", "5", "5", "3", "3", "2", "1"};
     for (int level = 1; level <= 9; ++level)
-        EXPECT_EQ(f->SpellCount(level)->text(), wizard[level - 1]) << level;
-    for (QLabel* l : {f->Y8_LBL, f->X8_LBL, f->Y9_LBL, f->X9_LBL})
+        EXPECT_EQ(f.SpellCount(level)->text(), wizard[level - 1]) << level;
+    for (QLabel* l : {f.EighthLevelCaption(), f.SpellCount(8), f.NinthLevelCaption(), f.SpellCount(9)})
         EXPECT_TRUE(l->isVisible());
 
     ShowPage(f, pgClass);
-    Choose(f->CLASS_BOX, 1); // Fighter
-    Click(f->ROLL_BTN);
-    EXPECT_FALSE(f->SPELL_PANEL->isVisible());
-    EXPECT_EQ(f->X9_LBL->text(), QStringLiteral("1")); // left as it was
+    Choose(f.ClassGroup(), 1); // Fighter
+    Click(f.RollButton());
+    EXPECT_FALSE(f.SpellPanel()->isVisible());
+    EXPECT_EQ(f.SpellCount(9)->text(), QStringLiteral("1")); // left as it was
     Close(f);
 }
 
 TEST_F(NpcWindow, ReopenedWindowShowsThePreviousCharacterWithAbilitiesZeroAndNameNone)
 {
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     ShowPage(f, pgClass);
-    Choose(f->CLASS_BOX, 2);
-    Click(f->HPAUTO_CHK);
+    Choose(f.ClassGroup(), 2);
+    Click(f.HitPointsAuto());
     ShowPage(f, pgGold);
-    Type(f->NAME_BOX, QStringLiteral("Zed"));
-    Click(f->ROLL_BTN);
+    Type(f.NameEdit(), QStringLiteral("Zed"));
+    Click(f.RollButton());
     const TNpcRecord rolled = CurrentCharacter();
-    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Zed"));
+    EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Zed"));
 
     // Focus going away and coming back (a message box, another program) is no new opening.
     QWidget other;
     ShowActive(&other);
-    ShowActive(f);
-    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Zed"));
-    EXPECT_EQ(f->STR_LBL->text(), QString::number(rolled.Strength));
+    ShowActive(f.Window());
+    EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Zed"));
+    EXPECT_EQ(f.StrengthValue()->text(), QString::number(rolled.Strength));
     Close(f);
 
     f = Open();
-    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("none"));
-    EXPECT_EQ(f->CLASS_LBL->text(), QStringLiteral("Wizard"));
-    EXPECT_EQ(f->HP_LBL->text(), QString::number(rolled.HitPoints));
-    for (QLabel* l : {f->STR_LBL, f->INT_LBL, f->WIS_LBL, f->DEX_LBL, f->CON_LBL, f->CHR_LBL})
+    EXPECT_EQ(f.NameValue()->text(), QStringLiteral("none"));
+    EXPECT_EQ(f.ClassValue()->text(), QStringLiteral("Wizard"));
+    EXPECT_EQ(f.HitPointsValue()->text(), QString::number(rolled.HitPoints));
+    for (QLabel* l : {f.StrengthValue(), f.IntelligenceValue(), f.WisdomValue(), f.DexterityValue(),
+                      f.ConstitutionValue(), f.CharismaValue()})
         EXPECT_EQ(l->text(), QStringLiteral("0"));
-    EXPECT_TRUE(f->SPELL_PANEL->isVisible());
-    EXPECT_EQ(f->X1_LBL->text(), QStringLiteral("0"));
-    EXPECT_TRUE(f->HPAUTO_CHK->isChecked());
+    EXPECT_TRUE(f.SpellPanel()->isVisible());
+    EXPECT_EQ(f.SpellCount(1)->text(), QStringLiteral("0"));
+    EXPECT_TRUE(f.HitPointsAuto()->isChecked());
     EXPECT_TRUE(NpcModes().HpAuto);
     EXPECT_EQ(CurrentCharacter().Name, QStringLiteral("none"));
     EXPECT_EQ(CurrentCharacter().Level, rolled.Level);
@@ -648,10 +660,10 @@ TEST_F(NpcWindow, PrintDrawsTheShownCharacterAndTheNameResetEmptiesIt)
 {
     TRecordingCanvas canvas;
     ScopedJobCanvas scope(&canvas);
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
 
     // Before any roll in this opening: "none" and abilities 0.
-    Click(f->PRINT_BTN);
+    Click(f.PrintButton());
     ASSERT_EQ(canvas.titles, QStringList{"ReportPrinter Report"});
     EXPECT_EQ(canvas.ended, 1);
     EXPECT_NE(canvas.FindText(QStringLiteral("Name : none")), nullptr);
@@ -660,16 +672,16 @@ TEST_F(NpcWindow, PrintDrawsTheShownCharacterAndTheNameResetEmptiesIt)
     EXPECT_EQ(title->font.Face, QStringLiteral("ARIEL"));
 
     ShowPage(f, pgGold);
-    Type(f->NAME_BOX, QStringLiteral("Old Name"));
-    Click(f->ROLL_BTN);
-    const QString thac0 = f->THACO_LBL->text();
+    Type(f.NameEdit(), QStringLiteral("Old Name"));
+    Click(f.RollButton());
+    const QString thac0 = f.Thac0Value()->text();
     ShowPage(f, pgGold);
-    Click(f->RESETNAME_BTN);
-    EXPECT_TRUE(f->NAME_BOX->text().isEmpty());
-    EXPECT_EQ(f->NAME_LBL->text(), QStringLiteral("Old Name"));
+    Click(f.NameReset());
+    EXPECT_TRUE(f.NameEdit()->text().isEmpty());
+    EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Old Name"));
     canvas.items.clear();
     QTest::qWait(QApplication::doubleClickInterval() + 50); // a click of its own, not a double click
-    Click(f->PRINT_BTN);
+    Click(f.PrintButton());
     const TRecordingCanvas::Item* name = canvas.FindText(QStringLiteral("Name : "));
     ASSERT_NE(name, nullptr);
     const TRecordingCanvas::Item* thaco = canvas.FindText(QStringLiteral(": ") + thac0);
@@ -695,15 +707,15 @@ TEST_F(NpcWindow, SecondPrintWhileAJobRunsIsRefusedAndTheJobGoesOn)
     NoDoubleClicks separate;
     TRecordingCanvas canvas;
     ScopedJobCanvas scope(&canvas);
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     bool clicked = false;
     canvas.onItem = [&](const TRecordingCanvas::Item&) {
         if (!clicked) {
             clicked = true;
-            Click(f->PRINT_BTN); // the user presses PRINT again while the page is drawn
+            Click(f.PrintButton()); // the user presses PRINT again while the page is drawn
         }
     };
-    Click(f->PRINT_BTN);
+    Click(f.PrintButton());
     EXPECT_EQ(dialogs.errors, QStringList{"Invalid method call.  ReportPrinter already printing."});
     EXPECT_EQ(canvas.titles.size(), 1);
     EXPECT_EQ(canvas.ended, 1);
@@ -716,28 +728,28 @@ TEST_F(NpcWindow, AClickQueuedBehindTheJobIsRefusedAndGivesNoSecondSheet)
     NoDoubleClicks separate;
     TRecordingCanvas canvas;
     ScopedJobCanvas scope(&canvas);
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     bool posted = false;
     canvas.onItem = [&](const TRecordingCanvas::Item&) {
         if (posted)
             return;
         posted = true;
         // The user clicks again while the page is made: the click waits in the queue.
-        const QPointF at = QRectF(f->PRINT_BTN->rect()).center();
-        const QPointF global = f->PRINT_BTN->mapToGlobal(at);
+        const QPointF at = QRectF(f.PrintButton()->rect()).center();
+        const QPointF global = f.PrintButton()->mapToGlobal(at);
         for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
                                      std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}})
-            QCoreApplication::postEvent(f->PRINT_BTN,
+            QCoreApplication::postEvent(f.PrintButton(),
                                         new QMouseEvent(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier));
     };
-    Click(f->PRINT_BTN);
+    Click(f.PrintButton());
     EXPECT_EQ(dialogs.errors, QStringList{"Invalid method call.  ReportPrinter already printing."});
     QCoreApplication::processEvents(); // nothing is left over for later
     EXPECT_EQ(canvas.titles.size(), 1);
     EXPECT_EQ(canvas.ended, 1);
     EXPECT_EQ(dialogs.errors.size(), 1);
     // Once the job is over, a click prints again.
-    Click(f->PRINT_BTN);
+    Click(f.PrintButton());
     EXPECT_EQ(canvas.ended, 2);
     Close(f);
 }
@@ -776,18 +788,18 @@ TEST_F(NpcWindow, WithoutAPrinterPrintShowsAClearErrorAndNothingChanges)
     none.setOutputFileName(QString()); // what Qt offers when no printer is installed
     TPrinterCanvas canvas(&none);
     ScopedJobCanvas scope(&canvas);
-    TNPC_FORM* f = Open();
-    Click(f->ROLL_BTN);
+    NpcGeneratorWindow f = Open();
+    Click(f.RollButton());
     const TNpcRecord before = CurrentCharacter();
-    const QString shown = f->NAME_LBL->text();
-    Click(f->PRINT_BTN);
+    const QString shown = f.NameValue()->text();
+    Click(f.PrintButton());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("No printer is installed"))) << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f.Window()->isVisible());
     EXPECT_EQ(CurrentCharacter(), before);
-    EXPECT_EQ(f->NAME_LBL->text(), shown);
+    EXPECT_EQ(f.NameValue()->text(), shown);
     // And the component is ready for the next try.
-    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    EXPECT_FALSE(f.Printing());
     Close(f);
 }
 
@@ -796,7 +808,7 @@ TEST_F(NpcWindow, SetupChoiceBecomesThePrinterOfTheNextJobAndCancelChangesNothin
     KeptPrinter kept;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
 
     const QString fileBefore = CurrentPrinter().outputFileName();
     const QPrinter::OutputFormat formatBefore = CurrentPrinter().outputFormat();
@@ -805,7 +817,7 @@ TEST_F(NpcWindow, SetupChoiceBecomesThePrinterOfTheNextJobAndCancelChangesNothin
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
     });
-    Click(f->PRTSETUP_BTN);
+    Click(f.SetupButton());
     EXPECT_EQ(dialogs.printerSetups, 1);
     EXPECT_NE(dialogs.setupPrinter, &CurrentPrinter()); // it works on a copy
     EXPECT_EQ(CurrentPrinter().outputFileName(), fileBefore);
@@ -815,11 +827,11 @@ TEST_F(NpcWindow, SetupChoiceBecomesThePrinterOfTheNextJobAndCancelChangesNothin
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
     });
-    Click(f->PRTSETUP_BTN);
+    Click(f.SetupButton());
     EXPECT_EQ(dialogs.printerSetups, 2);
     EXPECT_FALSE(QFile::exists(pdf)); // the dialog itself prints nothing
 
-    Click(f->PRINT_BTN);
+    Click(f.PrintButton());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(CurrentPrinter().docName(), QStringLiteral("ReportPrinter Report"));
@@ -835,23 +847,23 @@ TEST_F(NpcWindow, APdfFileThatCannotBeWrittenIsReportedByName)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString pdf = dir.filePath(QStringLiteral("not-a-folder/sheet.pdf"));
-    TNPC_FORM* f = Open();
-    Click(f->ROLL_BTN);
+    NpcGeneratorWindow f = Open();
+    Click(f.RollButton());
     const TNpcRecord before = CurrentCharacter();
     dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
     });
-    Click(f->PRTSETUP_BTN);
+    Click(f.SetupButton());
     ASSERT_EQ(CurrentPrinter().outputFileName(), pdf);
-    Click(f->PRINT_BTN);
+    Click(f.PrintButton());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The PDF file \"") + pdf + QStringLiteral("\" cannot be written: ")))
         << dialogs.errors[0].toStdString();
     EXPECT_TRUE(dialogs.errors[0].endsWith(QStringLiteral("Nothing was printed."))) << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f.Window()->isVisible());
     EXPECT_EQ(CurrentCharacter(), before);
-    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    EXPECT_FALSE(f.Printing());
     Close(f);
 }
 
@@ -871,24 +883,24 @@ TEST_F(NpcWindow, PrintToAnExistingPdfFileAsksAndAFolderIsRefused)
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    TNPC_FORM* f = Open();
-    Click(f->ROLL_BTN);
+    NpcGeneratorWindow f = Open();
+    Click(f.RollButton());
     dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
     });
-    Click(f->PRTSETUP_BTN);
+    Click(f.SetupButton());
 
-    Click(f->PRINT_BTN); // No
+    Click(f.PrintButton()); // No
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_TRUE(dialogs.questions[0].contains(pdf)) << dialogs.questions[0].toStdString();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     EXPECT_EQ(fileOf(pdf), QByteArray("an earlier sheet"));
-    EXPECT_FALSE(f->PRINT_COMP.Printing());
+    EXPECT_FALSE(f.Printing());
 
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     dialogs.AnswerQuestion(true);
-    Click(f->PRINT_BTN); // Yes
+    Click(f.PrintButton()); // Yes
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_TRUE(fileOf(pdf).startsWith("%PDF-"));
 
@@ -900,7 +912,7 @@ TEST_F(NpcWindow, PrintToAnExistingPdfFileAsksAndAFolderIsRefused)
         CurrentPrinter().setOutputFileName(path);
         CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
         QTest::qWait(QApplication::doubleClickInterval() + 50);
-        Click(f->PRINT_BTN);
+        Click(f.PrintButton());
         ASSERT_EQ(dialogs.errors.size(), 1);
         EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("\"") + path + QStringLiteral("\" is a folder")))
             << dialogs.errors[0].toStdString();
@@ -916,35 +928,35 @@ TEST_F(NpcWindow, AnAutoModeBoxGreysWhatItGoverns)
 {
     struct Case {
         const char* name;
-        QCheckBox* TNPC_FORM::*autoBox;
-        TRadioGroup* TNPC_FORM::*group;
+        QCheckBox* (NpcGeneratorWindow::*autoBox)() const;
+        TRadioGroup* (NpcGeneratorWindow::*group)() const;
         int page;
     };
     const Case cases[] = {
-        {"race", &TNPC_FORM::RACEAUTO_CHK, &TNPC_FORM::RACE_BOX, pgRace},
-        {"class", &TNPC_FORM::CLASSAUTO_CHK, &TNPC_FORM::CLASS_BOX, pgClass},
-        {"alignment", &TNPC_FORM::ALIGNAUTO_CHK, &TNPC_FORM::ALIGN_BOX, pgRace},
-        {"sex", &TNPC_FORM::SEXAUTO_CHK, &TNPC_FORM::SEX_BOX, pgGold},
-        {"gold", &TNPC_FORM::GOLDAUTO_CHK, &TNPC_FORM::GP_BOX, pgGold},
+        {"race", &NpcGeneratorWindow::RaceAuto, &NpcGeneratorWindow::RaceGroup, pgRace},
+        {"class", &NpcGeneratorWindow::ClassAuto, &NpcGeneratorWindow::ClassGroup, pgClass},
+        {"alignment", &NpcGeneratorWindow::AlignmentAuto, &NpcGeneratorWindow::AlignmentGroup, pgRace},
+        {"sex", &NpcGeneratorWindow::SexAuto, &NpcGeneratorWindow::SexGroup, pgGold},
+        {"gold", &NpcGeneratorWindow::GoldAuto, &NpcGeneratorWindow::IncrementGroup, pgGold},
     };
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShowPage(f, c.page);
-        TRadioGroup* group = f->*c.group;
+        TRadioGroup* group = (f.*c.group)();
         EXPECT_TRUE(ShowsBlackText(group->Button(group->Count() - 1)));
-        Click(f->*c.autoBox);
+        Click((f.*c.autoBox)());
         for (int i = 0; i < group->Count(); ++i)
             EXPECT_TRUE(ShowsDisabledText(group->Button(i))) << "item " << i;
-        Click(f->*c.autoBox);
+        Click((f.*c.autoBox)());
         EXPECT_TRUE(ShowsBlackText(group->Button(group->Count() - 1)));
     }
 
     ShowPage(f, pgGold);
-    Type(f->NAME_BOX, QStringLiteral("Mirela"));
-    Click(f->NAMEAUTO_CHK);
-    Click(f->GOLDAUTO_CHK);
-    for (QWidget* field : std::initializer_list<QWidget*>{f->NAME_BOX, f->GOLD_BOX}) {
+    Type(f.NameEdit(), QStringLiteral("Mirela"));
+    Click(f.NameAuto());
+    Click(f.GoldAuto());
+    for (QWidget* field : std::initializer_list<QWidget*>{f.NameEdit(), f.GoldSpin()}) {
         const QImage shown = Rendered(field);
         EXPECT_TRUE(HasPixel(shown, kGrey));
         EXPECT_TRUE(HasPixel(shown, Qt::black)) << "its value cannot be read";
@@ -954,26 +966,26 @@ TEST_F(NpcWindow, AnAutoModeBoxGreysWhatItGoverns)
 
 TEST_F(NpcWindow, TheWheelAndAPasteChangeAFieldOnlyAsTypingWould)
 {
-    TNPC_FORM* f = Open();
+    NpcGeneratorWindow f = Open();
     ShowPage(f, pgClass);
-    TurnWheel(f->HITPOINT_SPIN, 4);
-    EXPECT_EQ(f->HITPOINT_SPIN->TypedText(), QStringLiteral("2"));
+    TurnWheel(f.HitPointsSpin(), 4);
+    EXPECT_EQ(f.HitPointsSpin()->TypedText(), QStringLiteral("2"));
 
     struct Case {
-        TSpinEdit* TNPC_FORM::*spin;
+        TSpinEdit* (NpcGeneratorWindow::*spin)() const;
         int page;
         const char* clipboard;
         const char* left;
     };
     const Case cases[] = {
-        {&TNPC_FORM::GOLD_BOX, pgGold, "1234567890123", "123456789"}, // nine digits at most
-        {&TNPC_FORM::LEVEL_SPIN, pgRace, "99999", "20"},              // two, then clamped
-        {&TNPC_FORM::ARMOR_SPIN, pgClass, "-3 ", "10"},               // the blank is refused
+        {&NpcGeneratorWindow::GoldSpin, pgGold, "1234567890123", "123456789"}, // nine digits at most
+        {&NpcGeneratorWindow::LevelSpin, pgRace, "99999", "20"},               // two, then clamped
+        {&NpcGeneratorWindow::ArmorClassSpin, pgClass, "-3 ", "10"},           // the blank is refused
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clipboard);
         ShowPage(f, c.page);
-        TSpinEdit* spin = f->*c.spin;
+        TSpinEdit* spin = (f.*c.spin)();
         ClickText(spin);
         QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
         QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));

@@ -27,35 +27,35 @@ protected:
 
 TEST_F(NpcScreenReader, MainPageReadsEachCaptionWithItsValue)
 {
-    TNPC_FORM* form = Open();
-    form->ROLL_BTN->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->ROLL_BTN, Qt::Key_Space); // rolled from the keyboard
+    NpcGeneratorWindow form = Open();
+    form.RollButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.RollButton(), Qt::Key_Space); // rolled from the keyboard
     const TNpcRecord& npc = CurrentCharacter();
     auto n = [](int v) { return QString::number(v); };
     ExpectReadings({
-        {form->NAME_LBL, QAccessible::StaticText, "Name : " + npc.Name},
-        {form->CLASS_LBL, QAccessible::StaticText, "Class : " + form->CLASS_LBL->text()},
-        {form->RACE_LBL, QAccessible::StaticText, "Race : " + form->RACE_LBL->text()},
-        {form->LEVEL_LBL, QAccessible::StaticText, "Level : " + n(npc.Level)},
-        {form->HP_LBL, QAccessible::StaticText, "HP : " + n(npc.HitPoints)},
-        {form->AC_LBL, QAccessible::StaticText, "AC : " + n(npc.ArmorClass)},
-        {form->GOLD_LBL, QAccessible::StaticText, "Gold : " + n(npc.Gold)},
-        {form->SEX_LBL, QAccessible::StaticText, "Sex : " + form->SEX_LBL->text()},
-        {form->ALIGN_LBL, QAccessible::StaticText, "Align : " + form->ALIGN_LBL->text()},
-        {form->STR_LBL, QAccessible::StaticText, "Str : " + n(npc.Strength)},
-        {form->INT_LBL, QAccessible::StaticText, "Int : " + n(npc.Intelligence)},
-        {form->WIS_LBL, QAccessible::StaticText, "Wis : " + n(npc.Wisdom)},
-        {form->DEX_LBL, QAccessible::StaticText, "Dex : " + n(npc.Dexterity)},
-        {form->CON_LBL, QAccessible::StaticText, "Con : " + n(npc.Constitution)},
-        {form->CHR_LBL, QAccessible::StaticText, "Chr : " + n(npc.Charisma)},
-        {form->THACO_LBL, QAccessible::StaticText, "THAC0 : " + n(npc.Thac0)},
-        {form->PAR_LBL, QAccessible::StaticText, "Par, Poison, Death " + n(npc.SaveParalyzation)},
-        {form->ROD_LBL, QAccessible::StaticText, "Rod, Staff, Wand " + n(npc.SaveRod)},
-        {form->PET_LBL, QAccessible::StaticText, "Pet. Polymorph " + n(npc.SavePetrification)},
-        {form->BRE_LBL, QAccessible::StaticText, "Breath " + n(npc.SaveBreath)},
-        {form->SPL_LBL, QAccessible::StaticText, "Spell " + n(npc.SaveSpell)},
-        {form->SpellCount(1), QAccessible::StaticText, "1st : " + form->SpellCount(1)->text()},
-        {form->SpellCount(9), QAccessible::StaticText, "9th : " + form->SpellCount(9)->text()},
+        {form.NameValue(), QAccessible::StaticText, "Name : " + npc.Name},
+        {form.ClassValue(), QAccessible::StaticText, "Class : " + form.ClassValue()->text()},
+        {form.RaceValue(), QAccessible::StaticText, "Race : " + form.RaceValue()->text()},
+        {form.LevelValue(), QAccessible::StaticText, "Level : " + n(npc.Level)},
+        {form.HitPointsValue(), QAccessible::StaticText, "HP : " + n(npc.HitPoints)},
+        {form.ArmorClassValue(), QAccessible::StaticText, "AC : " + n(npc.ArmorClass)},
+        {form.GoldValue(), QAccessible::StaticText, "Gold : " + n(npc.Gold)},
+        {form.SexValue(), QAccessible::StaticText, "Sex : " + form.SexValue()->text()},
+        {form.AlignmentValue(), QAccessible::StaticText, "Align : " + form.AlignmentValue()->text()},
+        {form.StrengthValue(), QAccessible::StaticText, "Str : " + n(npc.Strength)},
+        {form.IntelligenceValue(), QAccessible::StaticText, "Int : " + n(npc.Intelligence)},
+        {form.WisdomValue(), QAccessible::StaticText, "Wis : " + n(npc.Wisdom)},
+        {form.DexterityValue(), QAccessible::StaticText, "Dex : " + n(npc.Dexterity)},
+        {form.ConstitutionValue(), QAccessible::StaticText, "Con : " + n(npc.Constitution)},
+        {form.CharismaValue(), QAccessible::StaticText, "Chr : " + n(npc.Charisma)},
+        {form.Thac0Value(), QAccessible::StaticText, "THAC0 : " + n(npc.Thac0)},
+        {form.ParalyzationSave(), QAccessible::StaticText, "Par, Poison, Death " + n(npc.SaveParalyzation)},
+        {form.RodSave(), QAccessible::StaticText, "Rod, Staff, Wand " + n(npc.SaveRod)},
+        {form.PetrificationSave(), QAccessible::StaticText, "Pet. Polymorph " + n(npc.SavePetrification)},
+        {form.BreathSave(), QAccessible::StaticText, "Breath " + n(npc.SaveBreath)},
+        {form.SpellSave(), QAccessible::StaticText, "Spell " + n(npc.SaveSpell)},
+        {form.SpellCount(1), QAccessible::StaticText, "1st : " + form.SpellCount(1)->text()},
+        {form.SpellCount(9), QAccessible::StaticText, "9th : " + form.SpellCount(9)->text()},
     });
     EXPECT_NE(npc.Strength, 0);
     Close(form);
@@ -63,44 +63,44 @@ TEST_F(NpcScreenReader, MainPageReadsEachCaptionWithItsValue)
 
 TEST_F(NpcScreenReader, SettingControlsAreNamedByTheirCaptionsAndGroups)
 {
-    TNPC_FORM* form = Open();
+    NpcGeneratorWindow form = Open();
     ExpectReadings({
-        {form->OKBtn, QAccessible::Button, "OK"},
-        {form->PRTSETUP_BTN, QAccessible::Button, "SETUP"},
-        {form->PRINT_BTN, QAccessible::Button, "PRINT"},
-        {form->ROLL_BTN, QAccessible::Button, "ROLL"},
-        {form->NPC_TABS, QAccessible::PageTabList, "MAIN"},
-        {form->CLASS_BOX, QAccessible::Grouping, "CLASS"},
-        {form->CLASSAUTO_CHK, QAccessible::CheckBox, "CLASS Auto Mode"},
-        {form->HITPOINT_SPIN, QAccessible::SpinBox, "Hit Points"},
-        {form->HPAUTO_CHK, QAccessible::CheckBox, "Hit Points Auto Mode"},
-        {form->ARMOR_SPIN, QAccessible::SpinBox, "Armor Class"},
-        {form->ACAUTO_CHK, QAccessible::CheckBox, "Armor Class Auto Mode"},
-        {form->RACE_BOX, QAccessible::Grouping, "RACE"},
-        {form->RACEAUTO_CHK, QAccessible::CheckBox, "RACE Auto Mode"},
-        {form->ALIGN_BOX, QAccessible::Grouping, "ALIGNMENT"},
-        {form->ALIGNAUTO_CHK, QAccessible::CheckBox, "ALIGNMENT Auto Mode"},
-        {form->LEVEL_SPIN, QAccessible::SpinBox, "LEVEL :"},
-        {form->LEVELAUTO_CHK, QAccessible::CheckBox, "Level Controls Auto Mode"},
-        {form->FROM_SCROLL, QAccessible::ScrollBar, "From"},
-        {form->FROM_BOX, QAccessible::EditableText, "From"},
-        {form->TO_SCROLL, QAccessible::ScrollBar, "To"},
-        {form->TO_BOX, QAccessible::EditableText, "To"},
-        {form->RANGE_CHK, QAccessible::CheckBox, "Level Range Enable"},
-        {form->GOLD_BOX, QAccessible::SpinBox, "Gold Piece Count"},
-        {form->GOLDAUTO_CHK, QAccessible::CheckBox, "Gold Piece Count Auto Mode"},
-        {form->GP_BOX, QAccessible::Grouping, " Increment By"},
-        {form->SEX_BOX, QAccessible::Grouping, "Sex"},
-        {form->SEXAUTO_CHK, QAccessible::CheckBox, "Sex Auto Mode"},
-        {form->NAME_BOX, QAccessible::EditableText, "Name :"},
-        {form->NAMEAUTO_CHK, QAccessible::CheckBox, "Name Selection Auto Mode"},
+        {form.OkButton(), QAccessible::Button, "OK"},
+        {form.SetupButton(), QAccessible::Button, "SETUP"},
+        {form.PrintButton(), QAccessible::Button, "PRINT"},
+        {form.RollButton(), QAccessible::Button, "ROLL"},
+        {form.PageTabs(), QAccessible::PageTabList, "MAIN"},
+        {form.ClassGroup(), QAccessible::Grouping, "CLASS"},
+        {form.ClassAuto(), QAccessible::CheckBox, "CLASS Auto Mode"},
+        {form.HitPointsSpin(), QAccessible::SpinBox, "Hit Points"},
+        {form.HitPointsAuto(), QAccessible::CheckBox, "Hit Points Auto Mode"},
+        {form.ArmorClassSpin(), QAccessible::SpinBox, "Armor Class"},
+        {form.ArmorClassAuto(), QAccessible::CheckBox, "Armor Class Auto Mode"},
+        {form.RaceGroup(), QAccessible::Grouping, "RACE"},
+        {form.RaceAuto(), QAccessible::CheckBox, "RACE Auto Mode"},
+        {form.AlignmentGroup(), QAccessible::Grouping, "ALIGNMENT"},
+        {form.AlignmentAuto(), QAccessible::CheckBox, "ALIGNMENT Auto Mode"},
+        {form.LevelSpin(), QAccessible::SpinBox, "LEVEL :"},
+        {form.LevelAuto(), QAccessible::CheckBox, "Level Controls Auto Mode"},
+        {form.FromScroll(), QAccessible::ScrollBar, "From"},
+        {form.FromValue(), QAccessible::EditableText, "From"},
+        {form.ToScroll(), QAccessible::ScrollBar, "To"},
+        {form.ToValue(), QAccessible::EditableText, "To"},
+        {form.RangeCheck(), QAccessible::CheckBox, "Level Range Enable"},
+        {form.GoldSpin(), QAccessible::SpinBox, "Gold Piece Count"},
+        {form.GoldAuto(), QAccessible::CheckBox, "Gold Piece Count Auto Mode"},
+        {form.IncrementGroup(), QAccessible::Grouping, " Increment By"},
+        {form.SexGroup(), QAccessible::Grouping, "Sex"},
+        {form.SexAuto(), QAccessible::CheckBox, "Sex Auto Mode"},
+        {form.NameEdit(), QAccessible::EditableText, "Name :"},
+        {form.NameAuto(), QAccessible::CheckBox, "Name Selection Auto Mode"},
     });
     // The spin fields read their values and ranges as the settings put them.
-    const AccessibleReading gold = ReadAccessible(form->GOLD_BOX);
+    const AccessibleReading gold = ReadAccessible(form.GoldSpin());
     EXPECT_EQ(gold.current, QVariant(10));
     EXPECT_EQ(gold.minimum, QVariant(0));
     EXPECT_EQ(gold.maximum, QVariant(999999999));
-    const AccessibleReading to = ReadAccessible(form->TO_SCROLL);
+    const AccessibleReading to = ReadAccessible(form.ToScroll());
     EXPECT_EQ(to.current, QVariant(20));
     EXPECT_EQ(to.minimum, QVariant(2));
     Close(form);
@@ -109,14 +109,14 @@ TEST_F(NpcScreenReader, SettingControlsAreNamedByTheirCaptionsAndGroups)
 TEST_F(NpcScreenReader, EveryPageIsReachedAndWalkedFromTheKeyboard)
 {
     folder.Write(QStringLiteral("QUORL.INI"), "[NPC]\nRANGE.CHECKED=True\n");
-    TNPC_FORM* form = Open();
-    ASSERT_EQ(QApplication::focusWidget(), form->OKBtn);
-    const Widgets buttons{form->PRTSETUP_BTN, form->PRINT_BTN, form->ROLL_BTN};
+    NpcGeneratorWindow form = Open();
+    ASSERT_EQ(QApplication::focusWidget(), form.OkButton());
+    const Widgets buttons{form.SetupButton(), form.PrintButton(), form.RollButton()};
     auto walkPage = [&](const Widgets& page) {
         Widgets expected = buttons;
         expected.insert(expected.end(), page.begin(), page.end());
-        expected.insert(expected.end(), {form->NPC_TABS, form->OKBtn});
-        form->OKBtn->setFocus(Qt::TabFocusReason);
+        expected.insert(expected.end(), {form.PageTabs(), form.OkButton()});
+        form.OkButton()->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
     };
     // The MAIN page has nothing to set.
@@ -124,29 +124,29 @@ TEST_F(NpcScreenReader, EveryPageIsReachedAndWalkedFromTheKeyboard)
 
     // The arrow keys on the tab set turn the pages.
     auto turnTo = [&](int page) {
-        form->NPC_TABS->setFocus(Qt::TabFocusReason);
-        while (form->NPC_TABS->currentIndex() < page)
-            QTest::keyClick(form->NPC_TABS, Qt::Key_Right);
-        ASSERT_EQ(form->NPC_NOTEBOOK->currentIndex(), page);
+        form.PageTabs()->setFocus(Qt::TabFocusReason);
+        while (form.PageTabs()->currentIndex() < page)
+            QTest::keyClick(form.PageTabs(), Qt::Key_Right);
+        ASSERT_EQ(form.Notebook()->currentIndex(), page);
     };
     // A radio group is one stop, at its checked button (the first when none is checked).
     auto checked = [](const TRadioGroup* group) { return group->Button(std::max(0, group->ItemIndex())); };
     turnTo(2);
-    walkPage({checked(form->CLASS_BOX), form->CLASSAUTO_CHK, form->HITPOINT_SPIN, form->RESETHP_BTN,
-              form->HPAUTO_CHK, form->ARMOR_SPIN, form->RESETAC_BTN, form->ACAUTO_CHK});
+    walkPage({checked(form.ClassGroup()), form.ClassAuto(), form.HitPointsSpin(), form.HitPointsReset(),
+              form.HitPointsAuto(), form.ArmorClassSpin(), form.ArmorClassReset(), form.ArmorClassAuto()});
     turnTo(3);
-    walkPage({checked(form->RACE_BOX), form->RACEAUTO_CHK, checked(form->ALIGN_BOX), form->ALIGNAUTO_CHK,
-              form->LEVEL_SPIN, form->RESET_BTN, form->LEVELAUTO_CHK, form->FROM_SCROLL, form->FROM_BOX,
-              form->TO_SCROLL, form->TO_BOX, form->RANGE_CHK});
+    walkPage({checked(form.RaceGroup()), form.RaceAuto(), checked(form.AlignmentGroup()), form.AlignmentAuto(),
+              form.LevelSpin(), form.LevelReset(), form.LevelAuto(), form.FromScroll(), form.FromValue(),
+              form.ToScroll(), form.ToValue(), form.RangeCheck()});
     turnTo(4);
-    walkPage({form->GOLD_BOX, form->RESETGP_BTN, form->GOLDAUTO_CHK, checked(form->GP_BOX), checked(form->SEX_BOX),
-              form->SEXAUTO_CHK, form->NAME_BOX, form->RESETNAME_BTN, form->NAMEAUTO_CHK});
+    walkPage({form.GoldSpin(), form.GoldReset(), form.GoldAuto(), checked(form.IncrementGroup()),
+              checked(form.SexGroup()), form.SexAuto(), form.NameEdit(), form.NameReset(), form.NameAuto()});
 
     // Space ticks an Auto Mode box, and the field it governs leaves the tab order.
-    form->GOLDAUTO_CHK->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->GOLDAUTO_CHK, Qt::Key_Space);
+    form.GoldAuto()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.GoldAuto(), Qt::Key_Space);
     EXPECT_TRUE(NpcModes().GoldAuto);
-    EXPECT_FALSE(form->GOLD_BOX->isEnabled());
+    EXPECT_FALSE(form.GoldSpin()->isEnabled());
     Close(form);
 }
 
