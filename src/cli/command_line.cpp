@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/program_path.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 
 #include <QCommandLineParser>
@@ -663,6 +664,8 @@ int RunCommandLine(const QStringList& arguments, TCommandStreams& io, TSheetWrit
                 if (args[i] == QStringLiteral("--print") && (i + 1 == args.size() || args[i + 1].startsWith(u'-')))
                     args[i] = QStringLiteral("--print=");
         }
+        // A command is a run of its own: its dice come from a source of its own.
+        TRunState run;
         Command c(args, io);
         if (first == QStringLiteral("roll"))
             Roll(c);

@@ -4,17 +4,22 @@
 #include "platform/errors.h"
 
 namespace {
-uint32_t seed = 0;
-}
+TRandomSource processSource;
+TRandomSource* currentSource = &processSource;
+} // namespace
 
-uint32_t Seed() { return seed; }
+TRandomSource& CurrentRandomSource() { return *currentSource; }
 
-void SetSeed(uint32_t value) { seed = value; }
+void UseRandomSource(TRandomSource* source) { currentSource = source ? source : &processSource; }
+
+uint32_t Seed() { return currentSource->seed; }
+
+void SetSeed(uint32_t value) { currentSource->seed = value; }
 
 void Reseed()
 {
     const TimeOfDay t = CurrentTimeOfDay();
-    seed = (uint32_t(t.Second) << 24) | (uint32_t(t.Hundredths) << 16) | (uint32_t(t.Hour) << 8)
+    currentSource->seed = (uint32_t(t.Second) << 24) | (uint32_t(t.Hundredths) << 16) | (uint32_t(t.Hour) << 8)
         | uint32_t(t.Minute);
 }
 
@@ -22,6 +27,7 @@ int32_t RollDie(int32_t sides)
 {
     if (sides < 0 || sides > 65535)
         throw RangeError();
+    uint32_t& seed = currentSource->seed;
     seed = seed * 134775813u + 1u;
     // Scaled from the whole seed: the high bits decide the die.
     const uint32_t r = uint32_t((uint64_t(seed) * uint64_t(sides)) >> 32);

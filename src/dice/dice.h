@@ -3,7 +3,18 @@
 // shows is drawn through RollDie and RollDice, so a clock reading fixes the results.
 #include <cstdint>
 
-// The whole state of the source; 0 when the program starts.
+// The whole state of a source: 0 when it is made.
+struct TRandomSource {
+    uint32_t seed = 0;
+};
+
+// The source every die is drawn from: the running program's (run/run_state.h), or the
+// process's own where no run has been made (a test of the rules alone).
+TRandomSource& CurrentRandomSource();
+// Makes `source` the current one; nullptr goes back to the process's own.
+void UseRandomSource(TRandomSource* source);
+
+// The current source's seed.
 uint32_t Seed();
 void SetSeed(uint32_t seed);
 
