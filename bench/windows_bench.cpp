@@ -18,6 +18,7 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "settings/ui/form_settings.h"
 #include "support/ui/npc_window.h"
@@ -48,6 +49,7 @@ double Time(const std::function<void()>& f)
 
 TIniEditor* ini = nullptr; // the program's store, in a temporary program folder
 QWidget* owner = nullptr;  // stands for the main window
+TRunState* run = nullptr;
 
 // Notes the first paint of the window being opened.
 class PaintWatch : public QObject {
@@ -89,7 +91,9 @@ void ShowAndActivate(QWidget* w, const std::function<bool()>& activated)
 template <class T>
 T* Create()
 {
-    if constexpr (std::is_constructible_v<T, QWidget*, TIniEditor&>)
+    if constexpr (std::is_constructible_v<T, QWidget*, TIniEditor&, TRunState&>)
+        return new T(owner, *ini, *run);
+    else if constexpr (std::is_constructible_v<T, QWidget*, TIniEditor&>)
         return new T(owner, *ini);
     else
         return new T(owner);
@@ -105,7 +109,7 @@ Shape ShapeOf()
 {
     T* form = Create<T>();
     const Shape s{form->size(), int(form->template findChildren<QWidget*>().size())};
-    form->Destroy();
+    DestroyForm(form);
     return s;
 }
 
@@ -130,7 +134,7 @@ void BM_OpenWindow(benchmark::State& state)
         T* form = Create<T>();
         ShowAndActivate(form, [form] { return form->Activated(); });
         form->reject();
-        form->Destroy();
+        DestroyForm(form);
         QDialog* d = CreateFloor(shape);
         ShowAndActivate(d, [] { return true; });
         d->reject();
@@ -150,7 +154,7 @@ void BM_OpenWindow(benchmark::State& state)
             form->reject();
             QCoreApplication::processEvents();
         });
-        destroy += Time([&] { form->Destroy(); });
+        destroy += Time([&] { DestroyForm(form); });
 
         QDialog* d = nullptr;
         openFloor += Time([&] {
@@ -225,7 +229,7 @@ void BM_NpcWindowClose(benchmark::State& state)
         auto* form = Create<TNPC_FORM>();
         ShowAndActivate(form, [form] { return form->Activated(); });
         form->reject();
-        form->Destroy();
+        DestroyForm(form);
     }
     double seconds = 0, floor = 0;
     bool flip = false;
@@ -253,7 +257,7 @@ void BM_NpcWindowClose(benchmark::State& state)
         changedKeys = 0;
         for (qsizetype k = 0; k < after.size(); ++k)
             changedKeys += k >= before.size() || before[k] != after[k];
-        form->Destroy();
+        DestroyForm(form);
     }
     state.counters["x_floor"] = floor > 0 ? seconds / floor : 0;
     state.counters["keys_changed"] = changedKeys;
@@ -295,6 +299,8 @@ int main(int argc, char** argv)
     store.SetFileName(QStringLiteral("QUORL.INI"));
     store.SetFileLocation(TFileLocation::ApplicationPath);
     ini = &store;
+    TRunState theRun;
+    run = &theRun;
     QWidget mainWindow;
     mainWindow.resize(640, 430);
     owner = &mainWindow;

@@ -16,6 +16,7 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/report_printer.h"
 #include "platform/ui/spin_edit.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "settings/ui/form_settings.h"
 #include "support/fixtures.h"
@@ -38,6 +39,8 @@
 namespace {
 
 QString outDir;
+// The pictures are taken in one run of the program, one window after another.
+TRunState* theRun = nullptr;
 
 void Save(QWidget* w, const QString& name)
 {
@@ -68,6 +71,7 @@ struct Session {
     ExampleMachine machine;
     ScopedClock clock{20, 15, 42, 37};
     TIniEditor ini;
+    TRunState& run = *theRun;
     Session()
     {
         ini.SetFileName(QStringLiteral("QUORL.INI"));
@@ -80,7 +84,11 @@ struct Session {
 template <class T>
 T* Open(Session& s)
 {
-    auto* form = new T(nullptr, s.ini);
+    T* form;
+    if constexpr (std::is_constructible_v<T, QWidget*, TIniEditor&, TRunState&>)
+        form = new T(nullptr, s.ini, s.run);
+    else
+        form = new T(nullptr, s.ini);
     ShowActive(form);
     return form;
 }
@@ -89,13 +97,13 @@ template <class T>
 void Close(T* form)
 {
     form->close();
-    form->Destroy();
+    DestroyForm(form);
 }
 
 void MainWindow()
 {
     Session s;
-    auto* form = new TDM_FORM();
+    auto* form = new TDM_FORM(s.run);
     ShowActive(form);
     QTest::qWait(300); // a tick of the clock panel reads the lock keys
     Save(form, QStringLiteral("main"));
@@ -103,7 +111,7 @@ void MainWindow()
     QTest::qWait(300);
     Save(form, QStringLiteral("main-resources"));
     form->close();
-    form->Destroy();
+    DestroyForm(form);
 
     TAboutBoxDlg about(nullptr);
     about.ProductName = QStringLiteral("Quorl");
@@ -167,8 +175,9 @@ void NpcGenerator()
         auto* probe = Open<TNPC_FORM>(s);
         const NpcGeneratorWindow npc(probe);
         Click(npc.RollButton());
-        const bool caster = CurrentCharacter().CharClass == ccWizard || CurrentCharacter().CharClass == ccCleric;
-        if (caster && CurrentCharacter().Level >= 3) {
+        const TNpcRecord& rolled = s.run.currentCharacter;
+        const bool caster = rolled.CharClass == ccWizard || rolled.CharClass == ccCleric;
+        if (caster && rolled.Level >= 3) {
             Save(probe, QStringLiteral("npc-main"));
             for (int page = 1; page < npc.PageTabs()->count(); ++page) {
                 npc.PageTabs()->setCurrentIndex(page);
@@ -182,7 +191,7 @@ void NpcGenerator()
     }
     TImageCanvas canvas(100);
     TReportPrinter printer(&canvas);
-    printer.OnPrint = [](TReportPrinter& p) { DrawCharacterSheet(p, CurrentCharacter(), QStringLiteral("ARIEL")); };
+    printer.OnPrint = [&s](TReportPrinter& p) { DrawCharacterSheet(p, s.run.currentCharacter, QStringLiteral("ARIEL")); };
     printer.Execute();
     const QString path = outDir + QStringLiteral("/sheet.png");
     canvas.Image().save(path, "PNG");
@@ -199,6 +208,8 @@ int main(int argc, char** argv)
     UseSettingsFileForWindows();
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
     outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    TRunState run;
+    theRun = &run;
     QDir().mkpath(outDir);
     MainWindow();
     Information();

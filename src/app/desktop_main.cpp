@@ -11,6 +11,7 @@
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
 #include "platform/ui/qt_dialogs.h"
+#include "run/run_state.h"
 #include "settings/settings_save.h"
 #include "settings/ui/form_settings.h"
 
@@ -72,11 +73,12 @@ extern "C" __attribute__((visibility("default"))) int QuorlDesktopMain(int* argc
     // A write in place that a killed copy left half done is completed before anything reads.
     FinishInterruptedWrites();
 
-    auto* mainForm = new TDM_FORM();
+    TRunState run;
+    auto* mainForm = new TDM_FORM(run);
     CloseOnTermination(mainForm);
     mainForm->show();
     const int result = app.exec();
-    mainForm->Destroy();
+    DestroyForm(mainForm);
     // What a locked or refused save kept is written now at the latest.
     Guard([] { FlushPendingSettings(); });
     Dialogs::SetInstance(nullptr);

@@ -8,7 +8,6 @@
 #include "combat/ui/combat_form.h"
 #include "dice/dice.h"
 #include "dice/ui/dice_form.h"
-#include "npc/printer_font.h"
 #include "npc/ui/npc_form.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -16,6 +15,7 @@
 #include "platform/program_path.h"
 #include "platform/ui/control_table.h"
 #include "platform/ui/look.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
 
@@ -27,7 +27,6 @@
 #include <QToolButton>
 
 namespace {
-TDM_FORM* mainWindow = nullptr;
 
 // A speed button of the icon bar: a glyph, 34 pixels square, 7 below the bar's top.
 TControlRow IconRow(TKeptIn keptIn, QFrame* const& bar, int left, const char* hint, Glyph glyph)
@@ -61,11 +60,9 @@ TControlRow CommandRow(TKeptIn keptIn, int left, const char* caption, const char
 }
 } // namespace
 
-TDM_FORM* DM_FORM() { return mainWindow; }
-
-TDM_FORM::TDM_FORM() : TForm(nullptr), settings_(MakeSettings())
+TDM_FORM::TDM_FORM(TRunState& run) : TForm(nullptr), run_(run), settings_(MakeSettings())
 {
-    mainWindow = this;
+    run_.mainWindow = this;
     setObjectName(QStringLiteral("DM_FORM"));
     // The program's own window, with a task-bar entry, not a dialog of some other one.
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
@@ -166,8 +163,8 @@ void TDM_FORM::BindControls()
 
 TDM_FORM::~TDM_FORM()
 {
-    if (mainWindow == this)
-        mainWindow = nullptr;
+    if (run_.mainWindow == this)
+        run_.mainWindow = nullptr;
 }
 
 void TDM_FORM::FormShow()
@@ -195,8 +192,8 @@ TSettingsTable TDM_FORM::MakeSettings()
     TSettingsTable t(QStringLiteral("MAIN"));
     t.Str("LASTRUN", QString(), [] { return DateTimeText(Clock::Instance().Now()); }, nullptr);
     t.InSection(QStringLiteral("PRINTER"));
-    t.Str("FONT.NAME", QStringLiteral("ARIEL"), [] { return PrinterFontName(); },
-          [](const QString& name) { PrinterFontName() = name; });
+    t.Str("FONT.NAME", QStringLiteral("ARIEL"), [this] { return run_.printerFontName; },
+          [this](const QString& name) { run_.printerFontName = name; });
     t.Int16("FONT.SIZE", 10, [this] { return printerFontSize_; }, [this](int16_t size) { printerFontSize_ = size; });
     return t;
 }
@@ -210,8 +207,8 @@ void TDM_FORM::resizeEvent(QResizeEvent* event)
 
 void TDM_FORM::ABOUTSPD_BTNClick() { ABOUT_DM->Execute(); }
 void TDM_FORM::INFOSPD_BTNClick() { OpenToolWindow<TINFO_FORM>(this); }
-void TDM_FORM::OpenDice() { OpenToolWindow<TDICE_FORM>(this, *QUORL_INI_); }
-void TDM_FORM::OpenNpc() { OpenToolWindow<TNPC_FORM>(this, *QUORL_INI_); }
+void TDM_FORM::OpenDice() { OpenToolWindow<TDICE_FORM>(this, *QUORL_INI_, run_); }
+void TDM_FORM::OpenNpc() { OpenToolWindow<TNPC_FORM>(this, *QUORL_INI_, run_); }
 void TDM_FORM::OpenCombat() { OpenToolWindow<TCOMBAT_FORM>(this, *QUORL_INI_); }
 void TDM_FORM::UTIL_BTNClick() { OpenToolWindow<TUTIL_FORM>(this); }
 void TDM_FORM::CLOSE_BTNClick() { close(); }

@@ -14,11 +14,12 @@ class TAboutBoxDlg;
 class TIniEditor;
 class TPanelClock;
 class TFormPlacement;
+struct TRunState;
 
 class TDM_FORM : public TForm {
     Q_OBJECT
 public:
-    TDM_FORM();
+    explicit TDM_FORM(TRunState& run);
     ~TDM_FORM() override;
 
     TIniEditor& QUORL_INI() { return *QUORL_INI_; }
@@ -66,6 +67,7 @@ private:
     QPushButton* CLOSE_BTN;      // "CLOSE": closes the window
     TPanelClock* PanelClock1;    // the clock and resources panel below the row
 
+    TRunState& run_;             // what lives for the run, handed to the tools
     TIniEditor* QUORL_INI_;      // the program's one settings store
     TFormPlacement* DM_POS;          // the window's place, in section "DM_FORM"
     TAboutBoxDlg* ABOUT_DM;      // the about box's texts
@@ -73,6 +75,3 @@ private:
     bool centred_ = false;
     const TSettingsTable settings_;
 };
-
-// The one main window, set while it exists.
-TDM_FORM* DM_FORM();

@@ -4,19 +4,9 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 
-namespace {
-// Lives for the whole run: the next opening of the roller starts from it until the
-// settings file is read again.
-int16_t userDie = 20;
-} // namespace
-
-int16_t UserDie() { return userDie; }
-
-void SetUserDie(int16_t sides) { userDie = sides; }
-
 std::optional<int16_t> ParseUserDie(QStringView text) { return ParseInteger16(text); }
 
-int32_t SidesOf(int item)
+int32_t SidesOf(int item, int16_t userDie)
 {
     if (item == kUserDefinedDie)
         return userDie;

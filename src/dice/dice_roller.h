@@ -32,16 +32,12 @@ inline constexpr std::array<DieKind, kDieKindCount> kDieTable{{
     {"User Defined", 0, -1000, 1000},
 }};
 
-// The user-defined die; 20 until something sets it.
-int16_t UserDie();
-void SetUserDie(int16_t sides);
-
 // The user's answer to "Enter Number of Die Sides": leading blanks, one sign, decimal
 // or "$" hexadecimal, within -32768..32767; nothing when it is not such a number.
 std::optional<int16_t> ParseUserDie(QStringView text);
 
-// Sides thrown for a die of the list (the user die for "User Defined").
-int32_t SidesOf(int item);
+// Sides thrown for a die of the list (`userDie` for "User Defined").
+int32_t SidesOf(int item, int16_t userDie);
 
 // The coin's word for a throw of RollDice(2, 1).
 QString TrueFalseWord(int32_t throwResult);

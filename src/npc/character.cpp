@@ -104,8 +104,6 @@ void RollCharacter(const TNpcChoices& choices, TNpcRecord& r)
     r.Name = choices.NameAuto ? ReadRandomName(r.Sex) : choices.ManualName.left(RecordNameLength);
 }
 
-void RollCharacter(const TNpcChoices& choices) { RollCharacter(choices, CurrentCharacter()); }
-
 TNpcChoices ChoicesFor(const TNpcModes& modes, const TNpcSetup& setup)
 {
     const struct {
@@ -171,12 +169,6 @@ int SpellLevelsShown(TCharClass charClass)
     default:
         return 0;
     }
-}
-
-TNpcRecord& CurrentCharacter()
-{
-    static TNpcRecord record;
-    return record;
 }
 
 QString CharacterSummary(const TNpcRecord& record)

@@ -86,9 +86,6 @@ int32_t RollPercentile();
 // QuorlError. Either way the fields set before stay as set.
 void RollCharacter(const TNpcChoices& choices, TNpcRecord& record);
 
-// The same into the program's one character.
-void RollCharacter(const TNpcChoices& choices);
-
 // What the generator window's controls hold at a roll: the item index of each list
 // (-1 where none is selected), the fields' values already held to their ranges, the
 // level range's ends and the typed name.
@@ -141,6 +138,3 @@ int StoredFrom(int from, int to);
 // none (no spell rows at all) for every other class.
 int SpellLevelsShown(TCharClass charClass);
 
-// The program's one character, alive for the whole run; all zero (and an empty name)
-// until the first roll.
-TNpcRecord& CurrentCharacter();

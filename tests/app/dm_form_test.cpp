@@ -1,7 +1,7 @@
 #include "app/dm_form.h"
 #include "app/panel_clock.h"
 #include "dice/dice.h"
-#include "npc/printer_font.h"
+#include "run/run_state.h"
 #include "support/fixtures.h"
 #include "support/ui/main_window.h"
 #include "support/ui/widgets.h"
@@ -39,7 +39,7 @@ protected:
 
     TDM_FORM* Open()
     {
-        auto* form = new TDM_FORM();
+        auto* form = new TDM_FORM(run);
         ShowActive(form);
         return form;
     }
@@ -47,12 +47,13 @@ protected:
     {
         MainWindowPage(form).Close();
         EXPECT_FALSE(form->isVisible());
-        form->Destroy();
+        DestroyForm(form);
     }
 
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     ScopedClock clock{13, 45, 30, 25};
+    TRunState run;
 };
 
 TEST_F(MainWindow, FirstRunWritesLastRunPrinterAndPlacementInThatOrder)
@@ -60,7 +61,7 @@ TEST_F(MainWindow, FirstRunWritesLastRunPrinterAndPlacementInThatOrder)
     SetSeed(0);
     TDM_FORM* form = Open();
     EXPECT_EQ(Seed(), (30u << 24) | (25u << 16) | (13u << 8) | 45u);
-    EXPECT_EQ(PrinterFontName(), QStringLiteral("ARIEL"));
+    EXPECT_EQ(run.printerFontName, QStringLiteral("ARIEL"));
     EXPECT_EQ(form->PrinterFontSize(), 10);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorl for Windows 1.2"));
     CloseAndDestroy(form);
@@ -82,7 +83,7 @@ TEST_F(MainWindow, FontSizeOutsideSixteenBitsIsShownAndWrittenBackAsZero)
     TDM_FORM* form = Open();
     EXPECT_EQ(dialogs.errors, QStringList{"Range check error"});
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(PrinterFontName(), QStringLiteral("Courier"));
+    EXPECT_EQ(run.printerFontName, QStringLiteral("Courier"));
     EXPECT_EQ(form->PrinterFontSize(), 0);
     CloseAndDestroy(form);
     EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("FONT.SIZE=0"));
@@ -122,7 +123,7 @@ TEST_F(MainWindow, WithAClosedProgramFolderEverythingIsKeptInTheUsersFolder)
 
     TDM_FORM* form = Open();
     const MainWindowPage window(form);
-    EXPECT_EQ(PrinterFontName(), QStringLiteral("Courier"));
+    EXPECT_EQ(run.printerFontName, QStringLiteral("Courier"));
     QTimer::singleShot(50, [] {
         if (QWidget* w = QApplication::activeModalWidget())
             w->close();
@@ -205,7 +206,7 @@ TEST_F(MainWindow, QuitButtonClosesLikeTheCloseButton)
     const MainWindowPage window(form);
     Click(window.QuitIcon());
     EXPECT_FALSE(form->isVisible());
-    form->Destroy();
+    DestroyForm(form);
     EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[DM_FORM]"));
 }
 

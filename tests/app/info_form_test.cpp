@@ -35,7 +35,7 @@ TEST(InfoForm, TheDesignedText)
     EXPECT_TRUE(lines.join(u' ').contains(QStringLiteral("future expansion")));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quorl : INFO"));
     EXPECT_FALSE(info.Memo()->isReadOnly());
-    form->Destroy();
+    DestroyForm(form);
 }
 
 TEST(InfoForm, TypedTextIsGoneAtTheNextOpening)
@@ -50,12 +50,12 @@ TEST(InfoForm, TypedTextIsGoneAtTheNextOpening)
     EXPECT_TRUE(info.Memo()->toPlainText().endsWith(QStringLiteral("my notes")));
     Click(info.OkButton());
     EXPECT_FALSE(form->isVisible());
-    form->Destroy();
+    DestroyForm(form);
 
     auto* again = new TINFO_FORM(nullptr);
     ShowActive(again);
     EXPECT_EQ(InfoWindow(again).MemoLines(), TINFO_FORM::InfoLines());
-    again->Destroy();
+    DestroyForm(again);
 }
 
 TEST(InfoForm, ReopensWhereItWasClosed)
@@ -68,14 +68,14 @@ TEST(InfoForm, ReopensWhereItWasClosed)
     ProcessEvents();
     const QPoint pos = form->pos();
     form->close();
-    form->Destroy();
+    DestroyForm(form);
     EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[INFO_FORM]"));
 
     auto* again = new TINFO_FORM(nullptr);
     ShowActive(again);
     EXPECT_EQ(again->pos(), pos);
     EXPECT_EQ(again->size(), QSize(600, 480));
-    again->Destroy();
+    DestroyForm(again);
 }
 
 } // namespace

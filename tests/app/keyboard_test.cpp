@@ -13,6 +13,7 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
 #include "support/ui/combat_window.h"
@@ -92,7 +93,11 @@ protected:
     template <class T>
     T* OpenTool()
     {
-        auto* form = new T(nullptr, ini);
+        T* form;
+        if constexpr (std::is_constructible_v<T, QWidget*, TIniEditor&, TRunState&>)
+            form = new T(nullptr, ini, run);
+        else
+            form = new T(nullptr, ini);
         ShowActive(form);
         return form;
     }
@@ -101,30 +106,30 @@ protected:
     // use) and runs `check` on it with a name for its messages.
     void InEveryWindow(const std::function<void(QWidget*, const std::string&)>& check)
     {
-    auto* main = new TDM_FORM();
+    auto* main = new TDM_FORM(run);
     ShowActive(main);
     check(main, "main window");
     main->close();
-    main->Destroy();
+    DestroyForm(main);
 
     auto* info = new TINFO_FORM(nullptr);
     ShowActive(info);
     check(info, "information");
-    info->Destroy();
+    DestroyForm(info);
     auto* util = new TUTIL_FORM(nullptr);
     ShowActive(util);
     check(util, "utilities");
-    util->Destroy();
+    DestroyForm(util);
     auto* about = new TAboutBox(nullptr);
     ShowActive(about);
     check(about, "about box");
     about->close();
-    about->Destroy();
+    DestroyForm(about);
 
     TDICE_FORM* dice = OpenTool<TDICE_FORM>();
     check(dice, "dice roller");
     dice->close();
-    dice->Destroy();
+    DestroyForm(dice);
 
     const NpcGeneratorWindow npc(OpenTool<TNPC_FORM>());
     for (int page = 0; page < npc.PageTabs()->count(); ++page) {
@@ -133,28 +138,27 @@ protected:
         check(npc.Window(), "NPC page " + npc.PageTabs()->tabText(page).toStdString());
     }
     npc.Window()->close();
-    npc.Window()->Destroy();
+    DestroyForm(npc.Window());
 
     TCOMBAT_FORM* combat = OpenTool<TCOMBAT_FORM>();
     CombatWindowPage(combat).AutoModeCheck()->click(); // the generation group too
     check(combat, "combat");
     combat->close();
-    combat->Destroy();
+    DestroyForm(combat);
     }
 
-    int16_t userDie = UserDie();
+    TRunState run;
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     ScopedClock clock{13, 45, 30, 25};
     TIniEditor ini;
-    ~Keyboard() override { SetUserDie(userDie); }
 };
 
 // ---- Enter ----
 
 TEST_F(Keyboard, EnterOnAFocusedButtonOfTheMainWindowOpensItsTool)
 {
-    auto* form = new TDM_FORM();
+    auto* form = new TDM_FORM(run);
     const MainWindowPage window(form);
     ShowActive(form);
     const std::vector<std::pair<QAbstractButton*, QString>> buttons{
@@ -178,7 +182,7 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfTheMainWindowOpensItsTool)
     window.QuitIcon()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
-    form->Destroy();
+    DestroyForm(form);
 }
 
 TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButton)
@@ -196,7 +200,7 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButt
     npc.ClassAuto()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_FALSE(npc.Window()->isVisible()) << "Enter on a check box presses OK";
-    npc.Window()->Destroy();
+    DestroyForm(npc.Window());
 
     const DiceWindow dice(OpenTool<TDICE_FORM>());
     dice.RollButton()->setFocus(Qt::TabFocusReason);
@@ -206,7 +210,7 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButt
     dice.AutoResetDiceCountCheck()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_FALSE(dice.Form()->isVisible());
-    dice.Form()->Destroy();
+    DestroyForm(dice.Form());
 
     auto* util = new TUTIL_FORM(nullptr);
     ShowActive(util);
@@ -214,7 +218,7 @@ TEST_F(Keyboard, EnterOnAFocusedButtonOfAToolPressesItAndElsewhereTheDefaultButt
     Key(Qt::Key_Return);
     EXPECT_EQ(dialogs.printerSetups, 2);
     EXPECT_TRUE(util->isVisible());
-    util->Destroy();
+    DestroyForm(util);
 }
 
 TEST_F(Keyboard, EnterInTheCombatWindowClosesItOnlyFromOk)
@@ -241,7 +245,7 @@ TEST_F(Keyboard, EnterInTheCombatWindowClosesItOnlyFromOk)
     combat.OkButton()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
-    form->Destroy();
+    DestroyForm(form);
 }
 
 // ---- Radio groups ----
@@ -281,10 +285,10 @@ TEST_F(Keyboard, TabEntersARadioGroupAtItsCheckedItemAndTheArrowsSelect)
     dialogs.AnswerInput(QStringLiteral("7"));
     Key(Qt::Key_Up);
     EXPECT_EQ(sides->ItemIndex(), 10);
-    EXPECT_EQ(UserDie(), 7);
+    EXPECT_EQ(run.userDie, 7);
     EXPECT_EQ(dice.WeightBar()->Max(), 1000);
     dice.Form()->close();
-    dice.Form()->Destroy();
+    DestroyForm(dice.Form());
 }
 
 TEST_F(Keyboard, AGroupWithNothingCheckedIsEnteredAtItsFirstItem)
@@ -418,7 +422,7 @@ TEST_F(Keyboard, TheDefaultButtonLooksUnlikeAFocusedOne)
     const QImage plain = Rendered(dice.OkButton());
     EXPECT_TRUE(plain != defaultLook) << "the default button is marked";
     dice.Form()->close();
-    dice.Form()->Destroy();
+    DestroyForm(dice.Form());
 }
 
 // ---- A whole session ----
@@ -485,7 +489,7 @@ bool WorkTool(QWidget* button, const std::function<void(T*)>& work)
 TEST_F(Keyboard, AWholeSessionWithoutThePointer)
 {
     PointerWatch pointer;
-    auto* main = new TDM_FORM();
+    auto* main = new TDM_FORM(run);
     const MainWindowPage window(main);
     ShowActive(main);
     auto type = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -594,7 +598,7 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
     ASSERT_TRUE(TabTo(window.CloseButton()));
     type(Qt::Key_Return);
     EXPECT_FALSE(main->isVisible());
-    main->Destroy();
+    DestroyForm(main);
     EXPECT_EQ(pointer.events, 0);
 }
 

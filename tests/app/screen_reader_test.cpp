@@ -5,6 +5,7 @@
 #include "app/info_form.h"
 #include "app/panel_clock.h"
 #include "app/util_form.h"
+#include "run/run_state.h"
 #include "support/fixtures.h"
 #include "support/ui/accessibility.h"
 #include "support/ui/about_box_window.h"
@@ -36,11 +37,12 @@ protected:
     ScriptedDialogs dialogs;
     ScopedClock clock{18, 21, 30, 0};
     ScopedSystemFigures figures;
+    TRunState run;
 };
 
 TEST_F(ScreenReader, MainWindowNamesEveryButtonAndTheClock)
 {
-    auto* form = new TDM_FORM();
+    auto* form = new TDM_FORM(run);
     const MainWindowPage window(form);
     ShowActive(form);
     ExpectReadings({
@@ -70,12 +72,12 @@ TEST_F(ScreenReader, MainWindowNamesEveryButtonAndTheClock)
     EXPECT_EQ(ReadAccessible(window.ClockPanel()).value, QStringLiteral("6:21:30 PM, NUM, CAPS"));
     EXPECT_EQ(ReadAccessible(window.ClockPanel()).name, QStringLiteral("Clock: 6:21:30 PM, NUM, CAPS"));
     form->close();
-    form->Destroy();
+    DestroyForm(form);
 }
 
 TEST_F(ScreenReader, MainWindowTabOrderRunsAlongTheIconBarTheCommandRowAndTheClock)
 {
-    auto* form = new TDM_FORM();
+    auto* form = new TDM_FORM(run);
     const MainWindowPage window(form);
     ShowActive(form);
     // It opens where it always did.
@@ -104,7 +106,7 @@ TEST_F(ScreenReader, MainWindowTabOrderRunsAlongTheIconBarTheCommandRowAndTheClo
     EXPECT_EQ(window.ClockPanel()->PanelMode(), pmResources);
     EXPECT_TRUE(ReadAccessible(window.ClockPanel()).name.startsWith(QStringLiteral("System resources: GDI ")));
     form->close();
-    form->Destroy();
+    DestroyForm(form);
 }
 
 TEST_F(ScreenReader, AboutBoxReadsEachCaptionWithItsValue)
@@ -154,7 +156,7 @@ TEST_F(ScreenReader, InformationAndUtilitiesWindowsGoRoundWithTab)
     infoWindow.Memo()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(WalkTabOrder(2), (Widgets{infoWindow.OkButton(), infoWindow.Memo()}));
     info->close();
-    info->Destroy();
+    DestroyForm(info);
 
     auto* util = new TUTIL_FORM(nullptr);
     const UtilWindow utilWindow(util);
@@ -170,7 +172,7 @@ TEST_F(ScreenReader, InformationAndUtilitiesWindowsGoRoundWithTab)
     QTest::keyClick(utilWindow.SetupButton(), Qt::Key_Space);
     EXPECT_EQ(dialogs.printerSetups, 1);
     util->close();
-    util->Destroy();
+    DestroyForm(util);
 }
 
 } // namespace

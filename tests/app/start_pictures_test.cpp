@@ -2,6 +2,7 @@
 #include "app/dm_form.h"
 #include "app/quorl_art.h"
 #include "app/start_pictures.h"
+#include "run/run_state.h"
 #include "support/fixtures.h"
 #include "support/ui/widgets.h"
 
@@ -65,7 +66,8 @@ TEST(StartPictures, TheMainWindowOpensWithBakedPicturesOnly)
     TempProgramFolder folder;
     ScopedClock clock(13, 45, 30, 0);
     ScriptedDialogs dialogs;
-    auto* form = new TDM_FORM();
+    TRunState run;
+    auto* form = new TDM_FORM(run);
     std::vector<QSize> shown;
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
         if (!button->icon().isNull()) {
@@ -84,7 +86,7 @@ TEST(StartPictures, TheMainWindowOpensWithBakedPicturesOnly)
         if (!label->pixmap().isNull())
             logo = logo || Pixels(label->pixmap()) == Pixels(BakedPicture(QStringLiteral("logo"), QSize(154, 64)));
     EXPECT_TRUE(logo);
-    form->Destroy();
+    DestroyForm(form);
 }
 
 } // namespace

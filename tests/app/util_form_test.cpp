@@ -46,7 +46,7 @@ protected:
         util.emplace(form);
         ShowActive(form);
     }
-    ~UtilFormTest() override { form->Destroy(); }
+    ~UtilFormTest() override { DestroyForm(form); }
 
     PrinterRestorer restorer;
     TempProgramFolder folder;
@@ -94,7 +94,7 @@ TEST_F(UtilFormTest, OkClosesAndThePlacementIsSaved)
     Click(util->OkButton());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    form->Destroy();
+    DestroyForm(form);
     EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[UTIL_FORM]"));
     form = new TUTIL_FORM(nullptr);
     util.emplace(form);

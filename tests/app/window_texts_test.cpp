@@ -8,6 +8,7 @@
 #include "combat/ui/combat_form.h"
 #include "dice/ui/dice_form.h"
 #include "npc/ui/npc_form.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
 #include "support/ui/widgets.h"
@@ -70,19 +71,19 @@ QStringList CutCaptions(QWidget* window)
 
 struct Window {
     const char* name;
-    std::function<QWidget*(QWidget* owner, TIniEditor& ini)> make;
+    std::function<QWidget*(QWidget* owner, TIniEditor& ini, TRunState& run)> make;
 };
 
 void PrintTo(const Window& w, std::ostream* os) { *os << w.name; }
 
 const Window kWindows[] = {
-    {"Main", [](QWidget*, TIniEditor&) -> QWidget* { return new TDM_FORM(); }},
-    {"Information", [](QWidget* o, TIniEditor&) -> QWidget* { return new TINFO_FORM(o); }},
-    {"Utilities", [](QWidget* o, TIniEditor&) -> QWidget* { return new TUTIL_FORM(o); }},
-    {"Dice", [](QWidget* o, TIniEditor& ini) -> QWidget* { return new TDICE_FORM(o, ini); }},
-    {"Npc", [](QWidget* o, TIniEditor& ini) -> QWidget* { return new TNPC_FORM(o, ini); }},
-    {"Combat", [](QWidget* o, TIniEditor& ini) -> QWidget* { return new TCOMBAT_FORM(o, ini); }},
-    {"About", [](QWidget* o, TIniEditor&) -> QWidget* { return new TAboutBox(o); }},
+    {"Main", [](QWidget*, TIniEditor&, TRunState& run) -> QWidget* { return new TDM_FORM(run); }},
+    {"Information", [](QWidget* o, TIniEditor&, TRunState&) -> QWidget* { return new TINFO_FORM(o); }},
+    {"Utilities", [](QWidget* o, TIniEditor&, TRunState&) -> QWidget* { return new TUTIL_FORM(o); }},
+    {"Dice", [](QWidget* o, TIniEditor& ini, TRunState& run) -> QWidget* { return new TDICE_FORM(o, ini, run); }},
+    {"Npc", [](QWidget* o, TIniEditor& ini, TRunState& run) -> QWidget* { return new TNPC_FORM(o, ini, run); }},
+    {"Combat", [](QWidget* o, TIniEditor& ini, TRunState&) -> QWidget* { return new TCOMBAT_FORM(o, ini); }},
+    {"About", [](QWidget* o, TIniEditor&, TRunState&) -> QWidget* { return new TAboutBox(o); }},
 };
 
 class WindowTexts : public ::testing::TestWithParam<Window> {
@@ -91,16 +92,17 @@ protected:
     ScriptedDialogs dialogs;
     ScopedSystemFigures figures;
     TIniEditor ini;
+    TRunState run;
 };
 
 TEST_P(WindowTexts, EveryCaptionFitsItsControl)
 {
-    std::unique_ptr<QWidget> window(GetParam().make(nullptr, ini));
+    std::unique_ptr<QWidget> window(GetParam().make(nullptr, ini, run));
     ShowActive(window.get());
     EXPECT_EQ(CutCaptions(window.get()).join(u'\n').toStdString(), "");
     window->hide();
     if (auto* form = qobject_cast<TForm*>(window.get()))
-        form->Destroy(), (void)window.release();
+        DestroyForm(form), (void)window.release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowTexts, ::testing::ValuesIn(kWindows),

@@ -57,15 +57,11 @@ TEST(WeightedTotal, ZeroSidedDiceAlwaysShowOne)
     EXPECT_EQ(WeightedTotal(0, 7, 2), 9);
 }
 
-TEST(SidesOf, UserDefinedFollowsTheUserDieForTheWholeRun)
+TEST(SidesOf, UserDefinedIsTheUserDieAndTheOthersAreTheirOwn)
 {
-    const int16_t saved = UserDie();
-    SetUserDie(-3);
-    EXPECT_EQ(SidesOf(kUserDefinedDie), -3);
-    SetUserDie(37);
-    EXPECT_EQ(SidesOf(kUserDefinedDie), 37);
-    EXPECT_EQ(SidesOf(9), 100);
-    SetUserDie(saved);
+    EXPECT_EQ(SidesOf(kUserDefinedDie, -3), -3);
+    EXPECT_EQ(SidesOf(kUserDefinedDie, 37), 37);
+    EXPECT_EQ(SidesOf(9, 37), 100);
 }
 
 } // namespace

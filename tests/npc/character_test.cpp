@@ -1,4 +1,5 @@
 #include "npc/character.h"
+#include "run/run_state.h"
 
 #include "dice/dice.h"
 #include "platform/errors.h"
@@ -463,20 +464,17 @@ TEST_F(Character, ManualValuesOutsideTheirListsAreRangeErrors)
     }
 }
 
-TEST_F(Character, TheProgramHasOneCharacter)
+TEST_F(Character, ARollFillsTheRunsOneCharacter)
 {
-    const TNpcRecord saved = CurrentCharacter();
-    TNpcRecord& one = CurrentCharacter();
-    EXPECT_EQ(&one, &CurrentCharacter());
+    TRunState run;
     TNpcChoices choices;
     choices.ManualClass = ccThief;
     choices.ManualLevel = 12;
     choices.ManualName = "Mina";
-    RollCharacter(choices);
-    EXPECT_EQ(one.Name, "Mina");
-    EXPECT_EQ(one.CharClass, ccThief);
-    EXPECT_EQ(one.SaveParalyzation, 11);
-    one = saved;
+    RollCharacter(choices, run.currentCharacter);
+    EXPECT_EQ(run.currentCharacter.Name, "Mina");
+    EXPECT_EQ(run.currentCharacter.CharClass, ccThief);
+    EXPECT_EQ(run.currentCharacter.SaveParalyzation, 11);
 }
 
 TEST(CharacterRecord, StartsZeroFilled)

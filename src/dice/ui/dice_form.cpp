@@ -12,6 +12,7 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
 
@@ -63,7 +64,8 @@ QStringList DieItems()
 
 } // namespace
 
-TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini), settings_(MakeSettings())
+TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini, TRunState& run)
+    : TForm(owner), ini_(ini), run_(run), settings_(MakeSettings())
 {
     setObjectName(QStringLiteral("DICE_FORM"));
     setWindowTitle(QStringLiteral("Quorl : Dice Roller"));
@@ -199,7 +201,7 @@ TSettingsTable TDICE_FORM::MakeSettings()
     t.Int16("WEIGHT.BAR.POSITION", 0, [this] { return WEIGHT_BAR->Position(); },
             [this](int16_t v) { WEIGHT_BAR->SetPosition(v); })
         .ReadAt(5);
-    t.Int16("USER.DIE", 20, [this] { return UserDie(); }, [](int16_t v) { SetUserDie(v); }).ReadAt(6);
+    t.Int16("USER.DIE", 20, [this] { return run_.userDie; }, [this](int16_t v) { run_.userDie = v; }).ReadAt(6);
     return t;
 }
 
@@ -216,7 +218,7 @@ void TDICE_FORM::ROLL_BTNClick()
     // With nothing selected (only a hand-edited settings file gets here) there is no
     // die to throw: the tally keeps its text and the resets still run.
     if (item > kTrueFalseDie) {
-        const int32_t total = WeightedTotal(SidesOf(item), DICECOUNT_SPIN->Value(), WEIGHT_BAR->Position());
+        const int32_t total = WeightedTotal(SidesOf(item, run_.userDie), DICECOUNT_SPIN->Value(), WEIGHT_BAR->Position());
         DIETALLY_BOX->setText(QString::number(total));
         AnnounceTotal();
     }
@@ -247,16 +249,16 @@ void TDICE_FORM::AskUserDie()
 {
     const QString answer = Dialogs::Instance().InputBox(QStringLiteral("DM : User Defined Die"),
                                                         QStringLiteral("Enter Number of Die Sides"),
-                                                        QString::number(UserDie()));
+                                                        QString::number(run_.userDie));
     if (const auto sides = ParseUserDie(answer)) {
-        SetUserDie(*sides);
+        run_.userDie = *sides;
         return;
     }
     Dialogs::Instance().Beep();
     Dialogs::Instance().ShowMessage(QStringLiteral("Not a Number. Try Again."));
 }
 
-void TDICE_FORM::ShowUserDie() { USERDIE_LBL->setText(QString::number(UserDie())); }
+void TDICE_FORM::ShowUserDie() { USERDIE_LBL->setText(QString::number(run_.userDie)); }
 
 void TDICE_FORM::WEIGHT_BARChange() { WEIGHT_BOX->setText(QString::number(WEIGHT_BAR->Position())); }
 

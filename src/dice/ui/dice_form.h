@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TIniEditor;
+struct TRunState;
 class TFormPlacement;
 class TRadioGroup;
 class TScrollBar;
@@ -18,7 +19,7 @@ class TValueLabel;
 class TDICE_FORM : public TForm {
     Q_OBJECT
 public:
-    TDICE_FORM(QWidget* owner, TIniEditor& ini);
+    TDICE_FORM(QWidget* owner, TIniEditor& ini, TRunState& run);
 
 protected:
     void FormActivate() override;
@@ -59,6 +60,7 @@ private:
     TFormPlacement* DICE_POS;         // the window's place, in section "DICE_FORM"
 
     TIniEditor& ini_;
+    TRunState& run_;
     // Set while FormActivate puts back the stored die: that is not the user picking one.
     bool restoring_ = false;
     const TSettingsTable settings_;

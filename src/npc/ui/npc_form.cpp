@@ -1,7 +1,6 @@
 #include "npc/ui/npc_form.h"
 
 #include "npc/character.h"
-#include "npc/printer_font.h"
 #include "npc/rules.h"
 #include "npc/ui/bevel_caption.h"
 #include "npc/ui/character_sheet.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
 
@@ -33,12 +33,6 @@
 #include <algorithm>
 
 using namespace NpcParts;
-
-TNpcModes& NpcModes()
-{
-    static TNpcModes modes;
-    return modes;
-}
 
 namespace {
 
@@ -69,7 +63,8 @@ QWidget* PageTabs(QWidget* parent)
 
 } // namespace
 
-TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini), settings_(MakeSettings())
+TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini, TRunState& run)
+    : TForm(owner), ini_(ini), run_(run), settings_(MakeSettings())
 {
     setObjectName(QStringLiteral("NPC_FORM"));
     setWindowTitle(QStringLiteral("Quorl : NPC Generator"));
@@ -220,7 +215,7 @@ void TNPC_FORM::FormShow()
 
 void TNPC_FORM::FormActivate()
 {
-    TNpcRecord& npc = CurrentCharacter();
+    TNpcRecord& npc = run_.currentCharacter;
     npc.Name = QStringLiteral("none");
     NAME_LBL->setText(npc.Name);
     npc.Strength = npc.Intelligence = npc.Wisdom = npc.Dexterity = npc.Constitution = npc.Charisma = 0;
@@ -253,7 +248,7 @@ void TNPC_FORM::FormActivate()
     TO_BOX->setText(Number(TO_SCROLL->Position()));
     FROM_BOX->setText(Number(FROM_SCROLL->Position()));
 
-    const TNpcModes modes = NpcModes();
+    const TNpcModes modes = run_.npcModes;
     for (const TModeBox& m : modeBoxes_) {
         {
             const QSignalBlocker block(m.box);
@@ -271,7 +266,7 @@ void TNPC_FORM::FormClose() { settings_.Write(ini_); }
 TSettingsTable TNPC_FORM::MakeSettings()
 {
     // Made before the controls: an entry refers to a control's member, not to the control.
-    TNpcModes& m = NpcModes();
+    TNpcModes& m = run_.npcModes;
     auto group = [](TRadioGroup* const& box) {
         return std::pair{[&box] { return box->ItemIndex(); }, [&box](int16_t v) { box->SetItemIndex(v); }};
     };
@@ -317,7 +312,7 @@ TSettingsTable TNPC_FORM::MakeSettings()
 
 void TNPC_FORM::ShowCharacter()
 {
-    const TNpcRecord& npc = CurrentCharacter();
+    const TNpcRecord& npc = run_.currentCharacter;
     CLASS_LBL->setText(ClassNames[npc.CharClass]);
     RACE_LBL->setText(RaceNames[npc.Race]);
     LEVEL_LBL->setText(Number(npc.Level));
@@ -343,7 +338,7 @@ void TNPC_FORM::ShowCharacter()
 
 void TNPC_FORM::SetSpellCounts(int upTo)
 {
-    const TNpcRecord& npc = CurrentCharacter();
+    const TNpcRecord& npc = run_.currentCharacter;
     for (int level = 1; level <= upTo; ++level)
         SpellCount(level)->setText(Number(npc.SpellSlots[size_t(level - 1)]));
 }
@@ -355,7 +350,7 @@ void TNPC_FORM::ROLL_BTNClick()
     NPC_TABS->setCurrentIndex(0);
     NPC_NOTEBOOK->setCurrentIndex(0);
 
-    const TNpcModes& m = NpcModes();
+    const TNpcModes& m = run_.npcModes;
     auto value = [](const TSpinEdit* spin) { return std::clamp(spin->Value(), spin->MinValue(), spin->MaxValue()); };
     TNpcSetup setup;
     setup.RaceItem = RACE_BOX->ItemIndex();
@@ -370,9 +365,9 @@ void TNPC_FORM::ROLL_BTNClick()
     setup.ToLevel = TO_SCROLL->Position();
     setup.Name = NAME_BOX->text();
 
-    RollCharacter(ChoicesFor(m, setup));
+    RollCharacter(ChoicesFor(m, setup), run_.currentCharacter);
 
-    const TNpcRecord& npc = CurrentCharacter();
+    const TNpcRecord& npc = run_.currentCharacter;
     if (const int shown = SpellLevelsShown(npc.CharClass); shown > 0) {
         SetSpellCounts(shown);
         for (QLabel* l : {Y8_LBL, X8_LBL})
@@ -410,8 +405,8 @@ void TNPC_FORM::PRINT_BTNClick()
         return;
     lastPrintClick_.start();
     if (!PRINT_COMP.Printing()) {
-        printed_ = CurrentCharacter();
-        printedFace_ = PrinterFontName();
+        printed_ = run_.currentCharacter;
+        printedFace_ = run_.printerFontName;
     }
     PRINT_COMP.Execute();
     AnnounceResult(this, QStringLiteral("Character sheet sent to the printer"));
@@ -459,7 +454,7 @@ void TNPC_FORM::BindModes()
 void TNPC_FORM::ModeClick(const TModeBox& mode)
 {
     const bool on = mode.box->isChecked();
-    NpcModes().*mode.flag = on;
+    run_.npcModes.*mode.flag = on;
     mode.show(on);
 }
 
@@ -487,7 +482,7 @@ void TNPC_FORM::RESET_BTNClick() { LEVEL_SPIN->SetValue(kDesignLevel); }
 
 void TNPC_FORM::RESETNAME_BTNClick()
 {
-    CurrentCharacter().Name.clear();
+    run_.currentCharacter.Name.clear();
     NAME_BOX->clear();
 }
 

@@ -21,14 +21,11 @@ class QStackedWidget;
 class QTabBar;
 class TBevelNCaption;
 class TIniEditor;
+struct TRunState;
 class TFormPlacement;
 class TRadioGroup;
 class TScrollBar;
 class TSpinEdit;
-
-// The window's mode flags: they outlive the window for the whole run, so a reopened
-// window starts from the modes it was closed with. All clear at program start.
-TNpcModes& NpcModes();
 
 // Notes that a widget got the second click of a double click, as the platform tells it.
 class TDoubleClickWatch : public QObject {
@@ -45,7 +42,7 @@ private:
 class TNPC_FORM : public TForm {
     Q_OBJECT
 public:
-    TNPC_FORM(QWidget* owner, TIniEditor& ini);
+    TNPC_FORM(QWidget* owner, TIniEditor& ini, TRunState& run);
 
     // Fills the MAIN page's value labels from the character and shows the spell panel
     // for a Wizard or a Cleric only. The name and the spell counts are the callers'.
@@ -193,6 +190,8 @@ private:
     void SetSpellCounts(int upTo);
 
     TIniEditor& ini_;
+    // The modes and the last character live in the run: a reopened window starts from them.
+    TRunState& run_;
     std::array<QLabel*, 9> spellCounts_{};
     std::array<TModeBox, 10> modeBoxes_{};
     bool restoring_ = false; // settings going into the controls: no user reactions

@@ -44,7 +44,15 @@ int TForm::ShowModal()
     return result;
 }
 
-void TForm::Destroy()
+void DestroyForm(TForm* form)
+{
+    if (!form)
+        return;
+    form->Finish();
+    delete form;
+}
+
+void TForm::Finish()
 {
     if (!destroyed_) {
         destroyed_ = true;
@@ -57,7 +65,6 @@ void TForm::Destroy()
         }
         CommitSave();
     }
-    delete this;
 }
 
 void TForm::showEvent(QShowEvent* event)

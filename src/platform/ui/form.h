@@ -24,9 +24,6 @@ public:
 
     // Shows the window modally; returns when it has been closed.
     int ShowModal();
-    // Runs FormDestroy and deletes the window.
-    void Destroy();
-
     bool Activated() const { return activated_; }
 
     // Enter presses the focused push button (icon buttons too); on any other control it
@@ -54,6 +51,9 @@ public:
     void done(int result) override;
 
 private:
+    friend void DestroyForm(TForm* form);
+    // FormDestroy and the closing save: what a window does before it is deleted.
+    void Finish();
     void RunActivate();
     static std::unique_ptr<FormSettingsSave> BeginSave();
     void CommitSave();
@@ -65,6 +65,17 @@ private:
     bool destroyed_ = false;
     bool enterPressesDefault_ = true;
 };
+
+// How a window ends: its FormDestroy runs, its place and settings are saved, and it is
+// deleted. FormDestroy is virtual, so it cannot run from the destructor.
+void DestroyForm(TForm* form);
+
+struct TFormDestroyer {
+    void operator()(TForm* form) const { DestroyForm(form); }
+};
+// A window owned by whoever opened it, ended by DestroyForm when the owner lets it go.
+template <class T>
+using TFormOwner = std::unique_ptr<T, TFormDestroyer>;
 
 // Tab and Shift+Tab go through `order` one after the other.
 void ChainTabOrder(const std::vector<QWidget*>& order);
@@ -79,10 +90,8 @@ void OpenToolWindow(QWidget* owner, Args&&... args);
 template <class T, class... Args>
 void OpenToolWindow(QWidget* owner, Args&&... args)
 {
-    T* form = nullptr;
-    Guard([&] { form = new T(owner, std::forward<Args>(args)...); });
-    if (!form)
-        return;
-    form->ShowModal();
-    form->Destroy();
+    TFormOwner<T> form;
+    Guard([&] { form.reset(new T(owner, std::forward<Args>(args)...)); });
+    if (form)
+        form->ShowModal();
 }

@@ -50,7 +50,7 @@ protected:
     ~CombatWindow() override
     {
         if (form)
-            form->Destroy();
+            DestroyForm(form);
     }
 
     TCOMBAT_FORM* Open()
@@ -64,7 +64,7 @@ protected:
     {
         combat.Ok();
         EXPECT_FALSE(form->isVisible());
-        form->Destroy();
+        DestroyForm(form);
         form = nullptr;
     }
     // The control's text and the roster agree on every slot.
@@ -315,7 +315,7 @@ TEST_P(CombatWindowClosing, SettingsRoundTrip)
     GetParam().close(combat);
     ProcessEvents();
     EXPECT_FALSE(form->isVisible());
-    form->Destroy();
+    DestroyForm(form);
     form = nullptr;
 
     EXPECT_EQ(SectionLines(folder.Read(QStringLiteral("QUORL.INI")), QStringLiteral("COMBAT")),

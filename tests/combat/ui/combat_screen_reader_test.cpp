@@ -32,7 +32,7 @@ protected:
     ~CombatScreenReader() override
     {
         form->close();
-        form->Destroy();
+        DestroyForm(form);
     }
     Widgets Slots() const
     {

@@ -4,6 +4,7 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
 #include "support/ui/dice_window.h"
@@ -43,24 +44,20 @@ int ExpectedDice(int sides, int count, TimeOfDay t = {13, 45, 30, 25})
     return total;
 }
 
-// The user die outlives windows; every test puts it back.
-struct UserDieKeeper {
-    int16_t saved = UserDie();
-    ~UserDieKeeper() { SetUserDie(saved); }
-};
-
 // A fresh run of the dice roller: the settings file in a temporary program folder, the
 // clock fixed, the window open.
 struct DiceSession {
-    UserDieKeeper keeper;
+    TRunState run; // a run of its own: the user die starts at 20
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     ScopedClock clock{13, 45, 30, 25};
     TIniEditor ini;
     DiceWindow dice;
 
-    explicit DiceSession(const QByteArray& settings = QByteArray())
+    // `userDie`: what an earlier opening of this run left in it.
+    explicit DiceSession(const QByteArray& settings = QByteArray(), int16_t userDie = 20)
     {
+        run.userDie = userDie;
         if (!settings.isEmpty())
             folder.Write(QStringLiteral("QUORL.INI"), settings);
         ini.SetFileName(QStringLiteral("QUORL.INI"));
@@ -74,7 +71,7 @@ struct DiceSession {
     }
     void Open()
     {
-        dice = DiceWindow(new TDICE_FORM(nullptr, ini));
+        dice = DiceWindow(new TDICE_FORM(nullptr, ini, run));
         ShowActive(dice.Form());
     }
 
@@ -127,8 +124,7 @@ Controls Read(const DiceWindow& d)
 
 TEST(DiceForm, FirstOpeningWithoutASection)
 {
-    SetUserDie(5); // left over from an earlier opening; the missing key's default wins
-    DiceSession w;
+    DiceSession w(QByteArray(), 5); // 5 left over from an earlier opening; the missing key's default wins
     EXPECT_EQ(Read(w.dice), (Controls{20, -20, true, "1", 0, "20", true, kTwentySided}));
     EXPECT_TRUE(w.dice.SideButton(kTwentySided)->isChecked());
     EXPECT_EQ(w.dice.Weight(), QStringLiteral("0"));
@@ -323,7 +319,7 @@ TEST(DiceForm, ClickOnTheSelectedDieChangesNothing)
     w.dice.Select(kUserDefinedDie);
     ASSERT_EQ(w.dialogs.inputs.size(), 1u);
     EXPECT_EQ(w.dialogs.inputs[0].text, QStringLiteral("20"));
-    EXPECT_EQ(UserDie(), 12);
+    EXPECT_EQ(w.run.userDie, 12);
 }
 
 struct TrueFalseCase {
@@ -381,7 +377,7 @@ TEST_P(UserDefinedDie, Answer)
     EXPECT_EQ(w.dialogs.inputs[0].caption, QStringLiteral("DM : User Defined Die"));
     EXPECT_EQ(w.dialogs.inputs[0].prompt, QStringLiteral("Enter Number of Die Sides"));
     EXPECT_EQ(w.dialogs.inputs[0].text, QStringLiteral("20"));
-    EXPECT_EQ(UserDie(), c.userDie);
+    EXPECT_EQ(w.run.userDie, c.userDie);
     EXPECT_EQ(w.dice.UserDieLabel()->text(), QString::number(c.userDie));
     const QStringList refusal{QStringLiteral("input:DM : User Defined Die"), QStringLiteral("beep"),
                               QStringLiteral("message:Not a Number. Try Again.")};
@@ -438,7 +434,7 @@ TEST(DiceForm, NegativeUserDieFailsAndChangesNothing)
     EXPECT_EQ(w.dice.Total(), before);
     EXPECT_EQ(w.dice.Weight(), QStringLiteral("3"));
     EXPECT_EQ(w.dice.DiceCount(), QStringLiteral("4"));
-    EXPECT_EQ(UserDie(), -5);
+    EXPECT_EQ(w.run.userDie, -5);
     EXPECT_EQ(w.folder.Read(QStringLiteral("QUORL.INI")), file);
 }
 
@@ -470,11 +466,11 @@ TEST(DiceForm, SettingsRoundTripWithoutAPrompt)
                            "RESET.DIE.ROLL=True", "DICE.ROLLED=7", "WEIGHT.BAR.POSITION=-3", "USER.DIE=37"}));
     EXPECT_TRUE(w.folder.Read(QStringLiteral("QUORL.INI")).contains("[DICE_FORM]"));
 
-    SetUserDie(5); // the file, not memory, decides at the next opening
+    w.run.userDie = 5; // the file, not memory, decides at the next opening
     w.Open();
     EXPECT_EQ(Read(w.dice), (Controls{1000, -1000, true, "7", -3, "37", false, kUserDefinedDie}));
     EXPECT_EQ(w.dice.Weight(), QStringLiteral("-3"));
-    EXPECT_EQ(UserDie(), 37);
+    EXPECT_EQ(w.run.userDie, 37);
     EXPECT_EQ(w.dialogs.inputs.size(), 1u);
 }
 
@@ -501,7 +497,6 @@ class Activation : public ::testing::TestWithParam<ActivationCase> {};
 TEST_P(Activation, StoredValuesAreCheckedAsTheyAreApplied)
 {
     const ActivationCase& c = GetParam();
-    SetUserDie(20);
     DiceSession w(QByteArray("[DICE]\n") + c.settings);
     EXPECT_EQ(Read(w.dice), c.after);
     EXPECT_EQ(w.dialogs.errors, c.error ? QStringList{QString::fromLatin1(c.error)} : QStringList());

@@ -3,6 +3,7 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
 #include "support/ui/accessibility.h"
@@ -29,19 +30,20 @@ protected:
     {
         ini.SetFileName(QStringLiteral("QUORL.INI"));
         ini.SetFileLocation(TFileLocation::ApplicationPath);
-        dice = DiceWindow(new TDICE_FORM(nullptr, ini));
+        dice = DiceWindow(new TDICE_FORM(nullptr, ini, run));
         ShowActive(dice.Form());
     }
     ~DiceScreenReader() override
     {
         dice.Form()->close();
-        dice.Form()->Destroy();
+        DestroyForm(dice.Form());
     }
 
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     ScopedClock clock{13, 45, 30, 25};
     TIniEditor ini;
+    TRunState run;
     DiceWindow dice;
 };
 

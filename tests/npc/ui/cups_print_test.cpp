@@ -6,7 +6,6 @@
 // CUPS client keeps the server it first asked; so each test here needs a process of its
 // own. ctest runs every test so; by hand, pick one test with --gtest_filter.
 #include "npc/character.h"
-#include "npc/printer_font.h"
 #include "npc/ui/npc_form.h"
 #include "platform/ui/page_canvas.h"
 #include "platform/ui/printer.h"
@@ -287,7 +286,7 @@ TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
     RollNamed(f, QStringLiteral("Brannoc of Ilsk"));
     if (HasFatalFailure())
         return;
-    const TNpcRecord before = CurrentCharacter();
+    const TNpcRecord before = run.currentCharacter;
     QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     if (GetParam().reach == Reach::ServerWithoutQueues) {
         EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("No printer is installed or selected. Install a printer, "
@@ -300,7 +299,7 @@ TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
         EXPECT_FALSE(error.contains(QStringLiteral("No printer is installed"))) << error.toStdString();
     }
     EXPECT_TRUE(f.Window()->isVisible());
-    EXPECT_EQ(CurrentCharacter(), before);
+    EXPECT_EQ(run.currentCharacter, before);
     EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Brannoc of Ilsk"));
     EXPECT_FALSE(f.Printing());
     EXPECT_TRUE(CurrentPrinter().outputFileName().isEmpty()); // no file was written instead
@@ -379,7 +378,7 @@ TEST_P(CupsFailure, PrintShowsWhatHappenedAndNoJobIsMade)
     if (HasFatalFailure())
         return;
     const QString printer = GetParam().breakIt(server, dialogs, f);
-    const TNpcRecord before = CurrentCharacter();
+    const TNpcRecord before = run.currentCharacter;
     QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
 
     ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(u'\n').toStdString(); // shown once, not retried
@@ -389,7 +388,7 @@ TEST_P(CupsFailure, PrintShowsWhatHappenedAndNoJobIsMade)
     EXPECT_TRUE(error.contains(QStringLiteral("Nothing was printed."))) << error.toStdString();
     EXPECT_EQ(JobsGiven(server), 0) << server.LogTail().toStdString();
     EXPECT_TRUE(f.Window()->isVisible());
-    EXPECT_EQ(CurrentCharacter(), before);
+    EXPECT_EQ(run.currentCharacter, before);
     EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Brannoc of Ilsk"));
     EXPECT_FALSE(f.Printing());
     Close(f);

@@ -50,7 +50,7 @@ protected:
     TNpcRecord WindowRoll(const QByteArray& settings, const QString& typedName = QString())
     {
         folder.Write(QStringLiteral("QUORL.INI"), "[NPC]\r\n" + settings);
-        CurrentCharacter() = TNpcRecord();
+        run.currentCharacter = TNpcRecord();
         NpcGeneratorWindow f = Open();
         if (!typedName.isNull()) {
             QTest::mouseClick(f.PageTabs(), Qt::LeftButton, Qt::NoModifier, f.PageTabs()->tabRect(4).center());
@@ -61,7 +61,7 @@ protected:
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
         Close(f);
-        return CurrentCharacter();
+        return run.currentCharacter;
     }
 
     // The first character of `quorl npc ARGS --at <the window's time> --format json`.

@@ -2,7 +2,6 @@
 
 #include "doubles/ui/page_canvases.h"
 #include "npc/character.h"
-#include "npc/printer_font.h"
 #include "platform/ui/look.h"
 #include "platform/ui/page_canvas.h"
 #include "platform/ui/printer.h"
@@ -182,7 +181,7 @@ TEST_F(NpcWindow, ClosingWritesEveryKeyInOrderAndReopeningRestoresAllButTheName)
                            "RANGE.CHECKED=True", "NAME.AUTO.CHECKED=False"}));
 
     // A fresh run: only the settings file carries the settings over.
-    NpcModes() = TNpcModes();
+    run.npcModes = TNpcModes();
     f = Open();
     EXPECT_EQ(f.RaceGroup()->ItemIndex(), 6);
     EXPECT_EQ(f.ClassGroup()->ItemIndex(), 3);
@@ -208,7 +207,7 @@ TEST_F(NpcWindow, ClosingWritesEveryKeyInOrderAndReopeningRestoresAllButTheName)
     EXPECT_FALSE(f.SexGroup()->isEnabled());
     EXPECT_TRUE(f.FromScroll()->isEnabled());
     EXPECT_EQ(FieldColor(f.ToValue()), kAquaField);
-    EXPECT_EQ(NpcModes(), (TNpcModes{false, false, true, false, true, true, false, false, false, true}));
+    EXPECT_EQ(run.npcModes, (TNpcModes{false, false, true, false, true, true, false, false, false, true}));
     EXPECT_TRUE(f.NameEdit()->text().isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(dialogs.beeps, 0);
@@ -222,7 +221,7 @@ TEST_F(NpcWindow, ClosingByTheCloseBoxWritesTheSettingsToo)
     Choose(f.RaceGroup(), 2);
     f.Window()->close(); // the window's own close command
     EXPECT_FALSE(f.Window()->isVisible());
-    f.Window()->Destroy();
+    DestroyForm(f.Window());
     const QStringList keys = NpcSection(folder.Read(QStringLiteral("QUORL.INI")));
     ASSERT_EQ(keys.size(), 22);
     EXPECT_EQ(keys[0], QStringLiteral("RACE.SET=2"));
@@ -251,11 +250,11 @@ TEST_F(NpcWindow, StoredValuesAreBroughtIntoTheirControlsRanges)
     EXPECT_EQ(dialogs.beeps, 0); // restoring is not the user moving a scroll bar
 
     // A manual roll with no class selected says so and changes nothing.
-    const TNpcRecord before = CurrentCharacter();
+    const TNpcRecord before = run.currentCharacter;
     Click(f.RollButton());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("class"))) << dialogs.errors[0].toStdString();
-    EXPECT_EQ(CurrentCharacter(), before);
+    EXPECT_EQ(run.currentCharacter, before);
     Close(f);
 }
 
@@ -318,13 +317,13 @@ TEST_F(NpcWindow, AutoBoxesDisableWhatTheyGovernAndTheRangeBoxEnablesIt)
         SCOPED_TRACE(c.name);
         ShowPage(f, c.page);
         Click((f.*c.box)());
-        EXPECT_TRUE(NpcModes().*c.flag);
+        EXPECT_TRUE(run.npcModes.*c.flag);
         for (QWidget* w : c.governed(f))
             EXPECT_FALSE(w->isEnabled());
         for (QWidget* w : c.coloured(f))
             EXPECT_EQ(FieldColor(w), kGreyField);
         Click((f.*c.box)());
-        EXPECT_FALSE(NpcModes().*c.flag);
+        EXPECT_FALSE(run.npcModes.*c.flag);
         for (QWidget* w : c.governed(f))
             EXPECT_TRUE(w->isEnabled());
         for (QWidget* w : c.coloured(f))
@@ -335,7 +334,7 @@ TEST_F(NpcWindow, AutoBoxesDisableWhatTheyGovernAndTheRangeBoxEnablesIt)
     // touches the other's controls.
     ShowPage(f, pgRace);
     Click(f.RangeCheck());
-    EXPECT_TRUE(NpcModes().RangeOn);
+    EXPECT_TRUE(run.npcModes.RangeOn);
     EXPECT_TRUE(f.FromScroll()->isEnabled());
     EXPECT_TRUE(f.ToScroll()->isEnabled());
     EXPECT_EQ(FieldColor(f.FromValue()), kAquaField);
@@ -344,7 +343,7 @@ TEST_F(NpcWindow, AutoBoxesDisableWhatTheyGovernAndTheRangeBoxEnablesIt)
     Click(f.LevelAuto());
     EXPECT_TRUE(f.FromScroll()->isEnabled());
     Click(f.RangeCheck());
-    EXPECT_FALSE(NpcModes().RangeOn);
+    EXPECT_FALSE(run.npcModes.RangeOn);
     EXPECT_FALSE(f.FromScroll()->isEnabled());
     EXPECT_EQ(FieldColor(f.ToValue()), kGreyField);
     EXPECT_FALSE(f.LevelSpin()->isEnabled());
@@ -468,7 +467,7 @@ TEST_F(NpcWindow, ManualRollShowsTheCharacterFromTheControls)
 
     EXPECT_EQ(f.Notebook()->currentIndex(), 0);
     EXPECT_EQ(f.PageTabs()->currentIndex(), 0);
-    const TNpcRecord& npc = CurrentCharacter();
+    const TNpcRecord& npc = run.currentCharacter;
     EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Thora Ironfoot"));
     EXPECT_EQ(f.ClassValue()->text(), QStringLiteral("Fighter"));
     EXPECT_EQ(f.RaceValue()->text(), QStringLiteral("Dwarf"));
@@ -565,7 +564,7 @@ TEST_F(NpcWindow, AutomaticRollUnderAFixedClockShowsTheCharacterTheCoreRolls)
     c.ToLevel = 20;
     TNpcRecord expected;
     RollCharacter(c, expected);
-    EXPECT_EQ(CurrentCharacter(), expected);
+    EXPECT_EQ(run.currentCharacter, expected);
 
     const QString name = expected.Sex == sxMale ? QStringLiteral("Borin Oakenshield") : QStringLiteral("Sela Brightwater");
     EXPECT_EQ(expected.Name, name);
@@ -629,7 +628,7 @@ TEST_F(NpcWindow, ReopenedWindowShowsThePreviousCharacterWithAbilitiesZeroAndNam
     ShowPage(f, pgGold);
     Type(f.NameEdit(), QStringLiteral("Zed"));
     Click(f.RollButton());
-    const TNpcRecord rolled = CurrentCharacter();
+    const TNpcRecord rolled = run.currentCharacter;
     EXPECT_EQ(f.NameValue()->text(), QStringLiteral("Zed"));
 
     // Focus going away and coming back (a message box, another program) is no new opening.
@@ -650,9 +649,9 @@ TEST_F(NpcWindow, ReopenedWindowShowsThePreviousCharacterWithAbilitiesZeroAndNam
     EXPECT_TRUE(f.SpellPanel()->isVisible());
     EXPECT_EQ(f.SpellCount(1)->text(), QStringLiteral("0"));
     EXPECT_TRUE(f.HitPointsAuto()->isChecked());
-    EXPECT_TRUE(NpcModes().HpAuto);
-    EXPECT_EQ(CurrentCharacter().Name, QStringLiteral("none"));
-    EXPECT_EQ(CurrentCharacter().Level, rolled.Level);
+    EXPECT_TRUE(run.npcModes.HpAuto);
+    EXPECT_EQ(run.currentCharacter.Name, QStringLiteral("none"));
+    EXPECT_EQ(run.currentCharacter.Level, rolled.Level);
     Close(f);
 }
 
@@ -790,13 +789,13 @@ TEST_F(NpcWindow, WithoutAPrinterPrintShowsAClearErrorAndNothingChanges)
     ScopedJobCanvas scope(&canvas);
     NpcGeneratorWindow f = Open();
     Click(f.RollButton());
-    const TNpcRecord before = CurrentCharacter();
+    const TNpcRecord before = run.currentCharacter;
     const QString shown = f.NameValue()->text();
     Click(f.PrintButton());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("No printer is installed"))) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(f.Window()->isVisible());
-    EXPECT_EQ(CurrentCharacter(), before);
+    EXPECT_EQ(run.currentCharacter, before);
     EXPECT_EQ(f.NameValue()->text(), shown);
     // And the component is ready for the next try.
     EXPECT_FALSE(f.Printing());
@@ -849,7 +848,7 @@ TEST_F(NpcWindow, APdfFileThatCannotBeWrittenIsReportedByName)
     const QString pdf = dir.filePath(QStringLiteral("not-a-folder/sheet.pdf"));
     NpcGeneratorWindow f = Open();
     Click(f.RollButton());
-    const TNpcRecord before = CurrentCharacter();
+    const TNpcRecord before = run.currentCharacter;
     dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
@@ -862,7 +861,7 @@ TEST_F(NpcWindow, APdfFileThatCannotBeWrittenIsReportedByName)
         << dialogs.errors[0].toStdString();
     EXPECT_TRUE(dialogs.errors[0].endsWith(QStringLiteral("Nothing was printed."))) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(f.Window()->isVisible());
-    EXPECT_EQ(CurrentCharacter(), before);
+    EXPECT_EQ(run.currentCharacter, before);
     EXPECT_FALSE(f.Printing());
     Close(f);
 }

@@ -30,7 +30,7 @@ TEST_F(NpcScreenReader, MainPageReadsEachCaptionWithItsValue)
     NpcGeneratorWindow form = Open();
     form.RollButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form.RollButton(), Qt::Key_Space); // rolled from the keyboard
-    const TNpcRecord& npc = CurrentCharacter();
+    const TNpcRecord& npc = run.currentCharacter;
     auto n = [](int v) { return QString::number(v); };
     ExpectReadings({
         {form.NameValue(), QAccessible::StaticText, "Name : " + npc.Name},
@@ -145,7 +145,7 @@ TEST_F(NpcScreenReader, EveryPageIsReachedAndWalkedFromTheKeyboard)
     // Space ticks an Auto Mode box, and the field it governs leaves the tab order.
     form.GoldAuto()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form.GoldAuto(), Qt::Key_Space);
-    EXPECT_TRUE(NpcModes().GoldAuto);
+    EXPECT_TRUE(run.npcModes.GoldAuto);
     EXPECT_FALSE(form.GoldSpin()->isEnabled());
     Close(form);
 }

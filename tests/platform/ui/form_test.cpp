@@ -52,7 +52,7 @@ TEST(Form, LifeCycleRunsEachStepOncePerOpening)
     ShowActive(form);
     form->close();
     form->reject();
-    form->Destroy();
+    DestroyForm(form);
     EXPECT_EQ(lifeLog, (QStringList{"show", "activate", "close", "destroy"}));
 }
 
@@ -66,7 +66,7 @@ TEST(Form, ErrorInAHandlerIsShownAndTheRestOfItDoesNotRun)
     EXPECT_EQ(dialogs.errors, (QStringList{"Range check error", "Range check error"}));
     EXPECT_FALSE(form->restRan);
     EXPECT_TRUE(form->isVisible());
-    form->Destroy();
+    DestroyForm(form);
 }
 
 TEST(Form, SilentAbortIsShownByNoOne)
@@ -97,7 +97,7 @@ TEST(Form, EscapeDoesNotCloseAWindow)
     ShowActive(form);
     QTest::keyClick(form, Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
-    form->Destroy();
+    DestroyForm(form);
 }
 
 } // namespace
@@ -110,7 +110,7 @@ TEST(Form, AWindowClosedBeforeItsActivationCameIsActivatedFirst)
     auto* form = new LoggingForm(nullptr);
     form->show(); // the queued activation has not run yet
     form->close();
-    form->Destroy();
+    DestroyForm(form);
     EXPECT_EQ(lifeLog, (QStringList{"show", "activate", "close", "destroy"}));
 }
 // A window that names its placement section is put back where it was closed; its own
@@ -132,14 +132,14 @@ TEST(Form, AWindowThatKeepsItsPlacementIsShownWhereItWasClosed)
     EXPECT_EQ(first->pos(), QPoint(40, 50)); // nothing stored yet
     first->setGeometry(120, 90, 260, 170);
     first->close();
-    first->Destroy();
+    DestroyForm(first);
     EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).contains("[PLACED_FORM]"));
 
     auto* second = new PlacedForm;
     ShowActive(second);
     EXPECT_EQ(second->geometry(), QRect(120, 90, 260, 170));
     second->close();
-    second->Destroy();
+    DestroyForm(second);
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 

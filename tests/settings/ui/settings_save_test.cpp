@@ -4,6 +4,7 @@
 #include "dice/dice_roller.h"
 #include "dice/ui/dice_form.h"
 #include "platform/ui/radio_group.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_save.h"
 #include "support/fixtures.h"
@@ -39,7 +40,7 @@ protected:
 
 class LockedSettings : public ::testing::Test {
 protected:
-    int16_t userDie = UserDie();
+    TRunState run;
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     TIniEditor ini;
@@ -50,11 +51,10 @@ protected:
         ini.SetFileName(QStringLiteral("QUORL.INI"));
         ini.SetFileLocation(TFileLocation::ApplicationPath);
     }
-    void TearDown() override { SetUserDie(userDie); }
 
     DiceWindow Open()
     {
-        DiceWindow dice(new TDICE_FORM(nullptr, ini));
+        DiceWindow dice(new TDICE_FORM(nullptr, ini, run));
         ShowActive(dice.Form());
         return dice;
     }

@@ -8,6 +8,7 @@
 #include "combat/ui/combat_form.h"
 #include "dice/ui/dice_form.h"
 #include "npc/ui/npc_form.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "settings/placement.h"
 #include "support/desktop/x_desktop.h"
@@ -66,17 +67,17 @@ QRect Settled(QWidget* w)
 
 struct Tool {
     const char* section;
-    std::function<TForm*(QWidget* owner, TIniEditor& ini)> make;
+    std::function<TForm*(QWidget* owner, TIniEditor& ini, TRunState& run)> make;
 };
 
 void PrintTo(const Tool& t, std::ostream* os) { *os << t.section; }
 
 const Tool kTools[] = {
-    {"INFO_FORM", [](QWidget* o, TIniEditor&) -> TForm* { return new TINFO_FORM(o); }},
-    {"UTIL_FORM", [](QWidget* o, TIniEditor&) -> TForm* { return new TUTIL_FORM(o); }},
-    {"DICE_FORM", [](QWidget* o, TIniEditor& ini) -> TForm* { return new TDICE_FORM(o, ini); }},
-    {"NPC_FORM", [](QWidget* o, TIniEditor& ini) -> TForm* { return new TNPC_FORM(o, ini); }},
-    {"COMBAT_FORM", [](QWidget* o, TIniEditor& ini) -> TForm* { return new TCOMBAT_FORM(o, ini); }},
+    {"INFO_FORM", [](QWidget* o, TIniEditor&, TRunState&) -> TForm* { return new TINFO_FORM(o); }},
+    {"UTIL_FORM", [](QWidget* o, TIniEditor&, TRunState&) -> TForm* { return new TUTIL_FORM(o); }},
+    {"DICE_FORM", [](QWidget* o, TIniEditor& ini, TRunState& run) -> TForm* { return new TDICE_FORM(o, ini, run); }},
+    {"NPC_FORM", [](QWidget* o, TIniEditor& ini, TRunState& run) -> TForm* { return new TNPC_FORM(o, ini, run); }},
+    {"COMBAT_FORM", [](QWidget* o, TIniEditor& ini, TRunState&) -> TForm* { return new TCOMBAT_FORM(o, ini); }},
 };
 
 class DesktopPlacement : public ::testing::Test {
@@ -86,7 +87,7 @@ protected:
     {
         if (main_) {
             main_->hide();
-            main_->Destroy();
+            DestroyForm(main_);
         }
     }
 
@@ -95,7 +96,7 @@ protected:
     TDM_FORM* Main()
     {
         if (!main_) {
-            main_ = new TDM_FORM();
+            main_ = new TDM_FORM(run);
             ShowActive(main_);
         }
         return main_;
@@ -105,7 +106,7 @@ protected:
     // window manager has placed it.
     TForm* Open(const Tool& tool)
     {
-        TForm* f = tool.make(Main(), ini);
+        TForm* f = tool.make(Main(), ini, run);
         f->setWindowModality(Qt::ApplicationModal);
         ShowActive(f);
         return f;
@@ -113,13 +114,14 @@ protected:
     static void Close(TForm* f)
     {
         f->close();
-        f->Destroy();
+        DestroyForm(f);
     }
 
     TempProgramFolder program;
     ScriptedDialogs dialogs;
     ScopedClock clock{13, 45, 30, 25};
     TIniEditor ini;
+    TRunState run;
     TDM_FORM* main_ = nullptr;
 };
 
@@ -183,7 +185,7 @@ TEST_F(DesktopPlacement, TheMainWindowKeepsItsPlaceAcrossStarts)
 
     for (int start = 0; start < 3; ++start) {
         MainWindowPage(f).Close();
-        f->Destroy();
+        DestroyForm(f);
         main_ = nullptr;
         EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), wanted) << "start " << start;
         f = Main();
@@ -200,7 +202,7 @@ TEST_F(DesktopPlacement, TheMainWindowOpensWhereItsStoredFrameSays)
                                                "PlaceNormPosR=700\nPlaceNormPosB=530\n");
     EXPECT_EQ(Settled(Main()), QRect(40, 30, 660, 500));
     MainWindowPage(Main()).Close();
-    Main()->Destroy();
+    DestroyForm(Main());
     main_ = nullptr;
     EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), QRect(40, 30, 660, 500));
 }
@@ -310,7 +312,7 @@ TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
             EXPECT_EQ(frame.size(), c.stored.size()) << c.name << ": moved on, keeping its size";
         }
         MainWindowPage(f).Close();
-        f->Destroy();
+        DestroyForm(f);
         main_ = nullptr;
         EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), frame) << c.name;
     }
@@ -350,7 +352,7 @@ TEST_F(DesktopPlacement, TheMainWindowMaximizedAtTheEndStartsMaximizedAndReturns
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() && FrameOnScreen(f->winId()) != normal; }, kSettleMs));
     QTest::qWait(100);
     MainWindowPage(f).Close();
-    f->Destroy();
+    DestroyForm(f);
     main_ = nullptr;
     EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowMaximized);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), normal);
@@ -371,7 +373,7 @@ TEST_F(DesktopPlacement, AShadedWindowIsStoredAsShownNotMinimized)
     AskWindowManagerToShade(f->winId(), true);
     QTest::qWait(300);
     MainWindowPage(f).Close();
-    f->Destroy();
+    DestroyForm(f);
     main_ = nullptr;
     EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowNormal);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), normal);

@@ -83,7 +83,7 @@ void DiceWindow::StepWeight(int steps) const
 void DiceWindow::Close()
 {
     Click(OkButton());
-    form_->Destroy();
+    DestroyForm(form_);
     form_ = nullptr;
 }
 

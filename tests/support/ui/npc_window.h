@@ -4,12 +4,12 @@
 // settings file in a temporary program folder, the clock fixed at the reading a test
 // names).
 #include "npc/character.h"
-#include "npc/printer_font.h"
 #include "npc/ui/bevel_caption.h"
 #include "npc/ui/npc_form.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
+#include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
 #include "support/ui/widgets.h"
@@ -127,24 +127,14 @@ protected:
 
     void SetUp() override
     {
-        // The window's module state lives for the whole run; each test starts a fresh run.
-        NpcModes() = TNpcModes();
-        CurrentCharacter() = TNpcRecord();
-        savedFont_ = PrinterFontName();
-        PrinterFontName() = QStringLiteral("ARIEL"); // the default when the settings file has none
+        run.printerFontName = QStringLiteral("ARIEL"); // what the main window reads when the file has none
         ini.SetFileName(QStringLiteral("QUORL.INI"));
         ini.SetFileLocation(TFileLocation::ApplicationPath);
-    }
-    void TearDown() override
-    {
-        PrinterFontName() = savedFont_;
-        NpcModes() = TNpcModes();
-        CurrentCharacter() = TNpcRecord();
     }
 
     NpcGeneratorWindow Open()
     {
-        auto* form = new TNPC_FORM(nullptr, ini);
+        auto* form = new TNPC_FORM(nullptr, ini, run);
         ShowActive(form);
         return NpcGeneratorWindow(form);
     }
@@ -152,14 +142,13 @@ protected:
     {
         Click(npc.OkButton());
         EXPECT_FALSE(npc.Window()->isVisible());
-        npc.Window()->Destroy();
+        DestroyForm(npc.Window());
     }
 
     TempProgramFolder folder;
     ScriptedDialogs dialogs;
     ScopedClock clock;
     TIniEditor ini;
-
-private:
-    QString savedFont_;
+    // Each test is a run of its own.
+    TRunState run;
 };

@@ -1,7 +1,0 @@
-#include "npc/printer_font.h"
-
-QString& PrinterFontName()
-{
-    static QString name;
-    return name;
-}
