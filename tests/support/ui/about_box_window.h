@@ -2,6 +2,7 @@
 // The about box as a test meets it: its texts and its button by what they are, found
 // by their names as a user's tools find them.
 #include "app/about_box.h"
+#include "support/ui/find_control.h"
 #include "support/ui/widgets.h"
 
 #include <QLabel>
@@ -42,9 +43,7 @@ private:
     template <class T>
     T* Find(const char* name) const
     {
-        T* control = box_->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << "the about box has no " << name;
-        return control;
+        return FindControl<T>(box_, name);
     }
 
     TAboutBox* box_;

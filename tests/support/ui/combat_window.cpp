@@ -3,6 +3,7 @@
 #include "combat/ui/combat_form.h"
 #include "platform/ui/look.h"
 #include "platform/ui/radio_group.h"
+#include "support/ui/find_control.h"
 #include "support/ui/widgets.h"
 
 #include <QCheckBox>
@@ -22,10 +23,7 @@ T* CombatWindowPage::Control(const QString& name) const
 {
     if (!form_)
         throw std::logic_error("the combat window is not open");
-    T* control = form_->findChild<T*>(name, Qt::FindDirectChildrenOnly);
-    if (!control)
-        throw std::logic_error("the combat window has no control " + name.toStdString());
-    return control;
+    return FindControl<T>(form_, name.toLatin1().constData());
 }
 
 TMonsterSlotEdit* CombatWindowPage::Slot(QChar letter) const

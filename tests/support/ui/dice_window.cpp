@@ -4,6 +4,7 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
+#include "support/ui/find_control.h"
 #include "support/ui/widgets.h"
 
 #include <QCheckBox>
@@ -23,9 +24,7 @@ T* DiceWindow::Find(const char* name) const
 {
     if (!form_)
         throw std::logic_error("no dice roller is open");
-    if (T* control = form_->findChild<T*>(QLatin1String(name)))
-        return control;
-    throw std::logic_error(std::string("the dice roller has no control ") + name + " of the kind looked for");
+    return FindControl<T>(form_, name);
 }
 
 QPushButton* DiceWindow::OkButton() const { return Find<QPushButton>("OKBtn"); }

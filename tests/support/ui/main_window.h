@@ -3,6 +3,7 @@
 // names as a user's tools find them, and the steps tests repeat.
 #include "app/dm_form.h"
 #include "app/panel_clock.h"
+#include "support/ui/find_control.h"
 #include "support/ui/widgets.h"
 
 #include <QFrame>
@@ -42,9 +43,7 @@ private:
     template <class T>
     T* Find(const char* name) const
     {
-        T* control = window_->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << "the main window has no " << name;
-        return control;
+        return FindControl<T>(window_, name);
     }
 
     TDM_FORM* window_;

@@ -12,6 +12,7 @@
 #include "run/run_state.h"
 #include "settings/ini_editor.h"
 #include "support/fixtures.h"
+#include "support/ui/find_control.h"
 #include "support/ui/widgets.h"
 
 #include <QCheckBox>
@@ -113,9 +114,7 @@ private:
     template <class T>
     T* Find(const std::string& name) const
     {
-        if (T* control = window_->findChild<T*>(QString::fromStdString(name)))
-            return control;
-        throw std::logic_error("the generator window has no control " + name + " of that kind");
+        return FindControl<T>(window_, name.c_str());
     }
 
     TNPC_FORM* window_;
