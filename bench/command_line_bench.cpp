@@ -160,7 +160,7 @@ void BM_PdfHundredSheets(benchmark::State& state)
     for (int k = 0; k < 100; ++k) {
         TNpcRecord r;
         r.Name = QStringLiteral("Sheet");
-        r.CharClass = TCharClass(k % CharClassCount);
+        r.CharClass = TCharClass(k % kCharClassCount);
         r.Level = 1 + k % 20;
         job.Characters.push_back(r);
     }

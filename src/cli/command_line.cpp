@@ -562,15 +562,15 @@ void Npc(Command& c, TSheetWriter sheets)
     }
     if (p.isSet(level)) {
         modes.LevelAuto = false;
-        setup.Level = IntegerOption(QStringLiteral("level"), p.value(level), MinLevel, MaxLevel);
+        setup.Level = IntegerOption(QStringLiteral("level"), p.value(level), kMinLevel, kMaxLevel);
     }
     if (p.isSet(levels)) {
         static const QRegularExpression range(QStringLiteral(R"(^\s*([+-]?[0-9]{1,6})\s*-\s*([+-]?[0-9]{1,6})\s*$)"));
         const QRegularExpressionMatch m = range.match(p.value(levels));
         if (!m.hasMatch())
             throw Refusal{QStringLiteral("--levels: %1 is not a range A-B, such as 3-5").arg(Quoted(p.value(levels)))};
-        const int32_t from = IntegerOption(QStringLiteral("levels"), m.captured(1), MinLevel, MaxLevel - 1);
-        const int32_t to = IntegerOption(QStringLiteral("levels"), m.captured(2), MinLevel + 1, MaxLevel);
+        const int32_t from = IntegerOption(QStringLiteral("levels"), m.captured(1), kMinLevel, kMaxLevel - 1);
+        const int32_t to = IntegerOption(QStringLiteral("levels"), m.captured(2), kMinLevel + 1, kMaxLevel);
         if (from >= to)
             throw Refusal{QStringLiteral("--levels: %1: the first level must be below the second").arg(p.value(levels).trimmed())};
         modes.RangeOn = true;

@@ -59,14 +59,14 @@ void RollCharacter(const TNpcChoices& choices, TNpcRecord& r)
     for (TAbility a : {abStrength, abIntelligence, abWisdom, abDexterity, abConstitution, abCharisma})
         AbilityOf(r, a) = CheckedNarrow<int16_t>(RollDice(3, 6));
 
-    r.Race = choices.RaceAuto ? RaceForRoll(RollPercentile()) : InList(choices.ManualRace, RaceCount);
+    r.Race = choices.RaceAuto ? RaceForRoll(RollPercentile()) : InList(choices.ManualRace, kRaceCount);
     r.CharClass = choices.ClassAuto ? ClassForRoll(RollPercentile())
-                                    : InList(choices.ManualClass, CharClassCount);
+                                    : InList(choices.ManualClass, kCharClassCount);
     // Checked at once: the dice below are counted by the level.
-    r.Level = CheckedRange(RollLevel(choices), MinLevel, MaxLevel);
-    r.Sex = choices.SexAuto ? SexForRoll(RollPercentile()) : InList(choices.ManualSex, SexCount);
+    r.Level = CheckedRange(RollLevel(choices), kMinLevel, kMaxLevel);
+    r.Sex = choices.SexAuto ? SexForRoll(RollPercentile()) : InList(choices.ManualSex, kSexCount);
     r.Alignment = choices.AlignAuto ? AlignmentForRoll(RollPercentile())
-                                    : InList(choices.ManualAlignment, AlignmentCount);
+                                    : InList(choices.ManualAlignment, kAlignmentCount);
 
     // Drawn for every character, whatever the flags, so the sequence never shifts.
     const TClassRoll& dice = ClassRollFor(r.CharClass);
@@ -74,7 +74,7 @@ void RollCharacter(const TNpcChoices& choices, TNpcRecord& r)
     r.HitPoints = CheckedNarrow<int16_t>(RollDice(dice.HitDie, level));
     r.ArmorClass = CheckedNarrow<int16_t>(dice.AcBase - RollDice(dice.AcSides, dice.AcDice));
     r.Gold = RollDie(dice.GoldDie) * (dice.GoldTimesLevel ? level : 1);
-    if (RollPercentile() >= WindfallRoll)
+    if (RollPercentile() >= kWindfallRoll)
         r.Gold = RollDie(dice.WindfallDie) * level;
 
     if (!choices.HpAuto)
@@ -101,7 +101,7 @@ void RollCharacter(const TNpcChoices& choices, TNpcRecord& r)
     if (SpellLevelsShown(r.CharClass) > 0)
         r.SpellSlots = SpellSlotsFor(r.CharClass, r.Level);
 
-    r.Name = choices.NameAuto ? ReadRandomName(r.Sex) : choices.ManualName.left(RecordNameLength);
+    r.Name = choices.NameAuto ? ReadRandomName(r.Sex) : choices.ManualName.left(kRecordNameLength);
 }
 
 TNpcChoices ChoicesFor(const TNpcModes& modes, const TNpcSetup& setup)
@@ -144,12 +144,12 @@ TNpcSetup DesignNpcSetup()
     s.ClassItem = ccFighter;
     s.SexItem = sxMale;
     s.AlignmentItem = alLawfulGood;
-    s.Level = DesignLevel;
-    s.HitPoints = DesignHitPoints;
-    s.ArmorClass = DesignArmorClass;
-    s.Gold = DesignGold;
-    s.FromLevel = DesignFromLevel;
-    s.ToLevel = DesignToLevel;
+    s.Level = kDesignLevel;
+    s.HitPoints = kDesignHitPoints;
+    s.ArmorClass = kDesignArmorClass;
+    s.Gold = kDesignGold;
+    s.FromLevel = kDesignFromLevel;
+    s.ToLevel = kDesignToLevel;
     return s;
 }
 

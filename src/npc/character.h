@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int RecordNameLength = 255;
+inline constexpr int kRecordNameLength = 255;
 
 // The generated character.
 struct TNpcRecord {
@@ -106,19 +106,19 @@ struct TNpcSetup {
 // The generator window's design values: the controls' values on a first run (Human,
 // Fighter, Male, Lawful Good, level 1, hit points 2, armour class 10, gold 10, the range
 // 1 to 20, no name), which the settings fall back on and the command line rolls with.
-inline constexpr int32_t DesignLevel = 1;
-inline constexpr int32_t DesignHitPoints = 2;
-inline constexpr int32_t DesignArmorClass = 10;
-inline constexpr int32_t DesignGold = 10;
-inline constexpr int16_t DesignFromLevel = 1;
-inline constexpr int16_t DesignToLevel = 20;
+inline constexpr int32_t kDesignLevel = 1;
+inline constexpr int32_t kDesignHitPoints = 2;
+inline constexpr int32_t kDesignArmorClass = 10;
+inline constexpr int32_t kDesignGold = 10;
+inline constexpr int16_t kDesignFromLevel = 1;
+inline constexpr int16_t kDesignToLevel = 20;
 TNpcSetup DesignNpcSetup();
 
 // The items of the window's race and class lists, in the order of TRace and TCharClass;
 // its sex and alignment lists show SexNames and AlignmentNames.
-inline constexpr std::array<const char*, RaceCount> RaceItems{
+inline constexpr std::array<const char*, kRaceCount> RaceItems{
     "UNKNOWN", "HUMAN", "ELF", "DWARF", "HALF ELF", "HALFLING", "GNOME", "HALFORC"};
-inline constexpr std::array<const char*, CharClassCount> ClassItems{
+inline constexpr std::array<const char*, kCharClassCount> ClassItems{
     "NO CLASS", "FIGHTER", "WIZARD", "CLERIC", "THIEF", "MONK", "PALADIN", "RANGER", "DRUID"};
 
 // The choices of a roll from the modes and the controls. A manual race, class, sex or

@@ -5,7 +5,7 @@ namespace {
 // The row index of a level 1..20.
 std::size_t LevelRow(int level)
 {
-    return static_cast<std::size_t>(CheckedRange(level, MinLevel, MaxLevel) - MinLevel);
+    return static_cast<std::size_t>(CheckedRange(level, kMinLevel, kMaxLevel) - kMinLevel);
 }
 
 TSaves BandSaves(TClassGroup group, int level)
@@ -16,7 +16,7 @@ TSaves BandSaves(TClassGroup group, int level)
     throw RangeError();
 }
 
-constexpr std::array<TClassGroup, CharClassCount> ClassGroups{
+constexpr std::array<TClassGroup, kCharClassCount> ClassGroups{
     cgNone, cgWarrior, cgWizard, cgPriest, cgRogue, cgPriest, cgWarrior, cgWarrior, cgPriest};
 
 } // namespace
@@ -33,19 +33,19 @@ int LevelDieForRoll(int roll) { return ChanceFor(LevelDieChances, roll); }
 
 const TClassRoll& ClassRollFor(TCharClass charClass)
 {
-    return ClassRollTable[CheckedIndex(charClass, CharClassCount)];
+    return ClassRollTable[CheckedIndex(charClass, kCharClassCount)];
 }
 
 const TRacialAdjustment& RacialAdjustmentFor(TRace race)
 {
-    return RacialAdjustments[CheckedIndex(race, RaceCount)];
+    return RacialAdjustments[CheckedIndex(race, kRaceCount)];
 }
 
 int32_t GoldIncrementFor(int item) { return GoldIncrements[CheckedIndex(item, int(GoldIncrements.size()))]; }
 
 TClassGroup ClassGroupOf(TCharClass charClass)
 {
-    return ClassGroups[CheckedIndex(charClass, CharClassCount)];
+    return ClassGroups[CheckedIndex(charClass, kCharClassCount)];
 }
 
 uint8_t Thac0For(TCharClass charClass, int level)

@@ -24,7 +24,7 @@ enum TRace : int16_t {
     raGnome,
     raHalfOrc,
 };
-inline constexpr int RaceCount = 8;
+inline constexpr int kRaceCount = 8;
 
 enum TCharClass : int16_t {
     ccNoClass,
@@ -37,13 +37,13 @@ enum TCharClass : int16_t {
     ccRanger,
     ccDruid,
 };
-inline constexpr int CharClassCount = 9;
+inline constexpr int kCharClassCount = 9;
 
 enum TSex : int16_t {
     sxMale,
     sxFemale,
 };
-inline constexpr int SexCount = 2;
+inline constexpr int kSexCount = 2;
 
 enum TAlignment : int16_t {
     alLawfulGood,
@@ -57,7 +57,7 @@ enum TAlignment : int16_t {
     alChaoticEvil,
     alUnknown,
 };
-inline constexpr int AlignmentCount = 10;
+inline constexpr int kAlignmentCount = 10;
 
 // Decides a class's THAC0 row and saving-throw table. In the order of the THAC0 rows.
 enum TClassGroup : int16_t {
@@ -67,7 +67,7 @@ enum TClassGroup : int16_t {
     cgWizard,
     cgNone,
 };
-inline constexpr int ClassGroupCount = 5;
+inline constexpr int kClassGroupCount = 5;
 
 // The six abilities, in the order they are rolled.
 enum TAbility : int16_t {
@@ -80,8 +80,8 @@ enum TAbility : int16_t {
     abCharisma,
 };
 
-inline constexpr int MinLevel = 1;
-inline constexpr int MaxLevel = 20;
+inline constexpr int kMinLevel = 1;
+inline constexpr int kMaxLevel = 20;
 
 // The index as a position in a table of `count` entries, or the range error.
 inline std::size_t CheckedIndex(int index, int count)
@@ -101,15 +101,15 @@ struct TNameTable {
     static constexpr int size() { return int(N); }
 };
 
-inline constexpr TNameTable<TRace, RaceCount> RaceNames{
+inline constexpr TNameTable<TRace, kRaceCount> RaceNames{
     {"Unknown", "Human", "Elf", "Dwarf", "Half Elf", "Halfling", "Gnome", "Half Orc"}};
 
-inline constexpr TNameTable<TCharClass, CharClassCount> ClassNames{
+inline constexpr TNameTable<TCharClass, kCharClassCount> ClassNames{
     {"No Class", "Fighter", "Wizard", "Cleric", "Thief", "Monk", "Paladin", "Ranger", "Druid"}};
 
-inline constexpr TNameTable<TSex, SexCount> SexNames{{"Male", "Female"}};
+inline constexpr TNameTable<TSex, kSexCount> SexNames{{"Male", "Female"}};
 
-inline constexpr TNameTable<TAlignment, AlignmentCount> AlignmentNames{
+inline constexpr TNameTable<TAlignment, kAlignmentCount> AlignmentNames{
     {"Lawful Good", "Lawful Neutral", "Lawful Evil", "Neutral Good", "True Neutral", "Neutral Evil",
      "Chaotic Good", "Chaotic Neutral", "Chaotic Evil", "Unknown"}};
 
@@ -204,7 +204,7 @@ struct TClassRoll {
 };
 
 // Indexed by TCharClass.
-inline constexpr std::array<TClassRoll, CharClassCount> ClassRollTable{{
+inline constexpr std::array<TClassRoll, kCharClassCount> ClassRollTable{{
     {2, 10, 0, 0, 10, false, 5000}, // No Class
     {10, 10, 2, 7, 100, true, 2000}, // Fighter
     {4, 10, 1, 5, 200, true, 2000}, // Wizard
@@ -217,7 +217,7 @@ inline constexpr std::array<TClassRoll, CharClassCount> ClassRollTable{{
 }};
 
 // A further percentile roll of at least this replaces the gold by the windfall.
-inline constexpr int WindfallRoll = 96;
+inline constexpr int kWindfallRoll = 96;
 
 const TClassRoll& ClassRollFor(TCharClass charClass);
 
@@ -228,7 +228,7 @@ struct TRacialAdjustment {
 };
 
 // Indexed by TRace.
-inline constexpr std::array<TRacialAdjustment, RaceCount> RacialAdjustments{{
+inline constexpr std::array<TRacialAdjustment, kRaceCount> RacialAdjustments{{
     {abNone, abNone}, // Unknown
     {abNone, abNone}, // Human
     {abConstitution, abDexterity}, // Elf
@@ -242,7 +242,7 @@ inline constexpr std::array<TRacialAdjustment, RaceCount> RacialAdjustments{{
 const TRacialAdjustment& RacialAdjustmentFor(TRace race);
 
 // Indexed by TClassGroup, then level 1..20.
-inline constexpr std::array<std::array<uint8_t, MaxLevel>, ClassGroupCount> Thac0Table{{
+inline constexpr std::array<std::array<uint8_t, kMaxLevel>, kClassGroupCount> Thac0Table{{
     {20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, // cgWarrior
     {20, 20, 20, 18, 18, 18, 16, 16, 16, 14, 14, 14, 12, 12, 12, 10, 10, 10, 8, 8}, // cgPriest
     {20, 20, 19, 19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 13, 13, 12, 12, 11, 11}, // cgRogue
@@ -304,7 +304,7 @@ inline constexpr std::array<const char*, 5> SaveSheetLabels{
 using TSpellSlots = std::array<uint8_t, 9>;
 
 // Row per character level 1..20: counts of spell levels 1..9.
-inline constexpr std::array<std::array<uint8_t, 9>, MaxLevel> WizardSpellTable{{
+inline constexpr std::array<std::array<uint8_t, 9>, kMaxLevel> WizardSpellTable{{
     {1, 0, 0, 0, 0, 0, 0, 0, 0},
     {2, 0, 0, 0, 0, 0, 0, 0, 0},
     {2, 1, 0, 0, 0, 0, 0, 0, 0},
@@ -328,7 +328,7 @@ inline constexpr std::array<std::array<uint8_t, 9>, MaxLevel> WizardSpellTable{{
 }};
 
 // Row per character level 1..20: counts of spell levels 1..7.
-inline constexpr std::array<std::array<uint8_t, 7>, MaxLevel> PriestSpellTable{{
+inline constexpr std::array<std::array<uint8_t, 7>, kMaxLevel> PriestSpellTable{{
     {1, 0, 0, 0, 0, 0, 0},
     {2, 0, 0, 0, 0, 0, 0},
     {2, 1, 0, 0, 0, 0, 0},

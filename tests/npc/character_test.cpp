@@ -569,7 +569,7 @@ TEST(NpcLevelRange, FromStaysBelowTo)
 
 TEST(NpcSpellRows, OnlyWizardsAndClericsShowThem)
 {
-    for (int c = 0; c < CharClassCount; ++c) {
+    for (int c = 0; c < kCharClassCount; ++c) {
         const TCharClass charClass = TCharClass(c);
         const int expected = charClass == ccWizard ? 9 : charClass == ccCleric ? 7 : 0;
         EXPECT_EQ(SpellLevelsShown(charClass), expected) << ClassNames[charClass].toStdString();

@@ -141,7 +141,7 @@ TEST(Rules, Thac0)
         EXPECT_EQ(Thac0For(r.cls, r.level), r.thac0) << ClassNames[r.cls].toStdString() << " " << r.level;
 
     // Every group starts at 20 and never gets worse with a level.
-    for (int c = 0; c < CharClassCount; ++c) {
+    for (int c = 0; c < kCharClassCount; ++c) {
         EXPECT_EQ(Thac0For(TCharClass(c), 1), 20);
         for (int level = 2; level <= 20; ++level)
             EXPECT_LE(Thac0For(TCharClass(c), level), Thac0For(TCharClass(c), level - 1));

@@ -20,12 +20,9 @@ namespace NpcParts {
 
 // Design values that the controls start with, the settings fall back on and the
 // RESET buttons put back.
-inline constexpr int32_t kDesignHitPoints = DesignHitPoints;
-inline constexpr int32_t kDesignArmorClass = DesignArmorClass;
-inline constexpr int32_t kDesignLevel = DesignLevel;
 inline constexpr int32_t kDesignIncrement = 10;
-inline constexpr int16_t kDesignFrom = DesignFromLevel;
-inline constexpr int16_t kDesignTo = DesignToLevel;
+inline constexpr int16_t kDesignFrom = kDesignFromLevel;
+inline constexpr int16_t kDesignTo = kDesignToLevel;
 
 // Every page carries the red banner here.
 inline const QRect kBannerRect(8, 8, 504, 44);

@@ -59,7 +59,7 @@ QWidget* TNPC_FORM::BuildGoldPage()
     NameAutoBox(SEXAUTO_CHK, sexAuto, SEX_BOX->title());
 
     nameCaption->setBuddy(NAME_BOX);
-    NAME_BOX->setMaxLength(RecordNameLength);
+    NAME_BOX->setMaxLength(kRecordNameLength);
     NAME_BOX->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
     SetTextColor(NAME_BOX, Qt::black);
     KeepTextReadableWhenDisabled(NAME_BOX); // a drawn name on grey

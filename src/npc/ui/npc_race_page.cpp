@@ -32,7 +32,7 @@ QWidget* LineEdit(QWidget* parent) { return new QLineEdit(parent); }
 QStringList AlignmentItems()
 {
     QStringList alignments;
-    for (int i = 0; i < AlignmentCount; ++i)
+    for (int i = 0; i < kAlignmentCount; ++i)
         alignments << AlignmentNames[TAlignment(i)];
     return alignments;
 }

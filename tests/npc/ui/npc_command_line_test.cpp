@@ -83,7 +83,7 @@ const QByteArray kAllAuto = "RACE.AUTO.CHECKED=True\r\nCLASS.AUTO.CHECKED=True\r
 
 TEST_F(WindowAndCommandLine, TheFirstCharacterIsTheWindowsForEveryClass)
 {
-    for (int c = 0; c < CharClassCount; ++c) {
+    for (int c = 0; c < kCharClassCount; ++c) {
         QByteArray settings = kAllAuto;
         settings.replace("CLASS.AUTO.CHECKED=True", "CLASS.AUTO.CHECKED=False");
         settings += "CLASS.SET=" + QByteArray::number(c) + "\r\n";
