@@ -198,6 +198,10 @@ struct RollCase {
     QString dice;
     int weight;
 };
+void PrintTo(const RollCase& c, std::ostream* os)
+{
+    *os << "item " << c.item << " (" << c.sides << " sides), " << c.dice.toStdString() << " dice, weight " << c.weight;
+}
 
 class DiceRoll : public ::testing::TestWithParam<RollCase> {};
 
@@ -281,6 +285,11 @@ struct RangeCase {
     int item;
     int min, max, weightAfter;
 };
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << "weight " << c.weightBefore << ", item " << c.item << " -> " << c.min << ".." << c.max << ", weight "
+        << c.weightAfter;
+}
 
 class WeightRange : public ::testing::TestWithParam<RangeCase> {};
 
@@ -326,6 +335,7 @@ struct TrueFalseCase {
     int hundredths;
     const char* word;
 };
+void PrintTo(const TrueFalseCase& c, std::ostream* os) { *os << "hundredths " << c.hundredths << ": " << c.word; }
 
 class TrueFalse : public ::testing::TestWithParam<TrueFalseCase> {};
 
@@ -359,6 +369,11 @@ struct AnswerCase {
     int16_t userDie;
     bool refused;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << (c.answer ? '"' + c.answer->toStdString() + '"' : std::string("Cancel")) << " -> " << c.userDie
+        << (c.refused ? ", refused" : "");
+}
 
 class UserDefinedDie : public ::testing::TestWithParam<AnswerCase> {};
 
