@@ -110,52 +110,38 @@ TAboutBox::TAboutBox(QWidget* parent) : TForm(parent)
     setFixedSize(298, 313);
 
     MakeControls(this, {
-        {ckOwn, Panel1, QRect(8, 8, 281, 93), "", "", {}, {}, [](QWidget* parent) -> QWidget* {
+        {ckOwn, KEPT(Panel1), QRect(8, 8, 281, 93), "", "", {}, {}, [](QWidget* parent) -> QWidget* {
              return new DoubleBevelPanel(parent);
          }},
-        {ckOwn, ProgramIcon, QRect(8, 8, 32, 32), "", "", {}, {}, [this](QWidget*) -> QWidget* {
+        {ckOwn, KEPT(ProgramIcon), QRect(8, 8, 32, 32), "", "", {}, {}, [this](QWidget*) -> QWidget* {
              auto* icon = new QLabel(Panel1);
              icon->setScaledContents(true);
              return icon;
          }},
-        PanelTextRow(ProductName, Panel1, QRect(56, 8, 189, 13), "Product Name", true),
-        PanelTextRow(Version, Panel1, QRect(56, 28, 217, 13), "Version", false),
-        PanelTextRow(Copyright, Panel1, QRect(8, 52, 265, 13), "Copyright", false),
-        PanelTextRow(Comments, Panel1, QRect(8, 72, 265, 13), "Comments", false),
-        CaptionRow(Label8, {12, 112}, "User:"),
-        ValueRow(UserName, Label8),
-        CaptionRow(Label10, {12, 128}, "Company:"),
-        ValueRow(CompanyName, Label10),
-        CaptionRow(Label1, {12, 152}, "Windows Version:"),
-        ValueRow(WinVersion, Label1),
-        CaptionRow(Label2, {12, 168}, "DOS Version:"),
-        ValueRow(DosVersion, Label2),
-        CaptionRow(Label3, {12, 184}, "Coprocessor:"),
-        ValueRow(Coprocessor, Label3),
-        CaptionRow(Label4, {12, 200}, "CPU:"),
-        ValueRow(CPU, Label4),
-        CaptionRow(Label5, {12, 224}, "Free Memory:"),
-        ValueRow(FreeMemory, Label5),
-        CaptionRow(Label6, {12, 240}, "Free Resources:"),
-        ValueRow(FreeResources, Label6),
-        CaptionRow(Label9, {12, 256}, "Free Disk Space:"),
-        ValueRow(FreeDisk, Label9),
-        {ckButton, Button1, QRect(118, 280, 62, 26), "OK"},
+        PanelTextRow(KEPT(ProductName), Panel1, QRect(56, 8, 189, 13), "Product Name", true),
+        PanelTextRow(KEPT(Version), Panel1, QRect(56, 28, 217, 13), "Version", false),
+        PanelTextRow(KEPT(Copyright), Panel1, QRect(8, 52, 265, 13), "Copyright", false),
+        PanelTextRow(KEPT(Comments), Panel1, QRect(8, 72, 265, 13), "Comments", false),
+        CaptionRow(KEPT(Label8), {12, 112}, "User:"),
+        ValueRow(KEPT(UserName), Label8),
+        CaptionRow(KEPT(Label10), {12, 128}, "Company:"),
+        ValueRow(KEPT(CompanyName), Label10),
+        CaptionRow(KEPT(Label1), {12, 152}, "Windows Version:"),
+        ValueRow(KEPT(WinVersion), Label1),
+        CaptionRow(KEPT(Label2), {12, 168}, "DOS Version:"),
+        ValueRow(KEPT(DosVersion), Label2),
+        CaptionRow(KEPT(Label3), {12, 184}, "Coprocessor:"),
+        ValueRow(KEPT(Coprocessor), Label3),
+        CaptionRow(KEPT(Label4), {12, 200}, "CPU:"),
+        ValueRow(KEPT(CPU), Label4),
+        CaptionRow(KEPT(Label5), {12, 224}, "Free Memory:"),
+        ValueRow(KEPT(FreeMemory), Label5),
+        CaptionRow(KEPT(Label6), {12, 240}, "Free Resources:"),
+        ValueRow(KEPT(FreeResources), Label6),
+        CaptionRow(KEPT(Label9), {12, 256}, "Free Disk Space:"),
+        ValueRow(KEPT(FreeDisk), Label9),
+        {ckButton, KEPT(Button1), QRect(118, 280, 62, 26), "OK"},
     });
-    // Each control carries its design name as its object name.
-    const std::pair<QWidget*, const char*> names[] = {
-        {Panel1, "Panel1"},   {ProgramIcon, "ProgramIcon"},     {ProductName, "ProductName"},
-        {Version, "Version"}, {Copyright, "Copyright"},         {Comments, "Comments"},
-        {Label8, "Label8"},   {UserName, "UserName"},           {Label10, "Label10"},
-        {Label1, "Label1"},   {CompanyName, "CompanyName"},     {WinVersion, "WinVersion"},
-        {Label2, "Label2"},   {DosVersion, "DosVersion"},       {Label3, "Label3"},
-        {Label4, "Label4"},   {Coprocessor, "Coprocessor"},     {CPU, "CPU"},
-        {Label5, "Label5"},   {FreeMemory, "FreeMemory"},       {Label6, "Label6"},
-        {Label9, "Label9"},   {FreeResources, "FreeResources"}, {FreeDisk, "FreeDisk"},
-        {Button1, "Button1"},
-    };
-    for (const auto& [control, name] : names)
-        control->setObjectName(QLatin1String(name));
 
     Comments->setWordWrap(true);
     Button1->setFont(PixelFont(QStringLiteral("System"), 13, true));

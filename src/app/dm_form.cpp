@@ -90,43 +90,31 @@ TDM_FORM::TDM_FORM(TRunState& run) : TForm(nullptr), run_(run), settings_(MakeSe
 void TDM_FORM::BuildControls()
 {
     MakeControls(this, {
-        {ckOwn, Panel2, QRect(0, 0, 640, 49), "", "", {}, {}, [](QWidget* parent) -> QWidget* {
+        {ckOwn, KEPT(Panel2), QRect(0, 0, 640, 49), "", "", {}, {}, [](QWidget* parent) -> QWidget* {
              auto* bar = new QFrame(parent);
              bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
              return bar;
          }},
-        IconRow(ABOUTSPD_BTN, Panel2, 8, "About Quorl", Glyph::About),
-        IconRow(INFOSPD_BTN, Panel2, 45, "Quorl Information", Glyph::Info),
-        IconRow(SpeedButton2, Panel2, 82, "Roll Dice", Glyph::Dice),
-        IconRow(NPCSPD_BTN, Panel2, 119, "NPC Generation", Glyph::Npc),
-        IconRow(COMBATSPD_BTN, Panel2, 156, "COMBAT!", Glyph::Combat),
-        IconRow(QUITSPD_BTN, Panel2, 591, "Quit Quorl", Glyph::Quit),
-        {ckRaisedBevel, Bevel1, QRect(33, 70, 217, 145)},
-        {ckPicture, Image1, QRect(65, 82, 154, 64)},
-        {ckBanner, Panel1, QRect(46, 155, 192, 47)},
-        {ckRaisedBevel, CMD_BEVEL, QRect(17, 332, 595, 50)},
-        CommandRow(COMBAT_BTN, 31, "Combat", "COMBAT! MONSTER TRACKING....", Glyph::Combat),
-        CommandRow(BitBtn2, 113, "NPC Gen", "Auto Rollup of Players/NPCs", Glyph::Npc),
-        CommandRow(DIE_BTN, 195, "   DICE", "Computerized Die Roller", Glyph::Dice),
-        CommandRow(BitBtn3, 277, "ROOM Gen", "Still Under Development", Glyph::Room),
-        CommandRow(BitBtn5, 359, "Reference", "Still Under Development", Glyph::Reference),
-        CommandRow(UTIL_BTN, 441, "Utilities", "Miscellaneous Quorl Utilities", Glyph::Utilities),
-        CommandRow(CLOSE_BTN, 523, "CLOSE", "Quit Quorl", Glyph::Close),
-        {ckOwn, PanelClock1, QRect(199, 390, 238, 29), "", "Click to see system resources", {}, {},
+        IconRow(KEPT(ABOUTSPD_BTN), Panel2, 8, "About Quorl", Glyph::About),
+        IconRow(KEPT(INFOSPD_BTN), Panel2, 45, "Quorl Information", Glyph::Info),
+        IconRow(KEPT(SpeedButton2), Panel2, 82, "Roll Dice", Glyph::Dice),
+        IconRow(KEPT(NPCSPD_BTN), Panel2, 119, "NPC Generation", Glyph::Npc),
+        IconRow(KEPT(COMBATSPD_BTN), Panel2, 156, "COMBAT!", Glyph::Combat),
+        IconRow(KEPT(QUITSPD_BTN), Panel2, 591, "Quit Quorl", Glyph::Quit),
+        {ckRaisedBevel, KEPT(Bevel1), QRect(33, 70, 217, 145)},
+        {ckPicture, KEPT(Image1), QRect(65, 82, 154, 64)},
+        {ckBanner, KEPT(Panel1), QRect(46, 155, 192, 47)},
+        {ckRaisedBevel, KEPT(CMD_BEVEL), QRect(17, 332, 595, 50)},
+        CommandRow(KEPT(COMBAT_BTN), 31, "Combat", "COMBAT! MONSTER TRACKING....", Glyph::Combat),
+        CommandRow(KEPT(BitBtn2), 113, "NPC Gen", "Auto Rollup of Players/NPCs", Glyph::Npc),
+        CommandRow(KEPT(DIE_BTN), 195, "   DICE", "Computerized Die Roller", Glyph::Dice),
+        CommandRow(KEPT(BitBtn3), 277, "ROOM Gen", "Still Under Development", Glyph::Room),
+        CommandRow(KEPT(BitBtn5), 359, "Reference", "Still Under Development", Glyph::Reference),
+        CommandRow(KEPT(UTIL_BTN), 441, "Utilities", "Miscellaneous Quorl Utilities", Glyph::Utilities),
+        CommandRow(KEPT(CLOSE_BTN), 523, "CLOSE", "Quit Quorl", Glyph::Close),
+        {ckOwn, KEPT(PanelClock1), QRect(199, 390, 238, 29), "", "Click to see system resources", {}, {},
          [](QWidget* parent) -> QWidget* { return new TPanelClock(parent); }},
     });
-    // Each control carries its design name as its object name.
-    const std::pair<QWidget*, const char*> names[] = {
-        {Panel2, "Panel2"},         {ABOUTSPD_BTN, "ABOUTSPD_BTN"},   {INFOSPD_BTN, "INFOSPD_BTN"},
-        {SpeedButton2, "SpeedButton2"}, {NPCSPD_BTN, "NPCSPD_BTN"},   {COMBATSPD_BTN, "COMBATSPD_BTN"},
-        {QUITSPD_BTN, "QUITSPD_BTN"}, {Bevel1, "Bevel1"},             {Image1, "Image1"},
-        {Panel1, "Panel1"},         {CMD_BEVEL, "CMD_BEVEL"},         {COMBAT_BTN, "COMBAT_BTN"},
-        {BitBtn2, "BitBtn2"},       {DIE_BTN, "DIE_BTN"},             {BitBtn3, "BitBtn3"},
-        {BitBtn5, "BitBtn5"},       {UTIL_BTN, "UTIL_BTN"},           {CLOSE_BTN, "CLOSE_BTN"},
-        {PanelClock1, "PanelClock1"},
-    };
-    for (const auto& [control, name] : names)
-        control->setObjectName(QLatin1String(name));
 
     Image1->setPixmap(LogoPicture(QSize(154, 64)));
     PanelClock1->SetBevel(bvRaised);

@@ -56,11 +56,10 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
     SetPanelColor(this, palette().color(QPalette::Button));
 
     MakeControls(this, {
-                           {ckOwn, INFO_MEMO, {6, 11, 452, 414}, "", "", {}, {},
+                           {ckOwn, KEPT(INFO_MEMO), {6, 11, 452, 414}, "", "", {}, {},
                             [](QWidget* parent) { return new QPlainTextEdit(parent); }},
-                           {ckButton, OK_BTN, {464, 11, 71, 27}, "OK"},
+                           {ckButton, KEPT(OK_BTN), {464, 11, 71, 27}, "OK"},
                        });
-    INFO_MEMO->setObjectName(QStringLiteral("INFO_MEMO"));
     INFO_MEMO->setFrameStyle(QFrame::Box | QFrame::Plain);
     INFO_MEMO->setLineWidth(1);
     INFO_MEMO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -72,7 +71,6 @@ TINFO_FORM::TINFO_FORM(QWidget* owner) : TForm(owner)
     // Tab leaves the memo for the OK button instead of typing a tab into a text nobody keeps.
     INFO_MEMO->setTabChangesFocus(true);
 
-    OK_BTN->setObjectName(QStringLiteral("OK_BTN"));
     OK_BTN->setIcon(OkGlyph());
     OK_BTN->setDefault(true);
     Bind(OK_BTN, &QPushButton::clicked, this, &QDialog::accept);

@@ -18,16 +18,13 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
     SetTextColor(this, Qt::black); // a disabled control keeps its greyed look
 
     MakeControls(this, {
-                           {ckBevel, Bevel1, {8, 8, 489, 393}},
-                           {ckButton, OKBtn, {508, 8, 77, 27}, "OK"},
-                           {ckButton, BitBtn1, {392, 354, 89, 33}, "SETUP"},
+                           {ckBevel, KEPT(Bevel1), {8, 8, 489, 393}},
+                           {ckButton, KEPT(OKBtn), {508, 8, 77, 27}, "OK"},
+                           {ckButton, KEPT(BitBtn1), {392, 354, 89, 33}, "SETUP"},
                        });
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setIcon(OkGlyph());
     OKBtn->setDefault(true);
     Bind(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setIcon(QuorlArt::SetupGlyph());
     BitBtn1->setIconSize(QSize(24, 24));
     BitBtn1->setAutoDefault(false);

@@ -89,10 +89,10 @@ void TCOMBAT_FORM::BuildControls()
 {
     // Each slot is made just before its letter, "A" to "Y".
     MakeControls(this, {
-        {ckPicture, Image2, {8, 8, 84, 65}},
-        {ckBanner, Panel1, {100, 12, 210, 56}},
-        {ckButton, BitBtn1, {445, 13, 77, 30}, "OK", "RETURN TO MAIN WINDOW"},
-        {ckBevel, Bevel3, {8, 79, 517, 159}},
+        {ckPicture, KEPT(Image2), {8, 8, 84, 65}},
+        {ckBanner, KEPT(Panel1), {100, 12, 210, 56}},
+        {ckButton, KEPT(BitBtn1), {445, 13, 77, 30}, "OK", "RETURN TO MAIN WINDOW"},
+        {ckBevel, KEPT(Bevel3), {8, 79, 517, 159}},
         SlotRow(1), LetterRow(1), SlotRow(2), LetterRow(2), SlotRow(3), LetterRow(3), SlotRow(4), LetterRow(4),
         SlotRow(5), LetterRow(5), SlotRow(6), LetterRow(6), SlotRow(7), LetterRow(7), SlotRow(8), LetterRow(8),
         SlotRow(9), LetterRow(9), SlotRow(10), LetterRow(10), SlotRow(11), LetterRow(11), SlotRow(12), LetterRow(12),
@@ -101,27 +101,27 @@ void TCOMBAT_FORM::BuildControls()
         SlotRow(21), LetterRow(21), SlotRow(22), LetterRow(22), SlotRow(23), LetterRow(23), SlotRow(24), LetterRow(24),
         SlotRow(25), LetterRow(25),
         // The generation group.
-        {ckBevel, Bevel2, {8, 248, 228, 104}},
-        {ckSpin, MONHD_SPIN, {18, 268, 50, kSlotH}, "", "SET HIT DIE FOR MONSTERS GENERATED",
+        {ckBevel, KEPT(Bevel2), {8, 248, 228, 104}},
+        {ckSpin, KEPT(MONHD_SPIN), {18, 268, 50, kSlotH}, "", "SET HIT DIE FOR MONSTERS GENERATED",
          {MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax, 1}},
-        {ckLabel, Label27, {72, 274, 0, 0}, "Hit Dice"},
-        {ckSpin, MONQTY_SPIN, {18, 308, 50, kSlotH}, "", "ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25",
+        {ckLabel, KEPT(Label27), {72, 274, 0, 0}, "Hit Dice"},
+        {ckSpin, KEPT(MONQTY_SPIN), {18, 308, 50, kSlotH}, "", "ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25",
          {MonsterRoster::kQuantityMin, MonsterRoster::kQuantityMax, 1}},
-        {ckLabel, Label28, {72, 314, 0, 0}, "Quanity"},
-        {ckCheck, MONAUTO_CHK, {126, 272, 18, 17}, "", "ENABLE AUTO GENERATION OF MONSTERS"},
-        {ckLabel, Label29, {145, 274, 0, 0}, "Auto Mode"},
-        {ckButton, GEN_BTN, {132, 294, 94, 23}, "GENERATE", "PRESS HERE TO GENERATE MONSTERS@USING CURRENT SETUP"},
-        {ckButton, RESETAUTO_BTN, {132, 319, 94, 23}, "RESET", "RESET HD AND QUANITY TO 1"},
+        {ckLabel, KEPT(Label28), {72, 314, 0, 0}, "Quanity"},
+        {ckCheck, KEPT(MONAUTO_CHK), {126, 272, 18, 17}, "", "ENABLE AUTO GENERATION OF MONSTERS"},
+        {ckLabel, KEPT(Label29), {145, 274, 0, 0}, "Auto Mode"},
+        {ckButton, KEPT(GEN_BTN), {132, 294, 94, 23}, "GENERATE", "PRESS HERE TO GENERATE MONSTERS@USING CURRENT SETUP"},
+        {ckButton, KEPT(RESETAUTO_BTN), {132, 319, 94, 23}, "RESET", "RESET HD AND QUANITY TO 1"},
         // The "Hit Points" group.
-        {ckBevel, Bevel1, {243, 248, 178, 104}},
-        {ckLabel, Label26, {258, 256, 0, 0}, "Hit Points"},
-        {ckSpin, MONSTER_BOX, {258, 273, 62, kSlotH}, "",
+        {ckBevel, KEPT(Bevel1), {243, 248, 178, 104}},
+        {ckLabel, KEPT(Label26), {258, 256, 0, 0}, "Hit Points"},
+        {ckSpin, KEPT(MONSTER_BOX), {258, 273, 62, kSlotH}, "",
          "SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES",
          {MonsterRoster::kPresetMin, MonsterRoster::kPresetMax, 0}},
-        {ckButton, RESET_BTN, {250, 312, 70, 25}, "RESET", "RESET HIT POINTS AND MULTIPLIER TO 1"},
-        {ckRadioGroup, TIMES_BTN, {326, 256, 88, 89}, "Multiplier", "MULTIPLIES THE VALUE OF THE HITPOINT SPIN ARROWS",
+        {ckButton, KEPT(RESET_BTN), {250, 312, 70, 25}, "RESET", "RESET HIT POINTS AND MULTIPLIER TO 1"},
+        {ckRadioGroup, KEPT(TIMES_BTN), {326, 256, 88, 89}, "Multiplier", "MULTIPLIES THE VALUE OF THE HITPOINT SPIN ARROWS",
          {}, {"X 1", "X 10", "X 100"}},
-        {ckButton, RESETMON_BTN, {428, 248, 94, 27}, "RESET", "RESET ALL MONSTERS TO ZERO TO START OVER."},
+        {ckButton, KEPT(RESETMON_BTN), {428, 248, 94, 27}, "RESET", "RESET ALL MONSTERS TO ZERO TO START OVER."},
     });
     DressControls();
     NameControls();
@@ -163,17 +163,9 @@ void TCOMBAT_FORM::DressControls()
 }
 
 // Each control answers to its design name (a slot already does to its own).
+// The grid's letters are made by the slots' rows in pairs; each carries its design name.
 void TCOMBAT_FORM::NameControls()
 {
-    const std::pair<QWidget*, const char*> names[] = {
-        {Image2, "Image2"}, {Panel1, "Panel1"}, {BitBtn1, "BitBtn1"}, {Bevel3, "Bevel3"}, {Bevel2, "Bevel2"},
-        {MONHD_SPIN, "MONHD_SPIN"}, {Label27, "Label27"}, {MONQTY_SPIN, "MONQTY_SPIN"}, {Label28, "Label28"},
-        {MONAUTO_CHK, "MONAUTO_CHK"}, {Label29, "Label29"}, {GEN_BTN, "GEN_BTN"}, {RESETAUTO_BTN, "RESETAUTO_BTN"},
-        {Bevel1, "Bevel1"}, {Label26, "Label26"}, {MONSTER_BOX, "MONSTER_BOX"}, {RESET_BTN, "RESET_BTN"},
-        {TIMES_BTN, "TIMES_BTN"}, {RESETMON_BTN, "RESETMON_BTN"},
-    };
-    for (const auto& [control, name] : names)
-        control->setObjectName(QLatin1String(name));
     for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
         SlotLetters[size_t(k - 1)]->setObjectName(QStringLiteral("Label%1").arg(k));
 }

@@ -78,34 +78,32 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini, TRunState& run)
     const QFont totalFont = PixelFont(QStringLiteral("Arial"), 32, true);
     const QFont valueFont = PixelFont(QStringLiteral("MS Sans Serif"), 16, true);
     MakeControls(this, {
-        {ckButton, OKBtn, {531, 8, 77, 27}, "OK"},
-        {ckRadioGroup, SIDES_BOX, {390, 14, 117, 281}, "Die Sides",
+        {ckButton, KEPT(OKBtn), {531, 8, 77, 27}, "OK"},
+        {ckRadioGroup, KEPT(SIDES_BOX), {390, 14, 117, 281}, "Die Sides",
          "Use these buttons to select the number of sides on the die.", {}, DieItems()},
-        {ckOwn, DIETALLY_BOX, {194, 27, 173, 45}, "", "", {}, {}, ValueBox("Please roll", totalFont)},
-        {ckLabel, Label1, {220, 77, 0, 0}, "Total of Current Roll"},
-        {ckBanner, Panel1, {181, 95, 196, 48}},
-        {ckLabel, Label4, {222, 156, 0, 0}, "User Die :"},
-        {ckOwn, USERDIE_LBL, {}, "", "", {}, {}, ValueLabel({292, 157}, 60, ".....")},
-        {ckSpin, DICECOUNT_SPIN, {245, 228, 69, 35}, "", "Select number of die to roll 1 to 1000", {1, 1000, 1}},
-        {ckLabel, Label2, {219, 264, 0, 0}, "Number of Die Rolled"},
-        {ckButton, RESETNUM_BTN, {234, 284, 89, 33}, "Reset", "RESET NUMBER OF DIE TO 1"},
-        {ckCheck, RESETROLLED_CHK, {239, 324, 98, 20}, "Auto Reset"},
-        {ckLabel, Label3, {39, 208, 0, 0}, "Die Weight Adjustment"},
-        {ckOwn, WEIGHT_BOX, {71, 228, 61, 28}, "", "THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL", {}, {},
+        {ckOwn, KEPT(DIETALLY_BOX), {194, 27, 173, 45}, "", "", {}, {}, ValueBox("Please roll", totalFont)},
+        {ckLabel, KEPT(Label1), {220, 77, 0, 0}, "Total of Current Roll"},
+        {ckBanner, KEPT(Panel1), {181, 95, 196, 48}},
+        {ckLabel, KEPT(Label4), {222, 156, 0, 0}, "User Die :"},
+        {ckOwn, KEPT(USERDIE_LBL), {}, "", "", {}, {}, ValueLabel({292, 157}, 60, ".....")},
+        {ckSpin, KEPT(DICECOUNT_SPIN), {245, 228, 69, 35}, "", "Select number of die to roll 1 to 1000", {1, 1000, 1}},
+        {ckLabel, KEPT(Label2), {219, 264, 0, 0}, "Number of Die Rolled"},
+        {ckButton, KEPT(RESETNUM_BTN), {234, 284, 89, 33}, "Reset", "RESET NUMBER OF DIE TO 1"},
+        {ckCheck, KEPT(RESETROLLED_CHK), {239, 324, 98, 20}, "Auto Reset"},
+        {ckLabel, KEPT(Label3), {39, 208, 0, 0}, "Die Weight Adjustment"},
+        {ckOwn, KEPT(WEIGHT_BOX), {71, 228, 61, 28}, "", "THIS IS THE VALUE ADDED TO OR REMOVED FROM EACH DIE ROLL", {}, {},
          ValueBox("0", valueFont)},
-        {ckScrollBar, WEIGHT_BAR, {39, 262, 121, 17}, "", "SET DIE WEIGHT"},
-        {ckButton, RESETWT_BTN, {55, 284, 89, 33}, "Reset", "RESET WEIGHT TO ZERO"},
-        {ckCheck, RESETWEIGHT_CHK, {62, 324, 97, 20}, "Auto Reset",
+        {ckScrollBar, KEPT(WEIGHT_BAR), {39, 262, 121, 17}, "", "SET DIE WEIGHT"},
+        {ckButton, KEPT(RESETWT_BTN), {55, 284, 89, 33}, "Reset", "RESET WEIGHT TO ZERO"},
+        {ckCheck, KEPT(RESETWEIGHT_CHK), {62, 324, 97, 20}, "Auto Reset",
          "This oprion resets the weight value to zero after each roll"},
-        {ckButton, ROLL_BTN, {385, 302, 129, 41}, "       ROLL", "ROLL THE DIE"},
-        {ckPicture, Image1, {44, 28, 109, 157}},
+        {ckButton, KEPT(ROLL_BTN), {385, 302, 129, 41}, "       ROLL", "ROLL THE DIE"},
+        {ckPicture, KEPT(Image1), {44, 28, 109, 157}},
         {ckBevel, {}, {10, 6, 517, 359}},
         {ckBevel, {}, {21, 198, 161, 157}},
         {ckBevel, {}, {200, 198, 177, 157}},
         {ckBevel, {}, {192, 149, 169, 25}},
     });
-    NameControls();
-
     OKBtn->setIcon(OkGlyph());
     OKBtn->setDefault(true);
     SIDES_BOX->SetItemIndex(8);
@@ -136,32 +134,6 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini, TRunState& run)
     Bind(WEIGHT_BAR, &TScrollBar::Changed, this, &TDICE_FORM::WEIGHT_BARChange);
     Bind(RESETWT_BTN, &QPushButton::clicked, this, &TDICE_FORM::RESETWT_BTNClick);
     Bind(RESETNUM_BTN, &QPushButton::clicked, this, &TDICE_FORM::RESETNUM_BTNClick);
-}
-
-void TDICE_FORM::NameControls()
-{
-    const std::pair<QWidget*, const char*> names[] = {
-        {OKBtn, "OKBtn"},
-        {SIDES_BOX, "SIDES_BOX"},
-        {DIETALLY_BOX, "DIETALLY_BOX"},
-        {Label1, "Label1"},
-        {Panel1, "Panel1"},
-        {Label4, "Label4"},
-        {USERDIE_LBL, "USERDIE_LBL"},
-        {DICECOUNT_SPIN, "DICECOUNT_SPIN"},
-        {Label2, "Label2"},
-        {RESETNUM_BTN, "RESETNUM_BTN"},
-        {RESETROLLED_CHK, "RESETROLLED_CHK"},
-        {Label3, "Label3"},
-        {WEIGHT_BOX, "WEIGHT_BOX"},
-        {WEIGHT_BAR, "WEIGHT_BAR"},
-        {RESETWT_BTN, "RESETWT_BTN"},
-        {RESETWEIGHT_CHK, "RESETWEIGHT_CHK"},
-        {ROLL_BTN, "ROLL_BTN"},
-        {Image1, "Image1"},
-    };
-    for (const auto& [control, name] : names)
-        control->setObjectName(QLatin1String(name));
 }
 
 void TDICE_FORM::FormActivate()

@@ -36,7 +36,6 @@ private:
     void ShowUserDie();
     void AnnounceTotal();
     TSettingsTable MakeSettings();
-    void NameControls();
 
     // Each control carries its field's name as its object name.
     QPushButton* OKBtn;           // OK, the default button: closes the window

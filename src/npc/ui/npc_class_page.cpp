@@ -18,20 +18,20 @@ QWidget* TNPC_FORM::BuildClassPage()
     QWidget* page = AddPage(QStringLiteral("CLASS/AC/HP"));
     QLabel *classAuto = nullptr, *hpCaption = nullptr, *hpAuto = nullptr, *acCaption = nullptr, *acAuto = nullptr;
     MakeControls(page, {
-        {ckRadioGroup, CLASS_BOX, {8, 58, 180, 296}, "CLASS", "SELECT PC/NPC CLASS", {}, Items(ClassItems)},
-        {ckCheck, CLASSAUTO_CHK, AutoBoxRect({16, 366}), "", "HAVE COMPUTER SELECT CLASS OF PC/NPC"},
+        {ckRadioGroup, KEPT(CLASS_BOX), {8, 58, 180, 296}, "CLASS", "SELECT PC/NPC CLASS", {}, Items(ClassItems)},
+        {ckCheck, KEPT(CLASSAUTO_CHK), AutoBoxRect({16, 366}), "", "HAVE COMPUTER SELECT CLASS OF PC/NPC"},
         {ckLabel, classAuto, AutoCaptionRect({16, 366}), "Auto Mode"},
 
-        {ckSpin, HITPOINT_SPIN, {212, 86, 110, 32}, "", "SET HITPOINTS OF PC/NPC", {-10, 1000, kDesignHitPoints}},
+        {ckSpin, KEPT(HITPOINT_SPIN), {212, 86, 110, 32}, "", "SET HITPOINTS OF PC/NPC", {-10, 1000, kDesignHitPoints}},
         {ckLabel, hpCaption, {212, 66, 0, 0}, "Hit Points"},
-        {ckButton, RESETHP_BTN, {330, 86, 70, 32}, "RESET", "RESET HITPOINTS"},
-        {ckCheck, HPAUTO_CHK, AutoBoxRect({412, 93})},
+        {ckButton, KEPT(RESETHP_BTN), {330, 86, 70, 32}, "RESET", "RESET HITPOINTS"},
+        {ckCheck, KEPT(HPAUTO_CHK), AutoBoxRect({412, 93})},
         {ckLabel, hpAuto, AutoCaptionRect({412, 93}), "Auto Mode"},
 
-        {ckSpin, ARMOR_SPIN, {212, 160, 110, 32}, "", "SET ARMOR CLASS OF PC/NPC", {-10, 10, kDesignArmorClass}},
+        {ckSpin, KEPT(ARMOR_SPIN), {212, 160, 110, 32}, "", "SET ARMOR CLASS OF PC/NPC", {-10, 10, kDesignArmorClass}},
         {ckLabel, acCaption, {212, 140, 0, 0}, "Armor Class"},
-        {ckButton, RESETAC_BTN, {330, 160, 70, 32}, "RESET", "RESET AC TO 10"},
-        {ckCheck, ACAUTO_CHK, AutoBoxRect({412, 167}), "", "ALLOW COMPUTER TO SELECT AC"},
+        {ckButton, KEPT(RESETAC_BTN), {330, 160, 70, 32}, "RESET", "RESET AC TO 10"},
+        {ckCheck, KEPT(ACAUTO_CHK), AutoBoxRect({412, 167}), "", "ALLOW COMPUTER TO SELECT AC"},
         {ckLabel, acAuto, AutoCaptionRect({412, 167}), "Auto Mode"},
 
         {ckOwn, {}, {}, "", "", {}, {}, Picture(NpcPicture::Arms, {262, 214, 200, 200})},

@@ -87,18 +87,18 @@ void TNPC_FORM::BuildControls()
 {
     // The notebook's pages in their order; each page's own table is in its own file.
     MakeControls(this, {
-        {ckOwn, NotebookFrame, {6, 6, 526, 446}, "", "", {}, {}, SunkenFrame},
-        In(NotebookFrame, {ckOwn, NPC_NOTEBOOK, {3, 3, 520, 440}, "", "", {}, {}, Notebook}),
+        {ckOwn, KEPT(NotebookFrame), {6, 6, 526, 446}, "", "", {}, {}, SunkenFrame},
+        In(NotebookFrame, {ckOwn, KEPT(NPC_NOTEBOOK), {3, 3, 520, 440}, "", "", {}, {}, Notebook}),
         {ckOwn, {}, {}, "", "", {}, {}, [this](QWidget*) { return BuildMainPage(); }},
         {ckOwn, {}, {}, "", "", {}, {}, [this](QWidget*) { return BuildAutoModesPage(); }},
         {ckOwn, {}, {}, "", "", {}, {}, [this](QWidget*) { return BuildClassPage(); }},
         {ckOwn, {}, {}, "", "", {}, {}, [this](QWidget*) { return BuildRacePage(); }},
         {ckOwn, {}, {}, "", "", {}, {}, [this](QWidget*) { return BuildGoldPage(); }},
-        {ckOwn, NPC_TABS, {6, 452, 526, 28}, "", "SELECT ATTRIBUTES OF PC/NPC", {}, {}, PageTabs},
-        {ckButton, OKBtn, {542, 12, 94, 44}, "OK", "RETURN TO QUORL MAIN WINDOW"},
-        {ckButton, PRTSETUP_BTN, {542, 190, 94, 36}, "SETUP", "SETUP PRINTER"},
-        {ckButton, PRINT_BTN, {542, 234, 94, 36}, "PRINT", "PRINT NPC SHEET"},
-        {ckButton, ROLL_BTN, {542, 396, 94, 52}, "ROLL", "ROLL NPC WITH CURRENT SETUP"},
+        {ckOwn, KEPT(NPC_TABS), {6, 452, 526, 28}, "", "SELECT ATTRIBUTES OF PC/NPC", {}, {}, PageTabs},
+        {ckButton, KEPT(OKBtn), {542, 12, 94, 44}, "OK", "RETURN TO QUORL MAIN WINDOW"},
+        {ckButton, KEPT(PRTSETUP_BTN), {542, 190, 94, 36}, "SETUP", "SETUP PRINTER"},
+        {ckButton, KEPT(PRINT_BTN), {542, 234, 94, 36}, "PRINT", "PRINT NPC SHEET"},
+        {ckButton, KEPT(ROLL_BTN), {542, 396, 94, 52}, "ROLL", "ROLL NPC WITH CURRENT SETUP"},
     });
 
     NPC_TABS->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
@@ -182,25 +182,7 @@ void TNPC_FORM::NameControls()
 {
     // Each control carries its design name, as a form made in a designer does.
     const std::pair<QWidget*, const char*> named[] = {
-        {OKBtn, "OKBtn"}, {PRTSETUP_BTN, "PRTSETUP_BTN"}, {PRINT_BTN, "PRINT_BTN"}, {ROLL_BTN, "ROLL_BTN"},
-        {NotebookFrame, "NotebookFrame"}, {NPC_NOTEBOOK, "NPC_NOTEBOOK"}, {NPC_TABS, "NPC_TABS"},
-        {NAME_LBL, "NAME_LBL"}, {CLASS_LBL, "CLASS_LBL"}, {RACE_LBL, "RACE_LBL"}, {LEVEL_LBL, "LEVEL_LBL"},
-        {HP_LBL, "HP_LBL"}, {AC_LBL, "AC_LBL"}, {GOLD_LBL, "GOLD_LBL"}, {SEX_LBL, "SEX_LBL"}, {ALIGN_LBL, "ALIGN_LBL"},
-        {STR_LBL, "STR_LBL"}, {INT_LBL, "INT_LBL"}, {WIS_LBL, "WIS_LBL"}, {DEX_LBL, "DEX_LBL"}, {CON_LBL, "CON_LBL"},
-        {CHR_LBL, "CHR_LBL"}, {THACO_LBL, "THACO_LBL"}, {PAR_LBL, "PAR_LBL"}, {ROD_LBL, "ROD_LBL"},
-        {PET_LBL, "PET_LBL"}, {BRE_LBL, "BRE_LBL"}, {SPL_LBL, "SPL_LBL"}, {SPELL_PANEL, "SPELL_PANEL"},
-        {X1_LBL, "X1_LBL"}, {X2_LBL, "X2_LBL"}, {X3_LBL, "X3_LBL"}, {X4_LBL, "X4_LBL"}, {X5_LBL, "X5_LBL"},
-        {X6_LBL, "X6_LBL"}, {X7_LBL, "X7_LBL"}, {X8_LBL, "X8_LBL"}, {X9_LBL, "X9_LBL"}, {Y8_LBL, "Y8_LBL"},
-        {Y9_LBL, "Y9_LBL"}, {CLASS_BOX, "CLASS_BOX"}, {CLASSAUTO_CHK, "CLASSAUTO_CHK"},
-        {HITPOINT_SPIN, "HITPOINT_SPIN"}, {RESETHP_BTN, "RESETHP_BTN"}, {HPAUTO_CHK, "HPAUTO_CHK"},
-        {ARMOR_SPIN, "ARMOR_SPIN"}, {RESETAC_BTN, "RESETAC_BTN"}, {ACAUTO_CHK, "ACAUTO_CHK"}, {RACE_BOX, "RACE_BOX"},
-        {RACEAUTO_CHK, "RACEAUTO_CHK"}, {ALIGN_BOX, "ALIGN_BOX"}, {ALIGNAUTO_CHK, "ALIGNAUTO_CHK"},
-        {LevelControls, "LevelControls"}, {LEVEL_SPIN, "LEVEL_SPIN"}, {RESET_BTN, "RESET_BTN"},
-        {LEVELAUTO_CHK, "LEVELAUTO_CHK"}, {FROM_SCROLL, "FROM_SCROLL"}, {FROM_BOX, "FROM_BOX"},
-        {TO_SCROLL, "TO_SCROLL"}, {TO_BOX, "TO_BOX"}, {RANGE_CHK, "RANGE_CHK"}, {GOLD_BOX, "GOLD_BOX"},
-        {RESETGP_BTN, "RESETGP_BTN"}, {GP_BOX, "GP_BOX"}, {GOLDAUTO_CHK, "GOLDAUTO_CHK"}, {SEX_BOX, "SEX_BOX"},
-        {SEXAUTO_CHK, "SEXAUTO_CHK"}, {BevelNCaption1, "BevelNCaption1"}, {NAME_BOX, "NAME_BOX"},
-        {RESETNAME_BTN, "RESETNAME_BTN"}, {NAMEAUTO_CHK, "NAMEAUTO_CHK"},
+        {NAME_LBL, "NAME_LBL"}, {CLASS_LBL, "CLASS_LBL"}, {RACE_LBL, "RACE_LBL"}, {LEVEL_LBL, "LEVEL_LBL"}, {HP_LBL, "HP_LBL"}, {AC_LBL, "AC_LBL"}, {GOLD_LBL, "GOLD_LBL"}, {SEX_LBL, "SEX_LBL"}, {ALIGN_LBL, "ALIGN_LBL"}, {STR_LBL, "STR_LBL"}, {INT_LBL, "INT_LBL"}, {WIS_LBL, "WIS_LBL"}, {DEX_LBL, "DEX_LBL"}, {CON_LBL, "CON_LBL"}, {CHR_LBL, "CHR_LBL"}, {THACO_LBL, "THACO_LBL"}, {PAR_LBL, "PAR_LBL"}, {ROD_LBL, "ROD_LBL"}, {PET_LBL, "PET_LBL"}, {BRE_LBL, "BRE_LBL"}, {SPL_LBL, "SPL_LBL"}, {X1_LBL, "X1_LBL"}, {X2_LBL, "X2_LBL"}, {X3_LBL, "X3_LBL"}, {X4_LBL, "X4_LBL"}, {X5_LBL, "X5_LBL"}, {X6_LBL, "X6_LBL"}, {X7_LBL, "X7_LBL"}, {X8_LBL, "X8_LBL"}, {X9_LBL, "X9_LBL"}, {Y8_LBL, "Y8_LBL"}, {Y9_LBL, "Y9_LBL"}
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QLatin1String(name));

@@ -31,22 +31,22 @@ QWidget* TNPC_FORM::BuildGoldPage()
     QWidget* page = AddPage(QStringLiteral("GOLD/SEX/NAME"));
     QLabel *goldCaption = nullptr, *goldAuto = nullptr, *sexAuto = nullptr, *nameCaption = nullptr, *nameAuto = nullptr;
     MakeControls(page, {
-        {ckSpin, GOLD_BOX, {16, 84, 160, 32}, "", "PC/NPC GOLD PIECES", {0, 999999999, 0}},
+        {ckSpin, KEPT(GOLD_BOX), {16, 84, 160, 32}, "", "PC/NPC GOLD PIECES", {0, 999999999, 0}},
         {ckLabel, goldCaption, {16, 64, 0, 0}, "Gold Piece Count"},
-        {ckButton, RESETGP_BTN, {184, 84, 60, 32}, "Reset", "RESET GP TO ZERO"},
-        {ckCheck, GOLDAUTO_CHK, AutoBoxRect({256, 91}), "", "ALLOW COMPUTER TO SELECT GOLD"},
+        {ckButton, KEPT(RESETGP_BTN), {184, 84, 60, 32}, "Reset", "RESET GP TO ZERO"},
+        {ckCheck, KEPT(GOLDAUTO_CHK), AutoBoxRect({256, 91}), "", "ALLOW COMPUTER TO SELECT GOLD"},
         {ckLabel, goldAuto, AutoCaptionRect({256, 91}), "Auto Mode"},
-        {ckOwn, GP_BOX, {16, 126, 240, 86}, "", "MULTIPLIER FOR SPIN ARROWS", {}, {}, IncrementGroup},
+        {ckOwn, KEPT(GP_BOX), {16, 126, 240, 86}, "", "MULTIPLIER FOR SPIN ARROWS", {}, {}, IncrementGroup},
 
-        {ckRadioGroup, SEX_BOX, {272, 126, 120, 86}, "Sex", "", {}, {"Male", "Female"}},
-        {ckCheck, SEXAUTO_CHK, AutoBoxRect({280, 220}), "", "ALLOW COMPUTER TO SELECT SEX"},
+        {ckRadioGroup, KEPT(SEX_BOX), {272, 126, 120, 86}, "Sex", "", {}, {"Male", "Female"}},
+        {ckCheck, KEPT(SEXAUTO_CHK), AutoBoxRect({280, 220}), "", "ALLOW COMPUTER TO SELECT SEX"},
         {ckLabel, sexAuto, AutoCaptionRect({280, 220}), "Auto Mode"},
 
-        {ckOwn, BevelNCaption1, {16, 256, 330, 120}, "", "", {}, {}, NameFrame},
+        {ckOwn, KEPT(BevelNCaption1), {16, 256, 330, 120}, "", "", {}, {}, NameFrame},
         {ckLabel, nameCaption, {30, 296, 0, 0}, "Name :"},
-        {ckOwn, NAME_BOX, {82, 288, 250, 30}, "", "", {}, {}, LineEdit},
-        {ckButton, RESETNAME_BTN, {82, 330, 70, 30}, "RESET"},
-        {ckCheck, NAMEAUTO_CHK, AutoBoxRect({170, 336})},
+        {ckOwn, KEPT(NAME_BOX), {82, 288, 250, 30}, "", "", {}, {}, LineEdit},
+        {ckButton, KEPT(RESETNAME_BTN), {82, 330, 70, 30}, "RESET"},
+        {ckCheck, KEPT(NAMEAUTO_CHK), AutoBoxRect({170, 336})},
         {ckLabel, nameAuto, AutoCaptionRect({170, 336}), "Auto Mode"},
 
         {ckOwn, {}, {}, "", "", {}, {}, Picture(NpcPicture::Treasure, {360, 232, 148, 148})},

@@ -59,7 +59,7 @@ QWidget* TNPC_FORM::BuildMainPage()
     MakeControls(page, {
         {ckOwn, {}, {8, 58, 330, 374}, "", "", {}, {}, [this](QWidget* p) { return MakeCharacterPanel(p); }},
         {ckOwn, {}, {}, "", "", {}, {}, Picture(NpcPicture::Hero, {346, 58, 166, 130})},
-        {ckOwn, SPELL_PANEL, {346, 194, 166, 238}, "", "", {}, {}, [this](QWidget* p) { return MakeSpellPanel(p); }},
+        {ckOwn, KEPT(SPELL_PANEL), {346, 194, 166, 238}, "", "", {}, {}, [this](QWidget* p) { return MakeSpellPanel(p); }},
     });
     SPELL_PANEL->hide();
     return page;

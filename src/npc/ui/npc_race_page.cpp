@@ -45,28 +45,28 @@ QWidget* TNPC_FORM::BuildRacePage()
     QLabel *raceAuto = nullptr, *alignAuto = nullptr, *levelCaption = nullptr, *levelAuto = nullptr;
     QLabel *fromCaption = nullptr, *toCaption = nullptr, *rangeCaption = nullptr;
     MakeControls(page, {
-        {ckRadioGroup, RACE_BOX, {8, 58, 130, 230}, "RACE", "SELECT PC/NPC RACE", {}, Items(RaceItems)},
-        {ckCheck, RACEAUTO_CHK, AutoBoxRect({16, 296}), "", "ALLOW COMPUTER TO SELECT PC/NPC RACE"},
+        {ckRadioGroup, KEPT(RACE_BOX), {8, 58, 130, 230}, "RACE", "SELECT PC/NPC RACE", {}, Items(RaceItems)},
+        {ckCheck, KEPT(RACEAUTO_CHK), AutoBoxRect({16, 296}), "", "ALLOW COMPUTER TO SELECT PC/NPC RACE"},
         {ckLabel, raceAuto, AutoCaptionRect({16, 296}), "Auto Mode"},
         {ckOwn, {}, {}, "", "", {}, {}, Picture(NpcPicture::Tower, {14, 322, 118, 106})},
 
-        {ckRadioGroup, ALIGN_BOX, {146, 58, 160, 300}, "ALIGNMENT", "SELECT PC/NPC ALIGNMENT", {}, AlignmentItems()},
-        {ckCheck, ALIGNAUTO_CHK, AutoBoxRect({154, 366}), "", "ALLOW COMPUTER TO SELECT NPC ALIGNMENT"},
+        {ckRadioGroup, KEPT(ALIGN_BOX), {146, 58, 160, 300}, "ALIGNMENT", "SELECT PC/NPC ALIGNMENT", {}, AlignmentItems()},
+        {ckCheck, KEPT(ALIGNAUTO_CHK), AutoBoxRect({154, 366}), "", "ALLOW COMPUTER TO SELECT NPC ALIGNMENT"},
         {ckLabel, alignAuto, AutoCaptionRect({154, 366}), "Auto Mode"},
 
-        {ckOwn, LevelControls, {314, 58, 198, 300}, "", "", {}, {}, LevelGroup},
-        In(LevelControls, {ckSpin, LEVEL_SPIN, {62, 22, 62, 32}, "", "PC/NPC LEVEL, MANUAL", {1, 20, kDesignLevel}}),
+        {ckOwn, KEPT(LevelControls), {314, 58, 198, 300}, "", "", {}, {}, LevelGroup},
+        In(LevelControls, {ckSpin, KEPT(LEVEL_SPIN), {62, 22, 62, 32}, "", "PC/NPC LEVEL, MANUAL", {1, 20, kDesignLevel}}),
         In(LevelControls, {ckLabel, levelCaption, {10, 30, 0, 0}, "LEVEL :"}),
-        In(LevelControls, {ckButton, RESET_BTN, {130, 22, 60, 32}, "RESET", "RESET LEVEL TO 1"}),
-        In(LevelControls, {ckCheck, LEVELAUTO_CHK, AutoBoxRect({12, 64}), "", "ALLOW COMPUTER TO SELECT LEVEL"}),
+        In(LevelControls, {ckButton, KEPT(RESET_BTN), {130, 22, 60, 32}, "RESET", "RESET LEVEL TO 1"}),
+        In(LevelControls, {ckCheck, KEPT(LEVELAUTO_CHK), AutoBoxRect({12, 64}), "", "ALLOW COMPUTER TO SELECT LEVEL"}),
         In(LevelControls, {ckLabel, levelAuto, AutoCaptionRect({12, 64}), "Auto Mode"}),
         In(LevelControls, {ckLabel, fromCaption, {24, 98, 0, 0}, "From"}),
-        In(LevelControls, {ckOwn, FROM_SCROLL, {24, 116, 20, 120}, "", "SELECT FROM VALUE", {}, {}, VerticalBar}),
-        In(LevelControls, {ckOwn, FROM_BOX, {50, 156, 44, 36}, "", "FROM VALUE", {}, {}, LineEdit}),
+        In(LevelControls, {ckOwn, KEPT(FROM_SCROLL), {24, 116, 20, 120}, "", "SELECT FROM VALUE", {}, {}, VerticalBar}),
+        In(LevelControls, {ckOwn, KEPT(FROM_BOX), {50, 156, 44, 36}, "", "FROM VALUE", {}, {}, LineEdit}),
         In(LevelControls, {ckLabel, toCaption, {110, 98, 0, 0}, "To"}),
-        In(LevelControls, {ckOwn, TO_SCROLL, {110, 116, 20, 120}, "", "", {}, {}, VerticalBar}),
-        In(LevelControls, {ckOwn, TO_BOX, {136, 156, 44, 36}, "", "TO VALUE", {}, {}, LineEdit}),
-        In(LevelControls, {ckCheck, RANGE_CHK, AutoBoxRect({12, 258}), "", "SET PC/NPC LEVEL RANGE, 1- 20"}),
+        In(LevelControls, {ckOwn, KEPT(TO_SCROLL), {110, 116, 20, 120}, "", "", {}, {}, VerticalBar}),
+        In(LevelControls, {ckOwn, KEPT(TO_BOX), {136, 156, 44, 36}, "", "TO VALUE", {}, {}, LineEdit}),
+        In(LevelControls, {ckCheck, KEPT(RANGE_CHK), AutoBoxRect({12, 258}), "", "SET PC/NPC LEVEL RANGE, 1- 20"}),
         In(LevelControls, {ckLabel, rangeCaption, AutoCaptionRect({12, 258}), "Level Range Enable"}),
     });
     NameAutoBox(RACEAUTO_CHK, raceAuto, RACE_BOX->title());

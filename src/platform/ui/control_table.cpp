@@ -11,6 +11,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+void TKeptIn::Store(QWidget* control) const
+{
+    if (store_)
+        store_(control);
+    if (name_)
+        control->setObjectName(QLatin1String(name_));
+}
+
 void ThrowWrongControlKind(const QWidget* control)
 {
     throw QuorlError(QStringLiteral("A control table keeps a %1 in a field of another kind")

@@ -39,25 +39,25 @@ struct TSpinRange {
 };
 
 // Where a row's control is kept: a field of the window of the type the kind makes
-// (the field's type is checked when the control is made).
+// (the field's type is checked when the control is made), and the name the control
+// carries (its object name), which is the field's: KEPT(ROLL_BTN).
 class TKeptIn {
 public:
     TKeptIn() = default; // not kept: frames and captions nobody reads again
     template <class T>
-    TKeptIn(T*& field) : store_([&field](QWidget* control) { field = Checked<T>(control); })
+    TKeptIn(T*& field, const char* name = nullptr)
+        : store_([&field](QWidget* control) { field = Checked<T>(control); }), name_(name)
     {
     }
-    void Store(QWidget* control) const
-    {
-        if (store_)
-            store_(control);
-    }
+    void Store(QWidget* control) const;
 
 private:
     template <class T>
     static T* Checked(QWidget* control);
     std::function<void(QWidget*)> store_;
+    const char* name_ = nullptr;
 };
+#define KEPT(field) TKeptIn(field, #field)
 
 struct TControlRow {
     TControlKind kind;
