@@ -53,6 +53,17 @@ TEST(ControlTable, EveryRowIsMadeWhereItSaysAndKeptInItsField)
     EXPECT_TRUE(dynamic_cast<QFrame*>(window.children().first()));
 }
 
+TEST(ControlTable, AKeptControlCarriesItsFieldsName)
+{
+    QWidget window;
+    QPushButton* ROLL_BTN = nullptr;
+    QLabel* caption = nullptr;
+    MakeControls(&window, {{ckButton, KEPT(ROLL_BTN), {0, 0, 10, 10}, "ROLL"}, {ckLabel, caption, {0, 20, 0, 0}, "x"}});
+    EXPECT_EQ(ROLL_BTN->objectName(), "ROLL_BTN");
+    EXPECT_EQ(window.findChild<QPushButton*>("ROLL_BTN"), ROLL_BTN);
+    EXPECT_TRUE(caption->objectName().isEmpty());
+}
+
 TEST(ControlTable, AFieldOfAnotherKindIsRefused)
 {
     QWidget window;
