@@ -108,6 +108,10 @@ QSize ShowsEveryControl(const QWidget* w)
     return size;
 }
 
+// How long the first window of a run waits for the window manager to say which frame it
+// will get (it answers in a millisecond or two).
+constexpr int kAskFrameMs = 100;
+
 // How long after a window appears the window manager may still move it on its own
 // (fluxbox and icewm settle a new frame in more than one step).
 constexpr int kSettleChecksMs[] = {0, 60, 250};
@@ -271,6 +275,16 @@ void TPlacement::RestorePlacement()
     // else the one the last framed window got.
     QMargins margins = CurrentMargins();
     const bool framed = IsFrame(margins);
+    if (!framed && !lastFrame) {
+        // The first window of a run: the window manager tells the frame it will give it,
+        // so that the window is mapped at its place already.
+        if (const auto asked = AskNativeFrame(owner, kAskFrameMs); asked && IsFrame(*asked))
+            lastFrame = *asked;
+    }
+    // Where the frame is not known still, the window manager is asked to put the frame's
+    // corner (not the window's own) at the place's corner: the size is mended once the
+    // frame is known, the position is right from the first map.
+    const bool frameKnown = framed || lastFrame.has_value();
     if (!framed)
         margins = lastFrame.value_or(QMargins());
 
@@ -293,7 +307,15 @@ void TPlacement::RestorePlacement()
     // The rectangle is the normal one: set it in the normal state, then the state.
     if (owner->windowState() & kSizeStates)
         owner->setWindowState(owner->windowState() & ~kSizeStates);
-    owner->setGeometry(Scaled(Client(frame, margins), 1.0 / k));
+    const QRect client = Client(frame, margins);
+    owner->setGeometry(Scaled(client, 1.0 / k));
+    QWindow* window = owner->windowHandle();
+    if (!frameKnown && window)
+        window->setFramePosition(Scaled(frame, 1.0 / k).topLeft());
+    // Qt names every other screen pixel at a scale factor: to the pixel, while the window
+    // is not yet mapped (after that, the window manager moves it).
+    if (k != 1.0)
+        PlaceUnmappedNativeWindow(owner, QRect(frameKnown ? client.topLeft() : frame.topLeft(), client.size()));
     meant_.reset();
     ++mendRound_;
     pending_ = stored;
@@ -342,6 +364,9 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
     if (pending_ && event->type() == QEvent::Paint) {
         const QRect meant = *pending_;
         pending_.reset();
+        // Qt has asked for its size steps again in the show: to the pixel, also for the
+        // user's own resizing.
+        FreeNativeSizeSteps(owner);
         MendSoon(meant);
     }
     return false;

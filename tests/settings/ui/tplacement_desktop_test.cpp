@@ -135,8 +135,12 @@ TEST_P(EveryTool, OpeningAndClosingMovesItByNothing)
 
     std::ostringstream drift;
     for (int opening = 2; opening <= 4; ++opening) {
+        FrameWatch watch;
         f = Open(GetParam());
         const QRect frame = Settled(f);
+        const QList<QRect> seen = watch.PlacesWhileMapped(f->winId());
+        EXPECT_EQ(seen.size(), 1) << "opening " << opening << ": the frame was seen at "
+                                  << ::testing::PrintToString(seen);
         Close(f);
         const QRect stored = Stored(Ini(), section);
         drift << " (" << frame.x() - first.x() << "," << frame.y() - first.y() << ")";
@@ -197,7 +201,13 @@ TEST_F(DesktopPlacement, TheMainWindowOpensWhereItsStoredFrameSays)
     // frame is learnt when the window manager maps the window, and the place mended then.
     program.Write(QStringLiteral("QUORL.INI"), "[DM_FORM]\nPlaceShowCmd=1\nPlaceNormPosL=40\nPlaceNormPosT=30\n"
                                                "PlaceNormPosR=700\nPlaceNormPosB=530\n");
+    FrameWatch watch;
     EXPECT_EQ(Settled(Main()), QRect(40, 30, 660, 500));
+    // Mapped at its place already: no frame anywhere else was ever on the screen.
+    const QList<QRect> seen = watch.PlacesWhileMapped(Main()->winId());
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QRect& place : seen)
+        EXPECT_EQ(place.topLeft(), seen.last().topLeft()) << "the frame was seen at " << ::testing::PrintToString(seen);
     Click(Main()->CLOSE_BTN);
     Main()->Destroy();
     main_ = nullptr;

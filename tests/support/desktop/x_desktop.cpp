@@ -461,3 +461,98 @@ QSize ClientSize(unsigned long window, const QString& display)
         return QSize();
     return QSize(attributes.width, attributes.height);
 }
+
+struct FrameWatch::State {
+    ::Display* dpy = nullptr;
+    struct Top {
+        QRect place;
+        bool mapped = false;
+        QList<QRect> seen;
+    };
+    std::map<Window, Top> tops;
+
+    void Drain()
+    {
+        while (XPending(dpy) > 0) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            switch (e.type) {
+            case CreateNotify: {
+                Top& t = tops[e.xcreatewindow.window];
+                t.place = QRect(e.xcreatewindow.x, e.xcreatewindow.y, e.xcreatewindow.width + 2 * e.xcreatewindow.border_width,
+                                e.xcreatewindow.height + 2 * e.xcreatewindow.border_width);
+                break;
+            }
+            case ConfigureNotify: {
+                if (e.xconfigure.event != DefaultRootWindow(dpy))
+                    break;
+                Top& t = tops[e.xconfigure.window];
+                t.place = QRect(e.xconfigure.x, e.xconfigure.y, e.xconfigure.width + 2 * e.xconfigure.border_width,
+                                e.xconfigure.height + 2 * e.xconfigure.border_width);
+                if (t.mapped && (t.seen.isEmpty() || t.seen.last() != t.place))
+                    t.seen << t.place;
+                break;
+            }
+            case MapNotify: {
+                if (e.xmap.event != DefaultRootWindow(dpy))
+                    break;
+                Top& t = tops[e.xmap.window];
+                t.mapped = true;
+                if (t.seen.isEmpty() || t.seen.last() != t.place)
+                    t.seen << t.place;
+                break;
+            }
+            case UnmapNotify:
+                if (e.xunmap.event == DefaultRootWindow(dpy))
+                    tops[e.xunmap.window].mapped = false;
+                break;
+            case ReparentNotify:
+                // Taken into a frame: no longer a top-level window of its own.
+                if (e.xreparent.event == DefaultRootWindow(dpy) && e.xreparent.parent != DefaultRootWindow(dpy))
+                    tops[e.xreparent.window].mapped = false;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+};
+
+FrameWatch::FrameWatch(const QString& display)
+    : state_(std::make_unique<State>())
+{
+    state_->dpy = XOpenDisplay(display.isEmpty() ? nullptr : display.toLatin1().constData());
+    if (state_->dpy) {
+        XSelectInput(state_->dpy, DefaultRootWindow(state_->dpy), SubstructureNotifyMask);
+        XSync(state_->dpy, False);
+    }
+}
+
+FrameWatch::~FrameWatch()
+{
+    if (state_->dpy)
+        XCloseDisplay(state_->dpy);
+}
+
+QList<QRect> FrameWatch::PlacesWhileMapped(unsigned long window)
+{
+    ::Display* dpy = state_->dpy;
+    if (!dpy)
+        return {};
+    XSync(dpy, False);
+    state_->Drain();
+    Window top = window, r = None, parent = None;
+    for (;;) {
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy, top, &r, &parent, &children, &n))
+            return {};
+        if (children)
+            XFree(children);
+        if (parent == r || parent == None)
+            break;
+        top = parent;
+    }
+    const auto found = state_->tops.find(top);
+    return found == state_->tops.end() ? QList<QRect>() : found->second.seen;
+}
