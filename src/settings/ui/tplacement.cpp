@@ -246,7 +246,11 @@ QRect TPlacement::UsablePlace(const QRect& frame, QSize minimum, const QMargins&
         return frame;
     const QRect screen = NearestScreen(frame, screens);
     const QSize smallest = Frame(QRect(QPoint(), minimum), margins).size().boundedTo(screen.size());
-    const QSize size = frame.size().expandedTo(smallest).boundedTo(screen.size());
+    QSize size = frame.size().expandedTo(smallest).boundedTo(screen.size());
+    // A window manager may take a window that fills the free area both ways for one the
+    // user maximized (xfwm4 maximizes it as it maps it): one row short, it is a normal one.
+    if (size == screen.size() && size.height() > smallest.height())
+        size.rheight() -= 1;
     const bool wholly = std::any_of(screens.begin(), screens.end(), [&](const QRect& a) { return a.contains(frame); });
     if (size == frame.size() && wholly)
         return frame;

@@ -277,8 +277,10 @@ TEST_F(DesktopPlacement, APlaceOffEveryScreenIsBroughtBack)
         TForm* f = Open(kTools[4]);
         const QRect frame = Settled(f);
         EXPECT_TRUE(screen.contains(frame)) << stored << " opened at " << frame;
+        EXPECT_FALSE(f->isMaximized()) << stored << ": the user never maximized it";
         Close(f);
         EXPECT_EQ(Stored(Ini(), QStringLiteral("COMBAT_FORM")), frame) << stored;
+        EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("COMBAT_FORM")).ShowCmd, ShowNormal) << stored;
     }
 }
 
@@ -294,6 +296,8 @@ TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
         {"shrunk to a title bar", QRect(QPoint(100, 100), QPoint(401, 125))},
         {"larger than the screen", QRect(QPoint(-20, -40), QPoint(32000, 32000))},
         {"partly off the screen", QRect(QPoint(900, 700), QPoint(1600, 1200))},
+        {"as wide as the screen", QRect(screen.left(), screen.top() + 100, screen.width(), 600)},
+        {"as high as the screen", QRect(screen.left() + 100, screen.top(), 800, screen.height())},
     };
     for (const Case& c : cases) {
         program.Write(QStringLiteral("QUORL.INI"),
@@ -318,10 +322,12 @@ TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
         if (c.stored.width() <= screen.width() && c.stored.height() <= screen.height() && c.stored.height() > 100) {
             EXPECT_EQ(frame.size(), c.stored.size()) << c.name << ": moved on, keeping its size";
         }
+        EXPECT_FALSE(f->isMaximized()) << c.name << ": the user never maximized it";
         Click(f->CLOSE_BTN);
         f->Destroy();
         main_ = nullptr;
         EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), frame) << c.name;
+        EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowNormal) << c.name;
     }
 }
 
