@@ -108,6 +108,10 @@ QSize ShowsEveryControl(const QWidget* w)
     return size;
 }
 
+// How long after its first paint a new window may still be moved by the window manager
+// without being told (icewm); well past the last mending.
+constexpr qint64 kSettlingMs = 1000;
+
 // How long the first window of a run waits for the window manager to say which frame it
 // will get (it answers in a millisecond or two).
 constexpr int kAskFrameMs = 100;
@@ -174,7 +178,8 @@ void TPlacement::NoteMargins()
     }
     // Only the frame of the normal state: a maximized window loses its borders, and a
     // rolled-up one its lower edge.
-    shaded_ = NativeShaded(owner);
+    // (A rolled-up window's own area may be unmapped: then the window system is asked.)
+    shaded_ = native ? native->shaded : NativeShaded(owner);
     if ((owner->windowState() & kSizeStates) || shaded_ || (native && (native->maximized || native->hidden)))
         return;
     const QMargins m = native ? (native->framed ? native->frame : QMargins()) : CurrentMargins();
@@ -362,7 +367,18 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
     }
     if (!owner->isVisible())
         return false;
-    // Also at a paint: a window manager moves a frame without telling the window.
+    // Also at a paint while the window settles: a window manager places a new frame
+    // without telling the window (icewm). Later moves are told, and a paint asks nothing.
+    if (event->type() == QEvent::Show)
+        firstPaintAt_.reset();
+    if (event->type() == QEvent::Paint) {
+        const qint64 now = clock_.elapsed();
+        if (!firstPaintAt_)
+            firstPaintAt_ = now;
+        const bool settling = pending_ || meant_ || normals_.isEmpty() || now - *firstPaintAt_ < kSettlingMs;
+        if (!settling)
+            return false;
+    }
     NoteMargins();
     // Painted: mapped, so framed by now if anything frames it.
     if (pending_ && event->type() == QEvent::Paint) {

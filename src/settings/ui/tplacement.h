@@ -120,6 +120,8 @@ private:
     // manager may tell the maximized place a moment before it says maximized.
     std::optional<QRect> maximizedClient_;
     int mendRound_ = 0;
+    // When the window was first painted since it was last shown.
+    std::optional<qint64> firstPaintAt_;
     // Rolled up into its title bar when last seen.
     bool shaded_ = false;
     // The window system has told where the window is (X11 does, Wayland does not).
