@@ -117,8 +117,9 @@ constexpr qint64 kSettlingMs = 1000;
 constexpr int kAskFrameMs = 100;
 
 // How long after a window appears the window manager may still move it on its own
-// (fluxbox and icewm settle a new frame in more than one step).
-constexpr int kSettleChecksMs[] = {0, 60, 250};
+// (fluxbox and icewm settle a new frame in more than one step, icewm on a slow machine
+// later than a quarter of a second).
+constexpr int kSettleChecksMs[] = {0, 60, 250, 700};
 
 // Owned by another window, or modal: minimized, it would take its owner along.
 bool IsToolWindow(const QWidget* w) { return w->parentWidget() || w->isModal(); }
@@ -380,6 +381,10 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
             return false;
     }
     NoteMargins();
+    // Moved or resized by the window manager while it settles the window: back at once
+    // to where it is meant to be.
+    if (meant_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        Mend();
     // Painted: mapped, so framed by now if anything frames it.
     if (pending_ && event->type() == QEvent::Paint) {
         const QRect meant = *pending_;

@@ -44,7 +44,7 @@ QRect QtFrame(const QWidget* w) { return w->geometry().marginsAdded(w->windowHan
 // (empty: it never did).
 QRect Settled(QWidget* w)
 {
-    constexpr int kStillMs = 400; // longer than the program keeps mending a new window
+    constexpr int kStillMs = 800; // longer than the program keeps mending a new window
     QRect frame = FrameOnScreen(w->winId());
     QElapsedTimer still;
     still.start();
