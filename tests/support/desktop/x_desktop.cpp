@@ -149,14 +149,31 @@ bool WindowManagerFrames(::Display* dpy, const QDeadlineTimer& deadline)
 }
 
 // One connection of our own to each display (this process's by default), beside Qt's.
+// Held to the end of the process (not destroyed at exit, so never lost), or until the
+// desktop ends: a later desktop may get the same display number, and a call on the
+// connection to the ended one would end the process (Xlib's I/O error).
+std::map<QString, ::Display*>& Connections()
+{
+    static auto* connections = new std::map<QString, ::Display*>;
+    return *connections;
+}
+
 ::Display* Connection(const QString& display = QString())
 {
-    // Held to the end of the process (not destroyed at exit, so never lost).
-    static auto* connections = new std::map<QString, ::Display*>;
-    ::Display*& dpy = (*connections)[display];
+    ::Display*& dpy = Connections()[display];
     if (!dpy)
         dpy = XOpenDisplay(display.isEmpty() ? nullptr : display.toLatin1().constData());
     return dpy;
+}
+
+void ForgetConnection(const QString& display)
+{
+    const auto found = Connections().find(display);
+    if (found == Connections().end())
+        return;
+    if (found->second)
+        XCloseDisplay(found->second);
+    Connections().erase(found);
 }
 
 struct WindowManagerCommand {
@@ -304,6 +321,8 @@ bool PrivateXDesktop::Start()
 
 void PrivateXDesktop::Stop()
 {
+    if (!display_.isEmpty())
+        ForgetConnection(display_);
     End(wm_);
     End(bus_);
     End(xvfb_);
