@@ -124,8 +124,7 @@ TEST_P(AtScale, TheStoredFrameIsInScreenPixelsAndRoundTripsExactly)
     ASSERT_TRUE(quorl.Installed());
     QProcessEnvironment env = OnDisplay(large.Display());
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(GetParam()));
-    // A first start learns the frame's margins: Qt sizes a scaled window's own area in
-    // steps of two screen pixels, so only an even size is one the window can have.
+    // A first start learns the frame's margins.
     ASSERT_TRUE(quorl.StoreMainPlace(QRect(100, 100, 1500, 1100)));
     QSize margins;
     {
@@ -138,19 +137,33 @@ TEST_P(AtScale, TheStoredFrameIsInScreenPixelsAndRoundTripsExactly)
         margins = frame.size() - ClientSize(window, large.Display());
         EXPECT_TRUE(CloseAndWait(program));
     }
-    // Odd screen pixels, which no logical position names at 1.5 or 2.
-    const QRect stored(QPoint(211, 161), QSize(1400, 976) + margins);
-    ASSERT_TRUE(quorl.StoreMainPlace(stored));
-    for (int start = 1; start <= 2; ++start) {
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(quorl.Program(), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        const auto [window, frame] = SettledMainWindow(large.Display());
-        EXPECT_EQ(frame, stored) << "start " << start;
-        EXPECT_TRUE(CloseAndWait(program));
-        const QByteArray saved = quorl.Settings();
-        EXPECT_TRUE(saved.contains(MainPlaceText(stored))) << "start " << start << ":\n" << saved.toStdString();
+    // Odd screen pixels, which no logical position or size names at 1.5 or 2, and even
+    // ones; the window's own area is what Qt would size in steps.
+    struct Case {
+        QPoint corner;
+        QSize client;
+    };
+    for (const Case c : {Case{{211, 161}, {1401, 977}}, Case{{210, 160}, {1400, 976}}, Case{{213, 160}, {1400, 979}}}) {
+        const QRect stored(c.corner, c.client + margins);
+        ASSERT_TRUE(quorl.StoreMainPlace(stored));
+        for (int start = 1; start <= 2; ++start) {
+            FrameWatch watch(large.Display());
+            QProcess program;
+            program.setProcessEnvironment(env);
+            program.start(quorl.Program(), {});
+            ASSERT_TRUE(program.waitForStarted(10000));
+            const auto [window, frame] = SettledMainWindow(large.Display());
+            EXPECT_EQ(frame, stored) << "start " << start;
+            // Mapped at its place, to the screen pixel, from the first.
+            const QList<QRect> seen = watch.PlacesWhileMapped(window);
+            for (const QRect& place : seen)
+                EXPECT_EQ(place.topLeft(), seen.last().topLeft())
+                    << "start " << start << ": the frame was seen at " << ::testing::PrintToString(seen);
+            EXPECT_EQ(ClientSize(window, large.Display()), c.client) << "start " << start;
+            EXPECT_TRUE(CloseAndWait(program));
+            const QByteArray saved = quorl.Settings();
+            EXPECT_TRUE(saved.contains(MainPlaceText(stored))) << "start " << start << ":\n" << saved.toStdString();
+        }
     }
 }
 

@@ -3,10 +3,15 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #ifdef QUORL_HAVE_X11
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 #ifdef QUORL_HAVE_X11
@@ -46,6 +51,34 @@ std::optional<QMargins> AnnouncedExtents(Display* dpy, Window window)
     if (data)
         XFree(data);
     return margins;
+}
+
+bool Unmapped(Display* dpy, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(dpy, window, &attributes) && attributes.map_state == IsUnmapped;
+}
+
+// Whether the window manager says it supports `what` (_NET_SUPPORTED).
+bool WindowManagerSupports(Display* dpy, const char* what)
+{
+    const Atom supported = XInternAtom(dpy, "_NET_SUPPORTED", False);
+    const Atom wanted = XInternAtom(dpy, what, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
+                           &after, &data)
+            == Success
+        && data && type == XA_ATOM && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    }
+    if (data)
+        XFree(data);
+    return found;
 }
 
 void ReadStates(Display* dpy, Window window, TNativePlace& place)
@@ -149,6 +182,8 @@ bool MoveNativeFrame(const QWidget* widget, const QRect& frame, const QMargins& 
     if (!dpy || window == None)
         return false;
     const QRect client = frame.marginsRemoved(margins);
+    // A size between two steps would be rounded down.
+    FreeNativeSizeSteps(widget);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
@@ -169,6 +204,86 @@ bool MoveNativeFrame(const QWidget* widget, const QRect& frame, const QMargins& 
     Q_UNUSED(widget);
     Q_UNUSED(frame);
     Q_UNUSED(margins);
+    return false;
+#endif
+}
+
+bool FreeNativeSizeSteps(const QWidget* widget)
+{
+#ifdef QUORL_HAVE_X11
+    Display* dpy = XDisplay();
+    const Window window = NativeWindow(widget);
+    if (!dpy || window == None)
+        return false;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return false;
+    long supplied = 0;
+    bool freed = false;
+    if (XGetWMNormalHints(dpy, window, hints, &supplied) && (hints->flags & PResizeInc)
+        && (hints->width_inc > 1 || hints->height_inc > 1)) {
+        // The base size only counts with steps: without one it is the minimum size.
+        hints->flags &= ~(PResizeInc | PBaseSize);
+        XSetWMNormalHints(dpy, window, hints);
+        XFlush(dpy);
+        freed = true;
+    }
+    XFree(hints);
+    return freed;
+#else
+    Q_UNUSED(widget);
+    return false;
+#endif
+}
+
+std::optional<QMargins> AskNativeFrame(const QWidget* widget, int waitMs)
+{
+#ifdef QUORL_HAVE_X11
+    Display* dpy = XDisplay();
+    const Window window = NativeWindow(widget);
+    if (!dpy || window == None || !Unmapped(dpy, window))
+        return std::nullopt;
+    if (const auto told = AnnouncedExtents(dpy, window))
+        return told;
+    if (!WindowManagerSupports(dpy, "_NET_REQUEST_FRAME_EXTENTS"))
+        return std::nullopt;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+    // The window manager answers in a millisecond or two, by setting the property.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (const auto told = AnnouncedExtents(dpy, window))
+            return told;
+        if (waited.elapsed() >= waitMs)
+            return std::nullopt;
+        QThread::usleep(500);
+    }
+#else
+    Q_UNUSED(widget);
+    Q_UNUSED(waitMs);
+    return std::nullopt;
+#endif
+}
+
+bool PlaceUnmappedNativeWindow(const QWidget* widget, const QRect& client)
+{
+#ifdef QUORL_HAVE_X11
+    Display* dpy = XDisplay();
+    const Window window = NativeWindow(widget);
+    if (!dpy || window == None || !Unmapped(dpy, window) || client.isEmpty())
+        return false;
+    XMoveResizeWindow(dpy, window, client.x(), client.y(), unsigned(client.width()), unsigned(client.height()));
+    XFlush(dpy);
+    return true;
+#else
+    Q_UNUSED(widget);
+    Q_UNUSED(client);
     return false;
 #endif
 }

@@ -31,6 +31,22 @@ std::optional<TNativePlace> NativePlace(const QWidget* window);
 bool NativeShaded(const QWidget* window);
 
 // Asks the window manager to put `window`'s frame at `frame` (screen pixels) with the
-// frame margins `margins`, as a user's move does. Returns false where it cannot be
-// asked (not X11, not mapped).
+// frame margins `margins`, as a user's move does, to the pixel (FreeNativeSizeSteps
+// first). Returns false where it cannot be asked (not X11, not mapped).
 bool MoveNativeFrame(const QWidget* window, const QRect& frame, const QMargins& margins);
+
+// At a scale factor Qt asks the window manager to size `window` in steps of whole
+// logical pixels (two screen pixels at 2, and at 1.5): this takes the steps back, so
+// that the window, and the user, may give it any size in screen pixels. Qt asks for
+// them again at each show. Returns whether there were steps to take back.
+bool FreeNativeSizeSteps(const QWidget* window);
+
+// The frame the window manager will put round `window`, shown but not yet mapped, as it
+// answers when asked (_NET_REQUEST_FRAME_EXTENTS); waits for the answer at most
+// `waitMs`. Nothing where it does not answer, or the window is mapped already.
+std::optional<QMargins> AskNativeFrame(const QWidget* window, int waitMs);
+
+// Puts `window`, not yet mapped, with its own area at `client` in screen pixels, exactly:
+// at a scale factor Qt can only name even (or every other) screen pixels. Returns false
+// where the window is mapped or the platform does not tell.
+bool PlaceUnmappedNativeWindow(const QWidget* window, const QRect& client);

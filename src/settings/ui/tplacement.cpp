@@ -108,9 +108,18 @@ QSize ShowsEveryControl(const QWidget* w)
     return size;
 }
 
+// How long after its first paint a new window may still be moved by the window manager
+// without being told (icewm); well past the last mending.
+constexpr qint64 kSettlingMs = 1000;
+
+// How long the first window of a run waits for the window manager to say which frame it
+// will get (it answers in a millisecond or two).
+constexpr int kAskFrameMs = 100;
+
 // How long after a window appears the window manager may still move it on its own
-// (fluxbox and icewm settle a new frame in more than one step).
-constexpr int kSettleChecksMs[] = {0, 60, 250};
+// (fluxbox and icewm settle a new frame in more than one step, icewm on a slow machine
+// later than a quarter of a second).
+constexpr int kSettleChecksMs[] = {0, 60, 250, 700};
 
 // Owned by another window, or modal: minimized, it would take its owner along.
 bool IsToolWindow(const QWidget* w) { return w->parentWidget() || w->isModal(); }
@@ -170,7 +179,8 @@ void TPlacement::NoteMargins()
     }
     // Only the frame of the normal state: a maximized window loses its borders, and a
     // rolled-up one its lower edge.
-    shaded_ = NativeShaded(owner);
+    // (A rolled-up window's own area may be unmapped: then the window system is asked.)
+    shaded_ = native ? native->shaded : NativeShaded(owner);
     if ((owner->windowState() & kSizeStates) || shaded_ || (native && (native->maximized || native->hidden)))
         return;
     const QMargins m = native ? (native->framed ? native->frame : QMargins()) : CurrentMargins();
@@ -242,7 +252,11 @@ QRect TPlacement::UsablePlace(const QRect& frame, QSize minimum, const QMargins&
         return frame;
     const QRect screen = NearestScreen(frame, screens);
     const QSize smallest = Frame(QRect(QPoint(), minimum), margins).size().boundedTo(screen.size());
-    const QSize size = frame.size().expandedTo(smallest).boundedTo(screen.size());
+    QSize size = frame.size().expandedTo(smallest).boundedTo(screen.size());
+    // A window manager may take a window that fills the free area both ways for one the
+    // user maximized (xfwm4 maximizes it as it maps it): one row short, it is a normal one.
+    if (size == screen.size() && size.height() > smallest.height())
+        size.rheight() -= 1;
     const bool wholly = std::any_of(screens.begin(), screens.end(), [&](const QRect& a) { return a.contains(frame); });
     if (size == frame.size() && wholly)
         return frame;
@@ -271,6 +285,16 @@ void TPlacement::RestorePlacement()
     // else the one the last framed window got.
     QMargins margins = CurrentMargins();
     const bool framed = IsFrame(margins);
+    if (!framed && !lastFrame) {
+        // The first window of a run: the window manager tells the frame it will give it,
+        // so that the window is mapped at its place already.
+        if (const auto asked = AskNativeFrame(owner, kAskFrameMs); asked && IsFrame(*asked))
+            lastFrame = *asked;
+    }
+    // Where the frame is not known still, the window manager is asked to put the frame's
+    // corner (not the window's own) at the place's corner: the size is mended once the
+    // frame is known, the position is right from the first map.
+    const bool frameKnown = framed || lastFrame.has_value();
     if (!framed)
         margins = lastFrame.value_or(QMargins());
 
@@ -293,7 +317,15 @@ void TPlacement::RestorePlacement()
     // The rectangle is the normal one: set it in the normal state, then the state.
     if (owner->windowState() & kSizeStates)
         owner->setWindowState(owner->windowState() & ~kSizeStates);
-    owner->setGeometry(Scaled(Client(frame, margins), 1.0 / k));
+    const QRect client = Client(frame, margins);
+    owner->setGeometry(Scaled(client, 1.0 / k));
+    QWindow* window = owner->windowHandle();
+    if (!frameKnown && window)
+        window->setFramePosition(Scaled(frame, 1.0 / k).topLeft());
+    // Qt names every other screen pixel at a scale factor: to the pixel, while the window
+    // is not yet mapped (after that, the window manager moves it).
+    if (k != 1.0)
+        PlaceUnmappedNativeWindow(owner, QRect(frameKnown ? client.topLeft() : frame.topLeft(), client.size()));
     meant_.reset();
     ++mendRound_;
     pending_ = stored;
@@ -336,12 +368,30 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
     }
     if (!owner->isVisible())
         return false;
-    // Also at a paint: a window manager moves a frame without telling the window.
+    // Also at a paint while the window settles: a window manager places a new frame
+    // without telling the window (icewm). Later moves are told, and a paint asks nothing.
+    if (event->type() == QEvent::Show)
+        firstPaintAt_.reset();
+    if (event->type() == QEvent::Paint) {
+        const qint64 now = clock_.elapsed();
+        if (!firstPaintAt_)
+            firstPaintAt_ = now;
+        const bool settling = pending_ || meant_ || normals_.isEmpty() || now - *firstPaintAt_ < kSettlingMs;
+        if (!settling)
+            return false;
+    }
     NoteMargins();
+    // Moved or resized by the window manager while it settles the window: back at once
+    // to where it is meant to be.
+    if (meant_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        Mend();
     // Painted: mapped, so framed by now if anything frames it.
     if (pending_ && event->type() == QEvent::Paint) {
         const QRect meant = *pending_;
         pending_.reset();
+        // Qt has asked for its size steps again in the show: to the pixel, also for the
+        // user's own resizing.
+        FreeNativeSizeSteps(owner);
         MendSoon(meant);
     }
     return false;

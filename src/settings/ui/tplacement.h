@@ -17,7 +17,9 @@
 //   was meant to be;
 // - a stored rectangle that is not wholly on a screen, smaller than what shows all the
 //   window's controls, or larger than the screen's free area is brought back: the size
-//   into bounds, then the position wholly onto the nearest screen;
+//   into bounds, then the position wholly onto the nearest screen. One that would fill
+//   the free area both ways is left a row short of it: a window manager may take it for
+//   maximized (xfwm4 does as it maps it), which the user never asked for;
 // - PlaceShowCmd is 1 normal, 2 minimized, 3 maximized (also for full screen), from
 //   windowState(); PlaceFlags bit 2 says a minimized window returns to maximized. A
 //   window owned by another, or modal (a tool window), never opens minimized: the window
@@ -119,6 +121,8 @@ private:
     // manager may tell the maximized place a moment before it says maximized.
     std::optional<QRect> maximizedClient_;
     int mendRound_ = 0;
+    // When the window was first painted since it was last shown.
+    std::optional<qint64> firstPaintAt_;
     // Rolled up into its title bar when last seen.
     bool shaded_ = false;
     // The window system has told where the window is (X11 does, Wayland does not).

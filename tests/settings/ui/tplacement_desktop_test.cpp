@@ -46,7 +46,7 @@ QRect QtFrame(const QWidget* w) { return w->geometry().marginsAdded(w->windowHan
 // (empty: it never did).
 QRect Settled(QWidget* w)
 {
-    constexpr int kStillMs = 400; // longer than the program keeps mending a new window
+    constexpr int kStillMs = 800; // longer than the program keeps mending a new window
     QRect frame = FrameOnScreen(w->winId());
     QElapsedTimer still;
     still.start();
@@ -138,8 +138,12 @@ TEST_P(EveryTool, OpeningAndClosingMovesItByNothing)
 
     std::ostringstream drift;
     for (int opening = 2; opening <= 4; ++opening) {
+        FrameWatch watch;
         f = Open(GetParam());
         const QRect frame = Settled(f);
+        const QList<QRect> seen = watch.PlacesWhileMapped(f->winId());
+        EXPECT_EQ(seen.size(), 1) << "opening " << opening << ": the frame was seen at "
+                                  << ::testing::PrintToString(seen);
         Close(f);
         const QRect stored = Stored(Ini(), section);
         drift << " (" << frame.x() - first.x() << "," << frame.y() - first.y() << ")";
@@ -200,7 +204,13 @@ TEST_F(DesktopPlacement, TheMainWindowOpensWhereItsStoredFrameSays)
     // frame is learnt when the window manager maps the window, and the place mended then.
     program.Write(QStringLiteral("QUORL.INI"), "[DM_FORM]\nPlaceShowCmd=1\nPlaceNormPosL=40\nPlaceNormPosT=30\n"
                                                "PlaceNormPosR=700\nPlaceNormPosB=530\n");
+    FrameWatch watch;
     EXPECT_EQ(Settled(Main()), QRect(40, 30, 660, 500));
+    // Mapped at its place already: no frame anywhere else was ever on the screen.
+    const QList<QRect> seen = watch.PlacesWhileMapped(Main()->winId());
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QRect& place : seen)
+        EXPECT_EQ(place.topLeft(), seen.last().topLeft()) << "the frame was seen at " << ::testing::PrintToString(seen);
     MainWindowPage(Main()).Close();
     DestroyForm(Main());
     main_ = nullptr;
@@ -270,8 +280,10 @@ TEST_F(DesktopPlacement, APlaceOffEveryScreenIsBroughtBack)
         TForm* f = Open(kTools[4]);
         const QRect frame = Settled(f);
         EXPECT_TRUE(screen.contains(frame)) << stored << " opened at " << frame;
+        EXPECT_FALSE(f->isMaximized()) << stored << ": the user never maximized it";
         Close(f);
         EXPECT_EQ(Stored(Ini(), QStringLiteral("COMBAT_FORM")), frame) << stored;
+        EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("COMBAT_FORM")).ShowCmd, ShowNormal) << stored;
     }
 }
 
@@ -287,6 +299,8 @@ TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
         {"shrunk to a title bar", QRect(QPoint(100, 100), QPoint(401, 125))},
         {"larger than the screen", QRect(QPoint(-20, -40), QPoint(32000, 32000))},
         {"partly off the screen", QRect(QPoint(900, 700), QPoint(1600, 1200))},
+        {"as wide as the screen", QRect(screen.left(), screen.top() + 100, screen.width(), 600)},
+        {"as high as the screen", QRect(screen.left() + 100, screen.top(), 800, screen.height())},
     };
     for (const Case& c : cases) {
         program.Write(QStringLiteral("QUORL.INI"),
@@ -308,13 +322,17 @@ TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
                     << " is cut off by the window's " << f->size();
             }
         }
-        if (c.stored.width() <= screen.width() && c.stored.height() <= screen.height() && c.stored.height() > 100) {
+        // (A window manager may keep a panel of its own that the screen's free area as Qt
+        // last heard of it does not leave out: icewm's task bar.)
+        if (c.stored.width() < screen.width() && c.stored.height() < screen.height() && c.stored.height() > 100) {
             EXPECT_EQ(frame.size(), c.stored.size()) << c.name << ": moved on, keeping its size";
         }
+        EXPECT_FALSE(f->isMaximized()) << c.name << ": the user never maximized it";
         MainWindowPage(f).Close();
         DestroyForm(f);
         main_ = nullptr;
         EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), frame) << c.name;
+        EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowNormal) << c.name;
     }
 }
 

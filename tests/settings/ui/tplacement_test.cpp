@@ -292,7 +292,12 @@ const PlaceCase kPlaces[] = {
     {"TitleBelowTheAvailableAreaComesUp", QRect(200, 980, 640, 450), QRect(200, 544, 640, 450)},
     {"NoHeightGetsTheMinimum", QRect(100, 100, 560, 0), QRect(100, 100, 560, 55)},
     {"TooNarrowGetsTheMinimum", QRect(100, 100, 20, 300), QRect(100, 100, 102, 300)},
-    {"LargerThanTheScreenIsCutToIt", QRect(0, 0, 32767, 32767), QRect(0, 0, 1280, 994)},
+    // A frame that fills the free area both ways is one a window manager (xfwm4) takes
+    // for maximized: it is left one row short of it.
+    {"LargerThanTheScreenIsCutToIt", QRect(0, 0, 32767, 32767), QRect(0, 0, 1280, 993)},
+    {"FillingTheFreeAreaIsARowShort", QRect(0, 0, 1280, 994), QRect(0, 0, 1280, 993)},
+    {"FillingItsWidthOnlyIsExact", QRect(0, 100, 1280, 600), QRect(0, 100, 1280, 600)},
+    {"FillingItsHeightOnlyIsExact", QRect(1400, 0, 600, 768), QRect(1400, 0, 600, 768)},
     {"TallerThanItsScreenIsCutAndMovedOn", QRect(10, 300, 500, 2000), QRect(10, 0, 500, 994)},
 };
 

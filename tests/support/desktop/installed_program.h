@@ -69,7 +69,7 @@ inline QString MainWindowTitle() { return QStringLiteral("Quorl for Windows 1.2"
 inline std::pair<unsigned long, QRect> SettledMainWindow(const QString& display, int ms = 20000)
 {
     // Longer than the program mends a new window, with room for a slow (sanitizer) build.
-    constexpr int kStillMs = 700;
+    constexpr int kStillMs = 1000;
     unsigned long window = 0;
     QRect frame;
     QElapsedTimer still;

@@ -149,14 +149,31 @@ bool WindowManagerFrames(::Display* dpy, const QDeadlineTimer& deadline)
 }
 
 // One connection of our own to each display (this process's by default), beside Qt's.
+// Held to the end of the process (not destroyed at exit, so never lost), or until the
+// desktop ends: a later desktop may get the same display number, and a call on the
+// connection to the ended one would end the process (Xlib's I/O error).
+std::map<QString, ::Display*>& Connections()
+{
+    static auto* connections = new std::map<QString, ::Display*>;
+    return *connections;
+}
+
 ::Display* Connection(const QString& display = QString())
 {
-    // Held to the end of the process (not destroyed at exit, so never lost).
-    static auto* connections = new std::map<QString, ::Display*>;
-    ::Display*& dpy = (*connections)[display];
+    ::Display*& dpy = Connections()[display];
     if (!dpy)
         dpy = XOpenDisplay(display.isEmpty() ? nullptr : display.toLatin1().constData());
     return dpy;
+}
+
+void ForgetConnection(const QString& display)
+{
+    const auto found = Connections().find(display);
+    if (found == Connections().end())
+        return;
+    if (found->second)
+        XCloseDisplay(found->second);
+    Connections().erase(found);
 }
 
 struct WindowManagerCommand {
@@ -304,6 +321,8 @@ bool PrivateXDesktop::Start()
 
 void PrivateXDesktop::Stop()
 {
+    if (!display_.isEmpty())
+        ForgetConnection(display_);
     End(wm_);
     End(bus_);
     End(xvfb_);
@@ -460,4 +479,99 @@ QSize ClientSize(unsigned long window, const QString& display)
     if (!dpy || !XGetWindowAttributes(dpy, window, &attributes))
         return QSize();
     return QSize(attributes.width, attributes.height);
+}
+
+struct FrameWatch::State {
+    ::Display* dpy = nullptr;
+    struct Top {
+        QRect place;
+        bool mapped = false;
+        QList<QRect> seen;
+    };
+    std::map<Window, Top> tops;
+
+    void Drain()
+    {
+        while (XPending(dpy) > 0) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            switch (e.type) {
+            case CreateNotify: {
+                Top& t = tops[e.xcreatewindow.window];
+                t.place = QRect(e.xcreatewindow.x, e.xcreatewindow.y, e.xcreatewindow.width + 2 * e.xcreatewindow.border_width,
+                                e.xcreatewindow.height + 2 * e.xcreatewindow.border_width);
+                break;
+            }
+            case ConfigureNotify: {
+                if (e.xconfigure.event != DefaultRootWindow(dpy))
+                    break;
+                Top& t = tops[e.xconfigure.window];
+                t.place = QRect(e.xconfigure.x, e.xconfigure.y, e.xconfigure.width + 2 * e.xconfigure.border_width,
+                                e.xconfigure.height + 2 * e.xconfigure.border_width);
+                if (t.mapped && (t.seen.isEmpty() || t.seen.last() != t.place))
+                    t.seen << t.place;
+                break;
+            }
+            case MapNotify: {
+                if (e.xmap.event != DefaultRootWindow(dpy))
+                    break;
+                Top& t = tops[e.xmap.window];
+                t.mapped = true;
+                if (t.seen.isEmpty() || t.seen.last() != t.place)
+                    t.seen << t.place;
+                break;
+            }
+            case UnmapNotify:
+                if (e.xunmap.event == DefaultRootWindow(dpy))
+                    tops[e.xunmap.window].mapped = false;
+                break;
+            case ReparentNotify:
+                // Taken into a frame: no longer a top-level window of its own.
+                if (e.xreparent.event == DefaultRootWindow(dpy) && e.xreparent.parent != DefaultRootWindow(dpy))
+                    tops[e.xreparent.window].mapped = false;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+};
+
+FrameWatch::FrameWatch(const QString& display)
+    : state_(std::make_unique<State>())
+{
+    state_->dpy = XOpenDisplay(display.isEmpty() ? nullptr : display.toLatin1().constData());
+    if (state_->dpy) {
+        XSelectInput(state_->dpy, DefaultRootWindow(state_->dpy), SubstructureNotifyMask);
+        XSync(state_->dpy, False);
+    }
+}
+
+FrameWatch::~FrameWatch()
+{
+    if (state_->dpy)
+        XCloseDisplay(state_->dpy);
+}
+
+QList<QRect> FrameWatch::PlacesWhileMapped(unsigned long window)
+{
+    ::Display* dpy = state_->dpy;
+    if (!dpy)
+        return {};
+    XSync(dpy, False);
+    state_->Drain();
+    Window top = window, r = None, parent = None;
+    for (;;) {
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy, top, &r, &parent, &children, &n))
+            return {};
+        if (children)
+            XFree(children);
+        if (parent == r || parent == None)
+            break;
+        top = parent;
+    }
+    const auto found = state_->tops.find(top);
+    return found == state_->tops.end() ? QList<QRect>() : found->second.seen;
 }

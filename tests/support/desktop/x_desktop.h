@@ -8,7 +8,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <QTemporaryDir>
+#include <memory>
 #include <sys/types.h>
 
 // The window managers the desktop tests run under: openbox, fluxbox, icewm, xfwm4 and
@@ -82,3 +84,23 @@ QSize ClientSize(unsigned long window, const QString& display = QString());
 void AskWindowManagerForState(unsigned long window, bool add, const char* first, const char* second = nullptr);
 void AskWindowManagerToMaximize(unsigned long window, bool maximize);
 void AskWindowManagerToShade(unsigned long window, bool shade);
+
+// Watches, from its own connection, every top-level window of a display (this process's,
+// or `display`) from the moment it is made: where each was while it was mapped, as the X
+// server told it. A window manager's frame is such a window, so this sees every place a
+// user could have seen a window at.
+class FrameWatch {
+public:
+    explicit FrameWatch(const QString& display = QString());
+    ~FrameWatch();
+    FrameWatch(const FrameWatch&) = delete;
+    FrameWatch& operator=(const FrameWatch&) = delete;
+
+    // The places (position and size) of the top-level window that holds `window` (its
+    // frame, or the window itself where nothing frames it), in order, while it was mapped.
+    QList<QRect> PlacesWhileMapped(unsigned long window);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
