@@ -159,10 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(raw);
     ini.WriteStr(sec, key, text);
     const QString back = ini.ReadStr(sec, key, QStringLiteral("\n"));
-    FUZZ_CHECK(back.size() <= TIniEditor::MaxText);
+    FUZZ_CHECK(back.size() <= TIniEditor::kMaxText);
     // Held to 255 characters, never splitting a surrogate pair.
-    QString expect = text.left(TIniEditor::MaxText);
-    if (expect.size() == TIniEditor::MaxText && expect.back().isHighSurrogate())
+    QString expect = text.left(TIniEditor::kMaxText);
+    if (expect.size() == TIniEditor::kMaxText && expect.back().isHighSurrogate())
         expect.chop(1);
     for (qsizetype i = 0; i < expect.size(); ++i)
         if (expect[i] == u'\r' || expect[i] == u'\n' || expect[i] == QChar(0)) {
@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         expect.chop(1);
     while (!expect.isEmpty() && (expect.front() == u' ' || expect.front() == u'\t'))
         expect.remove(0, 1);
-    if (text.left(TIniEditor::MaxText).isEmpty())
+    if (text.left(TIniEditor::kMaxText).isEmpty())
         FUZZ_CHECK(back == u"\n"); // an empty value deletes the entry
     else
         FUZZ_CHECK(back == expect);

@@ -281,6 +281,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(read == Cut255(pure.Value(section, key).value_or(missing)));
     else
         FUZZ_CHECK(read == Cut255(Expected(value)));
-    FUZZ_CHECK(read.size() <= ProfileFile::MaxText);
+    FUZZ_CHECK(read.size() <= ProfileFile::kMaxText);
     return 0;
 }

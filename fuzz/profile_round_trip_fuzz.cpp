@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!value)
             continue;
         QString whole = *value;
-        if (whole.size() > ProfileFile::MaxText)
-            whole.truncate(whole[ProfileFile::MaxText - 1].isHighSurrogate() ? ProfileFile::MaxText - 1
-                                                                             : ProfileFile::MaxText);
+        if (whole.size() > ProfileFile::kMaxText)
+            whole.truncate(whole[ProfileFile::kMaxText - 1].isHighSurrogate() ? ProfileFile::kMaxText - 1
+                                                                             : ProfileFile::kMaxText);
         const QString read = ProfileFile::ReadEntry(file, section, key, QStringLiteral("\n(missing)"));
         FUZZ_CHECK(read == whole);
         if (read == *value)

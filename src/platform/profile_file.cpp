@@ -483,8 +483,8 @@ SharedFileOutcome Modify(const QString& file, Edit edit)
 
 QString Cut(QString text)
 {
-    if (text.size() > ProfileFile::MaxText) {
-        qsizetype n = ProfileFile::MaxText;
+    if (text.size() > ProfileFile::kMaxText) {
+        qsizetype n = ProfileFile::kMaxText;
         // Never leave half of a surrogate pair behind.
         if (text[n - 1].isHighSurrogate())
             --n;

@@ -101,10 +101,10 @@ struct ProfileChange {
 class ProfileFile {
 public:
     // The longest text a read gives back; longer values are cut.
-    static constexpr qsizetype MaxText = 255;
+    static constexpr qsizetype kMaxText = 255;
 
     // The entry's value, or `defaultText` when the file, the section or the entry is
-    // missing or the file cannot be read; cut to MaxText characters either way.
+    // missing or the file cannot be read; cut to kMaxText characters either way.
     static QString ReadEntry(const QString& file, const QString& section, const QString& key,
                              const QString& defaultText);
 

@@ -16,7 +16,7 @@ namespace {
 QString Cut(const QString& s)
 {
     // Never half of a surrogate pair: written alone it would come back as another character.
-    qsizetype n = TIniEditor::MaxText;
+    qsizetype n = TIniEditor::kMaxText;
     if (s.size() > n && s[n - 1].isHighSurrogate())
         --n;
     return s.left(n);

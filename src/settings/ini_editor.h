@@ -25,7 +25,7 @@ class TIniEditor : public QObject {
     Q_OBJECT
 public:
     // Strings are held to this many characters, as the file format's names and values are.
-    static constexpr qsizetype MaxText = 255;
+    static constexpr qsizetype kMaxText = 255;
 
     explicit TIniEditor(QObject* owner = nullptr);
 

@@ -18,7 +18,7 @@ namespace {
 template <class Field>
 void ReadField(const QString& file, const QString& section, const char* key, Field& field)
 {
-    const QString text = ReadSetting(file, section, QString::fromLatin1(key)).value_or(QString()).left(ProfileFile::MaxText);
+    const QString text = ReadSetting(file, section, QString::fromLatin1(key)).value_or(QString()).left(ProfileFile::kMaxText);
     if (const auto value = ParsePlacementInteger(text))
         field = CheckedNarrow<Field>(*value);
 }

@@ -25,10 +25,10 @@ struct TWindowPlacement {
     friend bool operator==(const TWindowPlacement&, const TWindowPlacement&) = default;
 };
 
-inline constexpr uint16_t PlaceRestoreToMaximized = 2;
-inline constexpr uint16_t ShowNormal = 1;
-inline constexpr uint16_t ShowMinimized = 2;
-inline constexpr uint16_t ShowMaximized = 3;
+inline constexpr uint16_t kPlaceRestoreToMaximized = 2;
+inline constexpr uint16_t kShowNormal = 1;
+inline constexpr uint16_t kShowMinimized = 2;
+inline constexpr uint16_t kShowMaximized = 3;
 
 // The ten keys, in the order they are read and written.
 inline constexpr std::array<const char*, 10> PlacementKeys = {

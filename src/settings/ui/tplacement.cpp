@@ -135,9 +135,9 @@ TPlacement::TPlacement(QWidget* owner, const QString& section)
         owner->installEventFilter(this);
 }
 
-void TPlacement::SetIniFileName(const QString& name) { iniFileName_ = name.left(MaxText); }
+void TPlacement::SetIniFileName(const QString& name) { iniFileName_ = name.left(kMaxText); }
 
-void TPlacement::SetSection(const QString& section) { section_ = section.left(MaxText); }
+void TPlacement::SetSection(const QString& section) { section_ = section.left(kMaxText); }
 
 QWidget* TPlacement::Owner() const { return qobject_cast<QWidget*>(parent()); }
 
@@ -308,9 +308,9 @@ void TPlacement::RestorePlacement()
     if (IsMinimizedCode(p.ShowCmd)) {
         if (!IsToolWindow(owner))
             target |= Qt::WindowMinimized;
-        if (p.Flags & PlaceRestoreToMaximized)
+        if (p.Flags & kPlaceRestoreToMaximized)
             target |= Qt::WindowMaximized;
-    } else if (p.ShowCmd == ShowMaximized) {
+    } else if (p.ShowCmd == kShowMaximized) {
         target |= Qt::WindowMaximized;
     }
 
@@ -441,13 +441,13 @@ void TPlacement::SavePlacement()
 
     TWindowPlacement p;
     if (state & Qt::WindowMinimized) {
-        p.ShowCmd = ShowMinimized;
+        p.ShowCmd = kShowMinimized;
         if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
-            p.Flags |= PlaceRestoreToMaximized;
+            p.Flags |= kPlaceRestoreToMaximized;
     } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        p.ShowCmd = ShowMaximized;
+        p.ShowCmd = kShowMaximized;
     } else {
-        p.ShowCmd = ShowNormal;
+        p.ShowCmd = kShowNormal;
     }
 
     QRect frame = Frame(Scaled(owner->geometry(), k), margins);

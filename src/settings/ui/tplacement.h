@@ -43,7 +43,7 @@ class QWidget;
 class TPlacement : public QObject, public TFormPlacement {
     Q_OBJECT
 public:
-    static constexpr qsizetype MaxText = 255;
+    static constexpr qsizetype kMaxText = 255;
 
     // `owner` is the window whose placement this is, and owns the component. An empty
     // `section` takes the owner's objectName() (the window's name).

@@ -225,7 +225,7 @@ TEST_F(DesktopPlacement, AMaximizedWindowReopensMaximizedAndReturnsToItsPlace)
     f->showMaximized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() && FrameOnScreen(f->winId()) != normal; }, kSettleMs));
     Close(f);
-    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("NPC_FORM")).ShowCmd, ShowMaximized);
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("NPC_FORM")).ShowCmd, kShowMaximized);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal);
 
     f = Open(kTools[3]);
@@ -249,7 +249,7 @@ TEST_F(DesktopPlacement, AToolClosedMinimizedOpensOnTheScreen)
         int flags;
         bool maximized;
     };
-    for (const Case c : {Case{0, false}, Case{PlaceRestoreToMaximized, true}}) {
+    for (const Case c : {Case{0, false}, Case{kPlaceRestoreToMaximized, true}}) {
         program.Write(QStringLiteral("QUORL.INI"),
                       QStringLiteral("[COMBAT_FORM]\nPlaceFlags=%1\nPlaceShowCmd=2\nPlaceNormPosL=200\n"
                                      "PlaceNormPosT=150\nPlaceNormPosR=760\nPlaceNormPosB=600\n")
@@ -283,7 +283,7 @@ TEST_F(DesktopPlacement, APlaceOffEveryScreenIsBroughtBack)
         EXPECT_FALSE(f->isMaximized()) << stored << ": the user never maximized it";
         Close(f);
         EXPECT_EQ(Stored(Ini(), QStringLiteral("COMBAT_FORM")), frame) << stored;
-        EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("COMBAT_FORM")).ShowCmd, ShowNormal) << stored;
+        EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("COMBAT_FORM")).ShowCmd, kShowNormal) << stored;
     }
 }
 
@@ -332,7 +332,7 @@ TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
         DestroyForm(f);
         main_ = nullptr;
         EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), frame) << c.name;
-        EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowNormal) << c.name;
+        EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, kShowNormal) << c.name;
     }
 }
 
@@ -347,7 +347,7 @@ TEST_F(DesktopPlacement, AWindowTheWindowManagerMaximizedKeepsItsNormalPlace)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized() && FrameOnScreen(f->winId()) != normal; }, kSettleMs))
         << TestWindowManagerName().toStdString() << " did not maximize the tool window";
     Close(f);
-    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("NPC_FORM")).ShowCmd, ShowMaximized);
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("NPC_FORM")).ShowCmd, kShowMaximized);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal) << "the normal place, not the maximized one";
 
     f = Open(kTools[3]);
@@ -357,7 +357,7 @@ TEST_F(DesktopPlacement, AWindowTheWindowManagerMaximizedKeepsItsNormalPlace)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f->isMaximized(); }, kSettleMs));
     EXPECT_EQ(Settled(f), normal) << "un-maximized, it is back at its normal place";
     Close(f);
-    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("NPC_FORM")).ShowCmd, ShowNormal);
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("NPC_FORM")).ShowCmd, kShowNormal);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("NPC_FORM")), normal);
 }
 
@@ -372,7 +372,7 @@ TEST_F(DesktopPlacement, TheMainWindowMaximizedAtTheEndStartsMaximizedAndReturns
     MainWindowPage(f).Close();
     DestroyForm(f);
     main_ = nullptr;
-    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowMaximized);
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, kShowMaximized);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), normal);
 
     f = Main();
@@ -393,7 +393,7 @@ TEST_F(DesktopPlacement, AShadedWindowIsStoredAsShownNotMinimized)
     MainWindowPage(f).Close();
     DestroyForm(f);
     main_ = nullptr;
-    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, ShowNormal);
+    EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, kShowNormal);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), normal);
 }
 

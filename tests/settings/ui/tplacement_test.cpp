@@ -336,7 +336,7 @@ TEST_F(TPlacementTest, ToolWindowNeverOpensMinimized)
         int flags;
         Qt::WindowStates opens;
     };
-    for (const Case c : {Case{0, Qt::WindowNoState}, Case{PlaceRestoreToMaximized, Qt::WindowMaximized}}) {
+    for (const Case c : {Case{0, Qt::WindowNoState}, Case{kPlaceRestoreToMaximized, Qt::WindowMaximized}}) {
         program.Write("QUORL.INI", Section(c.flags, 2, 100, 50, 400, 250));
         // Owned by the main window, as every tool is; and a modal one without an owner.
         QDialog owned(&owner);
