@@ -461,3 +461,17 @@ QSize ClientSize(unsigned long window, const QString& display)
         return QSize();
     return QSize(attributes.width, attributes.height);
 }
+
+bool WaitForWindowManager(const QString& display, int ms)
+{
+    ::Display* dpy = XOpenDisplay(display.toLatin1().constData());
+    if (!dpy)
+        return false;
+    const QDeadlineTimer deadline(ms);
+    bool up = false;
+    while (!(up = WindowManagerRunning(dpy)) && !deadline.hasExpired())
+        QThread::msleep(20);
+    up = up && WindowManagerFrames(dpy, deadline);
+    XCloseDisplay(dpy);
+    return up;
+}

@@ -82,3 +82,8 @@ QSize ClientSize(unsigned long window, const QString& display = QString());
 void AskWindowManagerForState(unsigned long window, bool add, const char* first, const char* second = nullptr);
 void AskWindowManagerToMaximize(unsigned long window, bool maximize);
 void AskWindowManagerToShade(unsigned long window, bool shade);
+
+// Waits (bounded by `ms`) until a window manager started on `display` has taken its
+// screen and frames a window mapped now: a window mapped before that is left unframed
+// and never given the focus.
+bool WaitForWindowManager(const QString& display, int ms);
