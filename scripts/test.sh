@@ -10,11 +10,12 @@ jobs=$(nproc)
 # The benchmarks are built (not run) so that they keep compiling.
 cmake -S . -B build-test -DQUORL_BUILD_TESTS=ON -DQUORL_BUILD_BENCH=ON >/dev/null
 cmake --build build-test -j"$jobs"
-# The test that listens to the Orca screen reader is left out of this run: Orca on a
-# private desktop now and then takes no key at all or drops an announcement, often
-# enough to fail a run by itself. It runs by hand (README, "For developers").
+# The tests that listen to the Orca screen reader run after the rest, the two side by
+# side: each waits for Orca to finish speaking before its next key, which the rest of
+# the suite, running beside them, would hold up. A second try is only a safety net.
 orca='^OrcaSpeech\.'
 (cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E "$orca")
+(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -R "$orca" --repeat until-pass:2)
 
 echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Set before the build too: the test lists are read by running the test programs.
@@ -27,5 +28,5 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 cmake -S . -B build-asan -DQUORL_BUILD_TESTS=ON -DQUORL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 cd build-asan
-# The readings Orca would speak are checked through AT-SPI in both halves.
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E "$orca"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -R "$orca" --repeat until-pass:2

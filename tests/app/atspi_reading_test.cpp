@@ -2,6 +2,9 @@
 // private X server (Xvfb), with a private session bus and its own accessibility bus
 // (dbus-daemon, at-spi2-core). Nothing of the machine's own desktop is used.
 #include "support/cups_server.h"
+#if QUORL_TEST_X11
+#include "support/desktop/x_desktop.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,8 +30,8 @@
 
 namespace {
 
-// Each piece comes up in well under a second; but Qt holds a key until the screen
-// reader's registry says whether it takes it, and gives up only after D-Bus's 25 s.
+// Each piece comes up in well under a second; a sanitizer build on a busy machine may
+// take many times that.
 constexpr int kStartMs = 30000;
 constexpr int kStopMs = 5000;
 
@@ -85,6 +89,15 @@ public:
     bool Running() const { return running_; }
     const QString& WhyNotRunning() const { return why_; }
     QString Folder() const { return dir_.path(); }
+    // Keeps the folder (and the logs in it) when the test has failed, and says where.
+    void KeepIfFailed()
+    {
+        if (::testing::Test::HasFailure()) {
+            dir_.setAutoRemove(false);
+            std::fprintf(stderr, "The private desktop's folder, with Orca's log, is kept: %s\n", qPrintable(dir_.path()));
+        }
+    }
+    const QString& Display() const { return display_; }
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -154,8 +167,23 @@ private:
             kStartMs);
         if (a11yAddress.isEmpty())
             return Fail(QStringLiteral("the accessibility bus did not start"));
-        if (!QDBusConnection::connectToBus(a11yAddress, QStringLiteral("quorl-atspi-a11y")).isConnected())
+        QDBusConnection a11y = QDBusConnection::connectToBus(a11yAddress, QStringLiteral("quorl-atspi-a11y"));
+        if (!a11y.isConnected())
             return Fail(QStringLiteral("cannot connect to the accessibility bus"));
+        // The bus comes before the registry on it, which every client registers with.
+        const bool registry = WaitFor(
+            [&] {
+                return a11y.call(QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                                                QStringLiteral("/org/a11y/atspi/registry"),
+                                                                QStringLiteral("org.a11y.atspi.Registry"),
+                                                                QStringLiteral("GetRegisteredEvents")),
+                                 QDBus::Block, 2000)
+                           .type()
+                    == QDBusMessage::ReplyMessage;
+            },
+            kStartMs);
+        if (!registry)
+            return Fail(QStringLiteral("the accessibility registry did not answer"));
         return true;
     }
 
@@ -645,34 +673,72 @@ public:
             why_ = QStringLiteral("orca or openbox is not installed (scripts/setup.sh installs both)");
             return;
         }
+        const QString folder = desktop.Folder();
         QProcessEnvironment env = desktop.Environment();
-        env.insert(QStringLiteral("HOME"), desktop.Folder());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), desktop.Folder() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("HOME"), folder);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
+        // Settings in memory: nothing of the machine's own desktop settings is read or changed.
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        // Orca will not start while any other Orca of the same user runs anywhere on the
+        // machine (it asks pgrep), though that one reads another desktop: tests running side
+        // by side, or a user's own Orca, would stop it. On this desktop none other runs.
+        QDir(folder).mkpath(QStringLiteral("bin"));
+        QFile pgrep(folder + QStringLiteral("/bin/pgrep"));
+        if (pgrep.open(QIODevice::WriteOnly))
+            pgrep.write("#!/bin/sh\n# No other Orca on this private desktop.\nexit 1\n");
+        pgrep.close();
+        pgrep.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("PATH"), folder + QStringLiteral("/bin:") + env.value(QStringLiteral("PATH")));
         // A window manager gives the windows the focus, as on a desktop.
         wm_.setProcessEnvironment(env);
         wm_.start(openbox, {QStringLiteral("--sm-disable")});
+#if QUORL_TEST_X11
+        if (!WaitForWindowManager(desktop.Display(), kStartMs)) {
+            why_ = QStringLiteral("openbox did not take the private X server's screen");
+            return;
+        }
+#endif
         orca_.setProcessEnvironment(env);
         // Its own output goes to a file: a pipe nobody reads would stop it once full.
         orca_.setProcessChannelMode(QProcess::MergedChannels);
-        orca_.setStandardOutputFile(desktop.Folder() + QStringLiteral("/orca.out"));
-        // Speech off: Orca still logs each line it would say, and starts no speech service
-        // (which, on a desktop without sound, it would wait for).
-        QDir(desktop.Folder()).mkpath(QStringLiteral("orca-prefs"));
-        QFile prefs(desktop.Folder() + QStringLiteral("/orca-prefs/user-settings.conf"));
+        orca_.setStandardOutputFile(folder + QStringLiteral("/orca.out"));
+        // Speech on, with no speech service: Orca says everything as it would to a user
+        // (flat review and where-am-I speak only when speech is on) and logs each line,
+        // and waits for no speech service (which a desktop without sound lacks).
+        QDir(folder).mkpath(QStringLiteral("orca-prefs"));
+        QFile prefs(folder + QStringLiteral("/orca-prefs/user-settings.conf"));
         if (prefs.open(QIODevice::WriteOnly))
-            prefs.write(R"({"general": {"enableSpeech": false, "startingProfile": ["Default", "default"]},
- "profiles": {"default": {"profile": ["Default", "default"], "enableSpeech": false,
-                          "pronunciations": {}, "keybindings": {}}},
+            prefs.write(R"({"general": {"enableSpeech": true, "speechServerFactory": "", "speechServerInfo": null,
+             "startingProfile": ["Default", "default"]},
+ "profiles": {"default": {"profile": ["Default", "default"], "enableSpeech": true, "speechServerFactory": "",
+                          "speechServerInfo": null, "pronunciations": {}, "keybindings": {}}},
  "pronunciations": {}, "keybindings": {}})");
         prefs.close();
-        orca_.start(orca, {QStringLiteral("--user-prefs"), desktop.Folder() + QStringLiteral("/orca-prefs"),
+        // Orca writes its log through a buffer of some kilobytes: a line said when little
+        // else happens (a figure that stays) would reach the file only seconds later, or at
+        // the end. Its customizations, read at its start, make it write each line at once.
+        QFile custom(folder + QStringLiteral("/orca-prefs/orca-customizations.py"));
+        if (custom.open(QIODevice::WriteOnly))
+            custom.write("import orca.debug\n"
+                         "if orca.debug.debugFile:\n"
+                         "    orca.debug.debugFile.reconfigure(line_buffering=True)\n");
+        custom.close();
+        orca_.start(orca, {QStringLiteral("--user-prefs"), folder + QStringLiteral("/orca-prefs"),
                            QStringLiteral("--debug-file"), log_.fileName()});
-        const auto started = [this] {
-            QFile f(log_.fileName());
-            return f.open(QIODevice::ReadOnly) && f.readAll().contains("ORCA: Startup complete");
+        // Ready when the accessibility registry lists its key listener, which it registers
+        // after the events it listens to, just before it starts taking them.
+        Reader registry(desktop.A11yBus());
+        const Ref controller{QStringLiteral("org.a11y.atspi.Registry"),
+                             QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller")};
+        const auto listening = [&] {
+            return orca_.state() == QProcess::NotRunning
+                || Count(registry.Call(controller, QStringLiteral("org.a11y.atspi.DeviceEventController"),
+                                       QStringLiteral("GetKeystrokeListeners")))
+                > 0;
         };
-        if (!orca_.waitForStarted(kStartMs) || !WaitFor(started, 30000))
-            why_ = QStringLiteral("Orca did not start; its log ends: ") + LogTail();
+        if (!orca_.waitForStarted(kStartMs) || !WaitFor(listening, kStartMs) || orca_.state() == QProcess::NotRunning)
+            why_ = QStringLiteral("Orca did not start; it said: ") + Output() + QStringLiteral("; its log ends: ")
+                + LogTail();
     }
     ~OrcaListener()
     {
@@ -680,6 +746,24 @@ public:
         Stop(wm_);
     }
     const QString& WhyNotRunning() const { return why_; }
+    QString Output() const
+    {
+        QFile f(log_.fileName().replace(QStringLiteral("orca.log"), QStringLiteral("orca.out")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(600)).trimmed() : QString();
+    }
+    // How many entries the registry's array answer has.
+    static int Count(const QDBusMessage& reply)
+    {
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return 0;
+        const QDBusArgument arg = reply.arguments().at(0).value<QDBusArgument>();
+        int n = 0;
+        arg.beginArray();
+        for (; !arg.atEnd(); ++n)
+            arg.asVariant();
+        arg.endArray();
+        return n;
+    }
     QString LogTail() const
     {
         QFile f(log_.fileName());
@@ -691,7 +775,9 @@ public:
     {
         if (!log_.isOpen() && !log_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return said_; // not written yet
-        static const QRegularExpression line(QStringLiteral("SPEECH OUTPUT: '(.*)'\\s*\\{"));
+        // The line, then the voice it is said in: none, a voice, or a list of voices.
+        static const QRegularExpression line(
+            QStringLiteral("SPEECH OUTPUT: '(.*?)'(?: voice=\\w+)?\\s*(?:\\{'.*\\}|\\[.*\\]|None)\\s*$"));
         pending_ += log_.readAll();
         qsizetype end;
         while ((end = pending_.indexOf('\n')) >= 0) {
@@ -712,6 +798,23 @@ public:
         return WaitSaid(QRegularExpression(u'^' + QRegularExpression::escape(text) + u'$'), ms, from);
     }
     qsizetype Count() { return Said().size(); }
+    // Waits (bounded) until Orca has written nothing for `quietMs`: it has said what the
+    // last key brought and handled what the program told it.
+    void WaitQuiet(int quietMs = 300, int ms = 2000)
+    {
+        qint64 size = -1;
+        QDeadlineTimer quiet(quietMs);
+        WaitFor(
+            [&] {
+                const qint64 now = QFileInfo(log_.fileName()).size();
+                if (now != size) {
+                    size = now;
+                    quiet.setRemainingTime(quietMs);
+                }
+                return quiet.hasExpired();
+            },
+            ms);
+    }
 
 private:
     QFile log_;
@@ -725,20 +828,40 @@ private:
 // registry types them with the X test extension): no pointer is used.
 class Keyboard {
 public:
-    explicit Keyboard(QDBusConnection bus) : bus_(std::move(bus)) {}
+    // With `listener`, each key waits until Orca has finished with the last, as a user
+    // who listens waits for the speech to end. Qt holds a key until the screen reader
+    // says whether it takes it, but gives up after a tenth of a second and then hands
+    // the program every key it holds; a busy screen reader, still presenting, misses
+    // that, and a key it would take (where-am-I's keypad Enter) reaches the program too.
+    explicit Keyboard(QDBusConnection bus, OrcaListener* listener = nullptr)
+        : bus_(std::move(bus)), listener_(listener)
+    {
+    }
     static constexpr int kTab = 23, kReturn = 36, kSpace = 65, kShift = 50, kUp = 111, kDown = 116;
+    // The keypad, as Orca's desktop layout uses it (Num Lock off).
+    static constexpr int kKeypadEnter = 104, kKeypadPlus = 86, kKeypadMinus = 82;
     void Press(int keycode, int times = 1)
     {
         for (int i = 0; i < times; ++i) {
-            Send(keycode, 2); // press and release
             Settle();
+            Send(keycode, 2); // press and release
         }
+        Settle();
     }
     void ShiftPress(int keycode, int times = 1)
     {
+        Settle();
         Send(kShift, 0);
         Press(keycode, times);
         Send(kShift, 1);
+        Settle();
+    }
+    // Twice at once: Orca's second meaning of a key.
+    void DoublePress(int keycode)
+    {
+        Settle();
+        Send(keycode, 2);
+        Send(keycode, 2);
         Settle();
     }
 
@@ -749,14 +872,39 @@ private:
             QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
             QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("GenerateKeyboardEvent"));
         m.setArguments({keycode, QString(), type});
-        const QDBusMessage reply = bus_.call(m, QDBus::Block, 5000);
+        // Answered once typed; a registry still waiting on a busy screen reader answers late,
+        // and a key given up on here would come later, unlooked for.
+        const QDBusMessage reply = bus_.call(m, QDBus::Block, kStartMs);
         if (reply.type() == QDBusMessage::ErrorMessage)
             ADD_FAILURE() << "the key was not typed: " << reply.errorMessage().toStdString();
     }
-    // Each key is answered (and spoken) before the next comes, as a listening user waits.
-    static void Settle() { WaitFor([] { return false; }, 150); }
+    void Settle()
+    {
+        WaitFor([] { return false; }, 100);
+        if (listener_)
+            listener_->WaitQuiet();
+    }
     QDBusConnection bus_;
+    OrcaListener* listener_;
 };
+
+// Tab (or Shift+Tab) until Orca names `target` as the focus.
+bool TabTo(OrcaListener& orca, Keyboard& keys, const QString& target, bool backwards = false)
+{
+    for (int i = 0; i < 45; ++i) {
+        const qsizetype mark = orca.Count();
+        backwards ? keys.ShiftPress(Keyboard::kTab) : keys.Press(Keyboard::kTab);
+        // The key's name, then the new focus: two lines, or the one looked for. A
+        // sanitizer build on a busy machine may take seconds to say them, and a key
+        // pressed before they come would walk past the target.
+        // Where even the key's name does not come, the key went nowhere: press again.
+        if (WaitFor([&] { return orca.Count() > mark; }, 3000))
+            WaitFor([&] { return orca.Count() > mark + 1 || orca.Said().mid(mark).contains(target); }, 6000);
+        if (orca.WaitSaid(target, 300, mark))
+            return true;
+    }
+    return false;
+}
 
 TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
 {
@@ -764,27 +912,15 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     if (!desktop.Running())
         GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
     OrcaListener orca(desktop);
+    const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
     if (!orca.WhyNotRunning().isEmpty())
         GTEST_SKIP() << orca.WhyNotRunning().toStdString();
     RunningProgram quorl(desktop);
     ASSERT_TRUE(quorl.started);
-    Keyboard keys(desktop.A11yBus());
+    Keyboard keys(desktop.A11yBus(), &orca);
     const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(1500).toStdString(); };
-    // Tab (or Shift+Tab) until Orca names `target` as the focus.
     const auto tabTo = [&](const QString& target, bool backwards = false) {
-        for (int i = 0; i < 45; ++i) {
-            const qsizetype mark = orca.Count();
-            backwards ? keys.ShiftPress(Keyboard::kTab) : keys.Press(Keyboard::kTab);
-            // The key's name, then the new focus: two lines, or the one looked for. A
-            // sanitizer build on a busy machine may take seconds to say them, and a key
-            // pressed before they come would walk past the target.
-            // Where even the key's name does not come, the key went nowhere: press again.
-            if (WaitFor([&] { return orca.Count() > mark; }, 3000))
-                WaitFor([&] { return orca.Count() > mark + 1 || orca.Said().mid(mark).contains(target); }, 6000);
-            if (orca.WaitSaid(target, 300, mark))
-                return true;
-        }
-        return false;
+        return TabTo(orca, keys, target, backwards);
     };
     // The main window opens with the focus on its first command button.
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
@@ -870,10 +1006,21 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     keys.Press(Keyboard::kTab);
     EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Clock: \\d{1,2}:\\d{2}:\\d{2}")), kStartMs, mark))
         << said();
+    // Where-am-I says it too; the program does not also take the key (else the clock
+    // would switch, and the switch below would be the other way).
+    mark = orca.Count();
+    keys.Press(Keyboard::kKeypadEnter);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Clock: \\d{1,2}:\\d{2}:\\d{2}.* label\\.$")),
+                              kStartMs, mark))
+        << said();
     mark = orca.Count();
     keys.Press(Keyboard::kSpace);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification System resources: GDI \\d+%, SYS \\d+%, USR \\d+%")),
-                              kStartMs, mark))
+    const QString resources = QStringLiteral("System resources: GDI \\d+%, SYS \\d+%, USR \\d+%");
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification ") + resources), kStartMs, mark))
+        << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kKeypadEnter);
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(u'^' + resources + QStringLiteral(" label\\.$")), kStartMs, mark))
         << said();
 
     // Closed from the keyboard too.
@@ -883,6 +1030,76 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     EXPECT_EQ(quorl.process.exitCode(), 0);
 }
 
-} // namespace
+// Flat review of the rolled character reads each caption once, with its value; in the
+// printer set-up, Up and Down in the lists say each newly picked item. Two queues of a
+// private print server give the printer list more than one printer.
+TEST(OrcaSpeech, ReviewReadsTheCharacterAndTheSetUpListsSayEachPick)
+{
+    PrivateDesktop desktop;
+    if (!desktop.Running())
+        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
+    PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), QStringLiteral("Quorl_Other")});
+    SKIP_UNLESS_CUPS_RUNNING(server);
+    ScopedCupsClient client(server); // the environment the program inherits
+    OrcaListener orca(desktop);
+    const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
+    if (!orca.WhyNotRunning().isEmpty())
+        GTEST_SKIP() << orca.WhyNotRunning().toStdString();
+    RunningProgram quorl(desktop);
+    ASSERT_TRUE(quorl.started);
+    Keyboard keys(desktop.A11yBus(), &orca);
+    const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(2000).toStdString(); };
+    const auto pattern = [](const QString& p) { return QRegularExpression(p); };
+    // Presses `key` and waits for Orca to say `line` (exactly, or a line matching it).
+    qsizetype mark = 0;
+    const auto hear = [&](int key, const auto& line) {
+        mark = orca.Count();
+        keys.Press(key);
+        return orca.WaitSaid(line, kStartMs, mark);
+    };
 
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("NPC Gen push button."))) << said();
+    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Quorl : NPC Generator dialog."))) << said();
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."), true)) << said();
+    ASSERT_TRUE(hear(Keyboard::kSpace, pattern(QStringLiteral("^notification .*, level \\d+")))) << said();
+
+    // The whole window in flat review (keypad plus twice), down to the page tabs.
+    mark = orca.Count();
+    keys.DoublePress(Keyboard::kKeypadPlus);
+    ASSERT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^MAIN AUTO MODES")), kStartMs, mark)) << said();
+    const QString review = orca.Said().mid(mark).join(u' ');
+    for (const char* caption : {"Class", "Race", "Level", "HP", "AC", "Gold", "Sex", "Align", "Str", "Int", "Wis", "Dex",
+                                "Con", "Chr", "THAC0"}) {
+        const QString c = QRegularExpression::escape(QString::fromLatin1(caption));
+        EXPECT_EQ(review.count(pattern(QStringLiteral("(^| )") + c + QStringLiteral(" :"))), 1) << caption << ": " << said();
+        EXPECT_TRUE(pattern(QStringLiteral("(^| )") + c + QStringLiteral(" : [A-Za-z0-9]")).match(review).hasMatch())
+            << caption << ": " << said();
+    }
+    EXPECT_EQ(review.count(pattern(QStringLiteral("(^| )Name :"))), 1) << said();
+    EXPECT_TRUE(hear(Keyboard::kKeypadMinus, QStringLiteral("Leaving flat review."))) << said();
+
+    // The set-up opens on the printer list, at the server's default queue.
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("SETUP push button."), true)) << said();
+    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Printer: Quorl_Spool (default) combo box."))) << said();
+    // The queues come in their names' order, the PDF file last.
+    EXPECT_TRUE(hear(Keyboard::kUp, QStringLiteral("notification Printer: Quorl_Other."))) << said();
+    EXPECT_TRUE(hear(Keyboard::kKeypadEnter, QStringLiteral("Printer: Quorl_Other combo box."))) << said();
+    EXPECT_TRUE(hear(Keyboard::kDown, QStringLiteral("notification Printer: Quorl_Spool (default)"))) << said();
+
+    // The paper list: each pick said, and back again.
+    ASSERT_TRUE(hear(Keyboard::kTab, pattern(QStringLiteral("^Paper size: .+ combo box\\.$")))) << said();
+    const QString first = orca.Said().mid(mark).filter(pattern(QStringLiteral("^Paper size: .+ combo box\\.$"))).value(0)
+                              .chopped(int(sizeof(" combo box.") - 1));
+    mark = orca.Count();
+    keys.Press(Keyboard::kDown);
+    // (Orca ends a line that ends in a letter or digit with a full stop.)
+    const QRegularExpression again(u'^' + QRegularExpression::escape(QStringLiteral("notification ") + first)
+                                   + QStringLiteral("\\.?$"));
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^notification Paper size: .+$")), kStartMs, mark)) << said();
+    EXPECT_TRUE(orca.Said().mid(mark).filter(again).isEmpty()) << said();
+    EXPECT_TRUE(hear(Keyboard::kUp, again)) << said();
+}
+
+} // namespace
 #include "atspi_reading_test.moc"

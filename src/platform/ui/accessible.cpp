@@ -374,6 +374,12 @@ void ReadComboByName(QComboBox* box, const QString& name)
     box->setProperty(kNamedCombo, true);
     box->setAccessibleName(name);
     ReadAfresh(box);
+    // A screen reader hears a closed list box's new item only from its selection, which
+    // Qt does not offer: the item the user picks (Up, Down, the wheel) is said.
+    QObject::connect(box, &QComboBox::activated, box, [box] {
+        if (box->hasFocus())
+            AnnounceResult(box, box->accessibleName() + QStringLiteral(": ") + box->currentText());
+    });
 }
 
 void ReadAsPageTabs(QTabBar* bar)

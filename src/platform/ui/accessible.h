@@ -12,7 +12,8 @@
 void InstallAccessibleReadings();
 
 // Reads a list box as `name` with the item it shows ("Printer: Office"), each new item
-// told as it is picked, and not by the caption that stands beside it.
+// told as it is picked (and said, as AnnounceResult says it, when the user picks it),
+// and not by the caption that stands beside it.
 class QComboBox;
 void ReadComboByName(QComboBox* box, const QString& name);
 

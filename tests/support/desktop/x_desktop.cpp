@@ -575,3 +575,17 @@ QList<QRect> FrameWatch::PlacesWhileMapped(unsigned long window)
     const auto found = state_->tops.find(top);
     return found == state_->tops.end() ? QList<QRect>() : found->second.seen;
 }
+
+bool WaitForWindowManager(const QString& display, int ms)
+{
+    ::Display* dpy = XOpenDisplay(display.toLatin1().constData());
+    if (!dpy)
+        return false;
+    const QDeadlineTimer deadline(ms);
+    bool up = false;
+    while (!(up = WindowManagerRunning(dpy)) && !deadline.hasExpired())
+        QThread::msleep(20);
+    up = up && WindowManagerFrames(dpy, deadline);
+    XCloseDisplay(dpy);
+    return up;
+}

@@ -104,3 +104,8 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Waits (bounded by `ms`) until a window manager started on `display` has taken its
+// screen and frames a window mapped now: a window mapped before that is left unframed
+// and never given the focus.
+bool WaitForWindowManager(const QString& display, int ms);
