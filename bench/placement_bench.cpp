@@ -3,6 +3,7 @@
 // tests run it): the component asks the X server where the window is, which costs a
 // round trip each time. The floor is the same window without the component, sent the
 // same event in the same iteration.
+#include "seconds_of.h"
 #include "settings/ui/tplacement.h"
 #include "support/desktop/x_desktop.h"
 
@@ -21,13 +22,6 @@
 namespace {
 
 using Steady = std::chrono::steady_clock;
-
-double Time(const std::function<void()>& f)
-{
-    const auto t0 = Steady::now();
-    f();
-    return std::chrono::duration<double>(Steady::now() - t0).count();
-}
 
 QWidget* placed = nullptr; // with its placement component
 QWidget* floorWindow = nullptr;

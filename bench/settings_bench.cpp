@@ -7,6 +7,7 @@
 #include "doubles/fixed_program_path.h"
 #include "file_floor.h"
 #include "platform/program_path.h"
+#include "seconds_of.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_save.h"
 
@@ -20,16 +21,7 @@
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
 QString iniPath; // QUORL.INI in the temporary program folder, set up by main()
-
-double Time(const std::function<void()>& f)
-{
-    const auto t0 = Steady::now();
-    f();
-    return std::chrono::duration<double>(Steady::now() - t0).count();
-}
 
 void WriteFile(const QByteArray& bytes)
 {

@@ -19,6 +19,7 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
 #include "run/run_state.h"
+#include "seconds_of.h"
 #include "settings/ini_editor.h"
 #include "settings/ui/form_settings.h"
 #include "support/ui/npc_window.h"
@@ -39,13 +40,6 @@
 namespace {
 
 using Steady = std::chrono::steady_clock;
-
-double Time(const std::function<void()>& f)
-{
-    const auto t0 = Steady::now();
-    f();
-    return std::chrono::duration<double>(Steady::now() - t0).count();
-}
 
 TIniEditor* ini = nullptr; // the program's store, in a temporary program folder
 QWidget* owner = nullptr;  // stands for the main window

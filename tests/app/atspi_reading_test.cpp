@@ -341,6 +341,17 @@ public slots:
     }
 };
 
+// Tells the registry that a screen reader listens to `event` (a program sends only the
+// events someone listens to) and notes each one that comes as `member` in `log`.
+void ListenFor(Reader& reader, QDBusConnection& a11y, EventLog& log, const char* event, const char* member)
+{
+    const Ref registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry")};
+    reader.Call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
+                {QString::fromLatin1(event), QStringList(), QString()});
+    a11y.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QString::fromLatin1(member),
+                 &log, SLOT(Received(QDBusMessage)));
+}
+
 TEST(AtspiReading, TheProgramReadsAndAnnouncesItselfToAScreenReader)
 {
     PrivateDesktop desktop;
@@ -349,15 +360,9 @@ TEST(AtspiReading, TheProgramReadsAndAnnouncesItselfToAScreenReader)
     QDBusConnection a11y = desktop.A11yBus();
     Reader reader(a11y);
 
-    // A screen reader says which events it listens to; the program sends only those.
-    const Ref registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry")};
-    for (const char* event : {"object:property-change:accessible-value", "object:text-changed"})
-        reader.Call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
-                    {QString::fromLatin1(event), QStringList(), QString()});
     EventLog log;
-    for (const char* member : {"PropertyChange", "TextChanged"})
-        a11y.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QString::fromLatin1(member),
-                     &log, SLOT(Received(QDBusMessage)));
+    ListenFor(reader, a11y, log, "object:property-change:accessible-value", "PropertyChange");
+    ListenFor(reader, a11y, log, "object:text-changed", "TextChanged");
 
     // The program from a folder of its own, where it keeps its settings.
     const QString program = desktop.Folder() + QStringLiteral("/quorl");
@@ -474,12 +479,8 @@ TEST(AtspiReading, ResultsAreSaidWhereTheFocusStaysAndControlsReadByTheirOwnName
         GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
     QDBusConnection a11y = desktop.A11yBus();
     Reader reader(a11y);
-    const Ref registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry")};
-    reader.Call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
-                {QStringLiteral("object:state-changed:showing"), QStringList(), QString()});
     EventLog log;
-    a11y.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"),
-                 &log, SLOT(Received(QDBusMessage)));
+    ListenFor(reader, a11y, log, "object:state-changed:showing", "StateChanged");
     RunningProgram quorl(desktop);
     ASSERT_TRUE(quorl.started);
     const auto main = reader.WaitForWindow(QStringLiteral("dialog"), QStringLiteral("Quorl for Windows 1.2"), kStartMs);
@@ -607,12 +608,8 @@ TEST(AtspiReading, PrintSaysTheSheetWasSentAndAPrintErrorComesInAnAlert)
         GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
     QDBusConnection a11y = desktop.A11yBus();
     Reader reader(a11y);
-    const Ref registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry")};
-    reader.Call(registry, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
-                {QStringLiteral("object:state-changed:showing"), QStringList(), QString()});
     EventLog log;
-    a11y.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"),
-                 &log, SLOT(Received(QDBusMessage)));
+    ListenFor(reader, a11y, log, "object:state-changed:showing", "StateChanged");
     const QString push = QStringLiteral("push button");
 
     for (const bool withPrinter : {true, false}) {
