@@ -28,9 +28,15 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
+    // What the file holds, also while a test has made it unreadable: its owner may
+    // always read it back, root or not.
     QByteArray Get() const
     {
         QFile f(file);
+        if (f.exists() && !(f.permissions() & QFileDevice::ReadOwner)) {
+            ScopedPermissions readable(file, f.permissions() | QFileDevice::ReadOwner);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        }
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     ino_t Inode() const

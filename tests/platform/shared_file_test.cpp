@@ -357,10 +357,12 @@ TEST_F(SharedFileTest, ExtendedAttributesAndTheAclGoWithTheReplacement)
 // the journaled write, the new one; a reader meanwhile sees one of the two as well.
 TEST_F(SharedFileTest, AWriteInPlaceKilledAtAnyMomentIsNeverTorn)
 {
-    // In memory, so that a hundred writes of 5 MB cost little; the kills are what count.
-    QTemporaryDir shm(QStringLiteral("/dev/shm/quorl-kill-XXXXXX"));
-    if (!shm.isValid())
-        GTEST_SKIP() << "no /dev/shm";
+    // In memory where the machine has it, so that a hundred writes of 5 MB cost little;
+    // the kills are what count. A build machine without /dev/shm writes to disk.
+    QTemporaryDir inMemory(QStringLiteral("/dev/shm/quorl-kill-XXXXXX"));
+    QTemporaryDir onDisk;
+    const QTemporaryDir& shm = inMemory.isValid() ? inMemory : onDisk;
+    ASSERT_TRUE(shm.isValid());
     QTemporaryDir state(shm.filePath("state-XXXXXX"));
     ASSERT_TRUE(state.isValid());
     const QByteArray oldState = qgetenv("XDG_STATE_HOME");

@@ -37,12 +37,19 @@ QFileDevice::Permissions WritableFolder() { return ReadOnlyFolder() | WriteOnlyF
 
 Unprivileged RunUnprivileged(const std::function<bool()>& check)
 {
-    if (geteuid() != 0)
-        return check() ? Unprivileged::Passed : Unprivileged::Failed;
     // The user's state folder, for the journal of a write in place: root's is not the
-    // user's to write, so the user gets one of its own where the test set none.
+    // user's to write, and a build user's home may not exist at all (Debian's build
+    // machines), so the check gets one of its own where the test set none.
     QTemporaryDir state;
     const bool ownState = !qEnvironmentVariableIsSet("XDG_STATE_HOME") && state.isValid();
+    if (geteuid() != 0) {
+        if (ownState)
+            qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        const bool passed = check();
+        if (ownState)
+            qunsetenv("XDG_STATE_HOME");
+        return passed ? Unprivileged::Passed : Unprivileged::Failed;
+    }
     if (ownState)
         QFile::setPermissions(state.path(), QFileDevice::Permissions(0x7777));
     const pid_t child = fork();
