@@ -93,8 +93,11 @@ protected:
     {
         const QString source = work.filePath(QStringLiteral("build/quorl"));
         EXPECT_TRUE(ExportSource(source));
-        const CommandResult r = BuildPackage(source);
+        // With the tests Debian's build runs, as the ordinary user it builds as.
+        const CommandResult r = BuildPackage(source, PackageChecks::Run);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("100% tests passed")) << r.out.right(4000).toStdString();
+        EXPECT_EQ(BuildLogProblems(r.out + r.err, work.path()), QStringList());
         return work.filePath(QStringLiteral("build/quorl_" QUORL_VERSION "_") + DebianArchitecture() + QStringLiteral(".deb"));
     }
 
@@ -345,6 +348,21 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
             if (!before.contains(path))
                 added << path;
         EXPECT_EQ(added, QStringList());
+
+        // The package's own autopkgtests, as Debian's CI runs them, in the same root
+        // (the checks above are done: what the tests install may stay there).
+        if (Tool("autopkgtest").isEmpty()) {
+            std::cout << "autopkgtest is not installed: the package's own tests did not run\n";
+            return;
+        }
+        const CommandResult tests = RunAutopkgtest(deb, work.filePath(QStringLiteral("build/quorl")), root,
+                                                   work.filePath(QStringLiteral("autopkgtest")));
+        EXPECT_EQ(tests.exitCode, 0) << tests.out.right(6000).toStdString() << tests.err.right(6000).toStdString();
+        const QByteArray summary = ReadAll(work.filePath(QStringLiteral("autopkgtest/summary")));
+        for (const char* name : {"commands", "main-window"})
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1 +PASS").arg(QLatin1String(name)), QRegularExpression::MultilineOption)
+                            .match(QString::fromUtf8(summary)).hasMatch())
+                << name << " did not pass:\n" << summary.toStdString();
     }
 }
 

@@ -57,7 +57,7 @@ TEST(PackageBuild, TwiceInTwoFoldersAtTwoTimesGivesTheSameBytes)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(sources[1]).path()));
     ASSERT_EQ(RunCommand(Tool("cp"), {QStringLiteral("-r"), sources[0], sources[1]}).exitCode, 0);
     for (const QString& source : sources) {
-        const CommandResult r = BuildPackage(source);
+        const CommandResult r = BuildPackage(source, PackageChecks::Skip);
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         // Whole seconds apart at least, which is what archive times count in.
         QThread::msleep(1100);

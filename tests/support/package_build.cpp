@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <unistd.h>
+
+#include "support/permissions.h"
 
 QString Tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
 
@@ -37,20 +40,75 @@ bool ExportSource(const QString& folder)
     return true;
 }
 
-CommandResult BuildPackage(const QString& source)
+CommandResult BuildPackage(const QString& source, PackageChecks checks)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"MAKEFLAGS", "MFLAGS", "MAKELEVEL", "CFLAGS", "CXXFLAGS", "CPPFLAGS", "LDFLAGS",
                              "DEB_BUILD_OPTIONS", "DEB_BUILD_MAINT_OPTIONS", "SOURCE_DATE_EPOCH", "CMAKE_GENERATOR",
-                             "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+                             "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
         env.remove(QString::fromLatin1(name));
     // The suite runs many tests at once: a share of the machine, not all of it.
-    env.insert(QStringLiteral("DEB_BUILD_OPTIONS"), QStringLiteral("parallel=4"));
-    return RunWithEnvironment(Tool("dpkg-buildpackage"), {QStringLiteral("-us"), QStringLiteral("-uc")}, env,
-                              900000, source);
+    env.insert(QStringLiteral("DEB_BUILD_OPTIONS"),
+               checks == PackageChecks::Run ? QStringLiteral("parallel=4") : QStringLiteral("parallel=4 nocheck"));
+    QString program = Tool("dpkg-buildpackage");
+    QStringList arguments{QStringLiteral("-us"), QStringLiteral("-uc")};
+    if (geteuid() == 0) {
+        // As Debian's build machines build: an ordinary user whose home does not exist,
+        // owning the tree and the folder the results land in, and nothing else.
+        const QString results = QFileInfo(source).absolutePath();
+        const QString owner = QStringLiteral("%1:%1").arg(UnprivilegedUser);
+        if (RunCommand(Tool("chown"), {QStringLiteral("-R"), owner, results}).exitCode != 0)
+            return CommandResult{};
+        for (QDir up(results); up.cdUp() && !up.isRoot();)
+            QFile::setPermissions(up.path(), QFile::permissions(up.path()) | QFileDevice::ExeOther);
+        env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+        arguments.prepend(program);
+        arguments = QStringList{QStringLiteral("--reuid=%1").arg(UnprivilegedUser), QStringLiteral("--regid=%1").arg(UnprivilegedUser),
+                                QStringLiteral("--clear-groups")}
+                    + arguments;
+        program = Tool("setpriv");
+    }
+    return RunWithEnvironment(program, arguments, env, 900000, source);
 }
 
 QString DebianArchitecture()
 {
     return QString::fromLatin1(RunCommand(Tool("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed());
+}
+
+QStringList BuildLogProblems(const QByteArray& log, const QString& folder)
+{
+    if (Tool("blhc").isEmpty())
+        return {};
+    const QString file = folder + QStringLiteral("/build.log");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(log) != log.size())
+        return {QStringLiteral("the build log could not be written to ") + file};
+    f.close();
+    const CommandResult r = RunCommand(Tool("blhc"), {QStringLiteral("--all"), file});
+    if (r.exitCode == 0)
+        return {};
+    return QString::fromUtf8(r.out + r.err).split(u'\n', Qt::SkipEmptyParts);
+}
+
+CommandResult RunAutopkgtest(const QString& deb, const QString& source, const QString& root, const QString& output)
+{
+    // The program finds its own folder through /proc, as on any booted system; the
+    // chroot runner mounts nothing itself.
+    const QString proc = root + QStringLiteral("/proc");
+    if (RunCommand(Tool("mount"), {QStringLiteral("-t"), QStringLiteral("proc"), QStringLiteral("proc"), proc}).exitCode != 0)
+        return CommandResult{};
+    // The tests and what names them, without the built tree beside them.
+    const QString tests = output + QStringLiteral(".source");
+    if (!QDir().mkpath(tests)
+        || RunCommand(Tool("cp"), {QStringLiteral("-r"), source + QStringLiteral("/debian"), tests}).exitCode != 0)
+        return CommandResult{};
+    const CommandResult r = RunCommand(Tool("autopkgtest"),
+                                       {QStringLiteral("--user=nobody"), QStringLiteral("--output-dir"), output, deb, tests,
+                                        QStringLiteral("--"), QStringLiteral("chroot"), root},
+                                       900000);
+    if (RunCommand(Tool("umount"), {proc}).exitCode != 0)
+        RunCommand(Tool("umount"), {QStringLiteral("-l"), proc});
+    return r;
 }
