@@ -185,6 +185,9 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
     EXPECT_EQ(field("Package"), QStringLiteral("quorl"));
     EXPECT_EQ(field("Version"), QStringLiteral(QUORL_VERSION));
     EXPECT_EQ(field("Section"), QStringLiteral("games"));
+    // The command has no interface other packages could build on; printing is optional.
+    EXPECT_EQ(field("Multi-Arch"), QStringLiteral("foreign"));
+    EXPECT_EQ(field("Suggests"), QStringLiteral("cups"));
     const QString depends = field("Depends");
     // Computed from the program's libraries; the library it loads itself, and the fonts
     // that the faces fall back on, named.
@@ -213,9 +216,11 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
 
     // A distribution's checks of such a package.
     const CommandResult lintian = RunCommand(Tool("lintian"), {QStringLiteral("--pedantic"), QStringLiteral("--info"),
+                                                               QStringLiteral("--display-experimental"),
                                                                out + QStringLiteral("quorl_" QUORL_VERSION "_") + arch + ".changes"},
                                              300000);
-    EXPECT_FALSE(QRegularExpression(QStringLiteral("^[EWP]: "), QRegularExpression::MultilineOption)
+    // No tag at all, of any kind: error, warning, information, pedantic or experimental.
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("^[EWIPX]: "), QRegularExpression::MultilineOption)
                      .match(QString::fromUtf8(lintian.out)).hasMatch())
         << lintian.out.toStdString();
     EXPECT_EQ(lintian.exitCode, 0) << lintian.out.toStdString() << lintian.err.toStdString();
