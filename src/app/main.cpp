@@ -17,7 +17,13 @@ int main(int argc, char** argv)
         // A closed pipe is an error a write reports, not a signal that ends the program.
         std::signal(SIGPIPE, SIG_IGN);
         TStandardStreams streams;
-        return RunCommandLine(arguments, streams, WriteSheetsThroughModule);
+        const int code = RunCommandLine(arguments, streams, WriteSheetsThroughModule);
+        if (code == kExitClosedOutput) {
+            // Ended as the pipe's signal ends other tools, so a pipeline reads it alike.
+            std::signal(SIGPIPE, SIG_DFL);
+            std::raise(SIGPIPE);
+        }
+        return code;
     }
 
     const bool haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

@@ -81,16 +81,32 @@ TEST(CommandLineProgram, ARollLoadsNoToolkitLibraryButQtCore)
         EXPECT_FALSE(r.err.contains(library)) << library;
 }
 
-TEST(CommandLineProgram, AClosedOrBrokenStandardOutputIsAFailureNotACrash)
+TEST(CommandLineProgram, AClosedOrFullStandardOutputIsAFailureNotACrash)
 {
     // Closed: the descriptor is not there at all.
     Outcome r = Shell(QStringLiteral(R"("$0" roll 3d6 >&-; echo "exit $?" >&2)"));
     EXPECT_TRUE(r.err.contains("quorl roll: standard output: Bad file descriptor")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("exit 2")) << r.err.toStdString();
-    // Broken: the reader went away before the batch was written.
-    r = Shell(QStringLiteral(R"("$0" npc --count 1000 --name X --format json | head -c 1 >/dev/null; echo "exit ${PIPESTATUS[0]}" >&2)"));
-    EXPECT_TRUE(r.err.contains("quorl npc: standard output: Broken pipe")) << r.err.toStdString();
+    r = Shell(QStringLiteral(R"("$0" monsters --count 25 >/dev/full; echo "exit $?" >&2)"));
+    EXPECT_TRUE(r.err.contains("quorl monsters: standard output: No space left on device")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("exit 2")) << r.err.toStdString();
+}
+
+TEST(CommandLineProgram, APipeWhoseReaderLeftEndsTheCommandQuietlyByTheSignal)
+{
+    // Far more than a pipe holds, so the reader is gone before the whole is written.
+    const QString many = QStringLiteral("$(printf '3d6 %.0s' {1..20000})");
+    for (const QString& command : {QStringLiteral(R"("$0" npc --count 1000 --name X --format json | head -c 1)"),
+                                   QStringLiteral(R"("$0" roll )") + many + QStringLiteral(" | head -1"),
+                                   QStringLiteral(R"("$0" roll )") + many + QStringLiteral(" | head -0")}) {
+        const Outcome r = Shell(command + QStringLiteral(R"( >/dev/null; echo "exit ${PIPESTATUS[0]}" >&2)"));
+        // As other tools end: by the signal (the shell's 128 + 13), with nothing said.
+        EXPECT_EQ(r.err, QByteArray("exit 141\n")) << command.toStdString();
+    }
+    const Outcome first = Shell(QStringLiteral(R"("$0" roll --at 10:00:00.00 )") + many + QStringLiteral(" | head -1"));
+    EXPECT_TRUE(first.out.startsWith("3d6: ")) << first.out.toStdString();
+    EXPECT_EQ(first.out.count('\n'), 1);
+    EXPECT_TRUE(first.err.isEmpty()) << first.err.toStdString();
 }
 
 TEST(CommandLineProgram, APdfOfABatchHasASheetAPageWithoutADisplay)

@@ -330,20 +330,35 @@ TEST_F(CommandLine, MonstersAreTheHitPointsGenerateMakesFromTheSeedAtStart)
     roster.SetHitDice(50);
     roster.GenerateMonsters();
     QByteArray expected;
-    for (int k = 1; k <= 25; ++k)
+    int total = 0;
+    for (int k = 1; k <= 25; ++k) {
         expected += MonsterRoster::SlotLetter(k).toLatin1() + ',' + QByteArray::number(roster.Slot(k)) + "\r\n";
+        total += roster.Slot(k);
+    }
 
+    // Each format ends with the total of the hit points.
     const Result r = Quorl(Args({"monsters", "--count", "25", "--hit-dice", "50", "--at", "20:15:00.00", "--format", "csv"}));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "slot,hit_points\r\n" + expected);
+    EXPECT_EQ(r.out, "slot,hit_points\r\n" + expected + "Total," + QByteArray::number(total) + "\r\n");
     const Result text = Quorl(Args({"monsters", "--count", "2", "--hit-dice", "50", "--at", "20:15:00.00"}));
-    EXPECT_EQ(text.out, "A " + QByteArray::number(roster.Slot(1)) + "\nB " + QByteArray::number(roster.Slot(2)) + "\n");
-    const Result json = Quorl(Args({"monsters", "--at", "20:15:00.00", "--format", "json"}));
-    const QJsonArray a = QJsonDocument::fromJson(json.out).array();
-    ASSERT_EQ(a.size(), 1); // one monster of one hit die unless told
-    EXPECT_EQ(a[0].toObject()["slot"].toString(), QStringLiteral("A"));
-    EXPECT_GE(a[0].toObject()["hitPoints"].toInt(), 1);
-    EXPECT_LE(a[0].toObject()["hitPoints"].toInt(), 8);
+    EXPECT_EQ(text.out, "A " + QByteArray::number(roster.Slot(1)) + "\nB " + QByteArray::number(roster.Slot(2))
+                            + "\nTotal " + QByteArray::number(roster.Slot(1) + roster.Slot(2)) + "\n");
+    const Result json = Quorl(Args({"monsters", "--count", "25", "--hit-dice", "50", "--at", "20:15:00.00", "--format", "json"}));
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(json.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    EXPECT_EQ(o["hitDice"].toInt(), 50);
+    EXPECT_EQ(o["totalHitPoints"].toInt(), total);
+    const QJsonArray a = o["monsters"].toArray();
+    ASSERT_EQ(a.size(), 25);
+    for (int k = 1; k <= 25; ++k) {
+        EXPECT_EQ(a[k - 1].toObject()["slot"].toString(), MonsterRoster::SlotLetter(k));
+        EXPECT_EQ(a[k - 1].toObject()["hitPoints"].toInt(), roster.Slot(k));
+    }
+    const QJsonObject one = QJsonDocument::fromJson(Quorl(Args({"monsters", "--format", "json"})).out).object();
+    ASSERT_EQ(one["monsters"].toArray().size(), 1); // one monster of one hit die unless told
+    EXPECT_GE(one["totalHitPoints"].toInt(), 1);
+    EXPECT_LE(one["totalHitPoints"].toInt(), 8);
 }
 
 TEST_F(CommandLine, AClosedStandardOutputIsAFailure)
