@@ -228,7 +228,8 @@ Notation:
   NdM!       exploding dice: a die that shows its highest face is thrown again
              and the throws added, at most 100 times more
   + -        add or subtract dice and whole numbers (0 to 1000000); an
-             expression has at most 100 terms. Spaces may stand around the signs.
+             expression has at most 100 terms. Spaces may stand around the
+             signs.
 
 Options:
   --at HH:MM:SS.cc  seed the dice as at that time of day instead of now, as the
@@ -429,11 +430,13 @@ public:
 
     QCommandLineParser& Parser() { return p_; }
 
-    // Parses; false when help was asked and shown.
-    bool Parse(const char* helpText)
+    // Parses; false when help was asked and shown. `unknownHint` follows the fault of
+    // an option that is not there.
+    bool Parse(const char* helpText, const QString& unknownHint = QString())
     {
         if (!p_.parse(args_))
-            throw UsageFault{p_.errorText()};
+            throw UsageFault{p_.errorText()
+                             + (p_.unknownOptionNames().isEmpty() || unknownHint.isEmpty() ? QString() : u' ' + unknownHint)};
         if (p_.isSet(help_)) {
             Emit(HelpText(helpText));
             return false;
@@ -495,7 +498,8 @@ QStringList StandardInputExpressions(TCommandStreams& io, QStringList* where)
     QStringList found;
     const QList<QByteArray> lines = all.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines[i]);
+        // A line of a file written on another system ends in a carriage return too.
+        const QString line = QString::fromUtf8(lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i]);
         if (line.trimmed().isEmpty())
             continue;
         found << line;
@@ -509,7 +513,7 @@ void Roll(Command& c)
     QCommandLineParser& p = c.Parser();
     const QCommandLineOption at = ValueOption("at");
     p.addOption(at);
-    if (!c.Parse(kRollHelp))
+    if (!c.Parse(kRollHelp, QStringLiteral("To roll an expression that starts with '-', put '--' before it.")))
         return;
     const QStringList given = p.positionalArguments();
     if (given.isEmpty())
