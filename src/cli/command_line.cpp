@@ -204,7 +204,7 @@ which needs a display; the commands need none.
 Commands:
   roll EXPR...   roll dice written in dice notation, such as 3d6 or 2d20kh1+5
   npc            roll characters under the NPC generator's rules, as text, JSON,
-                 CSV, a PDF of character sheets or a print job
+                 CSV, a PDF of character sheets or of a roster, or a print job
   monsters       roll monsters' hit points as the combat tracker's GENERATE does
   help COMMAND   describe a command and its options
 
@@ -279,9 +279,8 @@ Output:
   --pdf FILE        the characters' sheets as one PDF, a sheet a page, each the
                     sheet PRINT draws; an existing FILE is replaced only with
                     --force
-  --roster FILE     the characters as a roster, one PDF of a row each (name,
-                    race, class, level, sex, alignment, hit points, armour
-                    class, THAC0, abilities, gold, spells): 30 on two pages
+  --roster FILE     the characters as a roster: one PDF, a row a character (a
+                    town of 30 on one page), of the columns {roster}
   --print [PRINTER] the sheets as one job on PRINTER, or the default printer
   --force           let --pdf or --roster replace an existing regular file
   --at HH:MM:SS.cc  roll as at that time of day instead of now; character k of
@@ -318,10 +317,41 @@ Examples:
 
 QString Quoted(const QString& s) { return u'"' + Excerpt(s) + u'"'; }
 
+// The column an option's text starts in, in the help.
+constexpr qsizetype kHelpTextColumn = 20;
+
+// `words` after `lead` on a help line, wrapped at 80 columns under the column the
+// option texts start in.
+QString Wrapped(const QString& lead, const QString& words)
+{
+    constexpr qsizetype kWidth = 80, kIndent = kHelpTextColumn;
+    QString text, line = lead;
+    for (const QString& word : words.split(u' ', Qt::SkipEmptyParts)) {
+        if (line.size() + 1 + word.size() > kWidth) {
+            text += line + u'\n';
+            line = QString(kIndent - 1, u' ');
+        }
+        line += u' ' + word;
+    }
+    return text + line;
+}
+
 // A help text with the lists that the tables hold filled in.
 QByteArray HelpText(const char* text)
 {
-    return QString::fromUtf8(text).replace(QStringLiteral("{formats}"), OutputFormatNames(true)).toUtf8();
+    QString help = QString::fromUtf8(text).replace(QStringLiteral("{formats}"), OutputFormatNames(true));
+    if (const qsizetype at = help.indexOf(QStringLiteral("{roster}")); at >= 0) {
+        QStringList headings;
+        for (const TCharacterField& f : kCharacterFields)
+            if (f.RosterHeading)
+                headings << QString::fromLatin1(f.RosterHeading);
+        headings << QStringLiteral("Spells (per level)");
+        const qsizetype lineStart = help.lastIndexOf(u'\n', at) + 1;
+        help.replace(lineStart, at + 8 - lineStart,
+                     Wrapped(help.mid(lineStart, at - lineStart).trimmed().prepend(QString(kHelpTextColumn, u' ')),
+                             headings.join(QStringLiteral(", "))));
+    }
+    return help.toUtf8();
 }
 
 // A whole number in lo..hi, else a refusal naming the option.
