@@ -451,6 +451,16 @@ int ChoiceOption(const QString& option, const QString& what, const QString& text
                       .arg(option, Quoted(text), what, offered.join(QStringLiteral(", ")))};
 }
 
+// All of `bytes` to standard output, or the command ends.
+void EmitAll(TCommandStreams& io, QByteArrayView bytes)
+{
+    if (!io.Out(bytes)) {
+        if (io.OutClosed())
+            throw ClosedOutput{};
+        throw Refusal{QStringLiteral("standard output: %1").arg(io.OutFailure())};
+    }
+}
+
 class Command {
 public:
     Command(const QStringList& args, TCommandStreams& io) : args_(args), io_(io)
@@ -474,14 +484,7 @@ public:
         return true;
     }
 
-    void Emit(QByteArrayView bytes)
-    {
-        if (!io_.Out(bytes)) {
-            if (io_.OutClosed())
-                throw ClosedOutput{};
-            throw Refusal{QStringLiteral("standard output: %1").arg(io_.OutFailure())};
-        }
-    }
+    void Emit(QByteArrayView bytes) { EmitAll(io_, bytes); }
 
     TCommandStreams& Streams() { return io_; }
 
@@ -862,15 +865,6 @@ const CommandEntry* CommandNamed(const QString& name)
         if (name == QLatin1String(c.Name))
             return &c;
     return nullptr;
-}
-
-void EmitAll(TCommandStreams& io, QByteArrayView bytes)
-{
-    if (!io.Out(bytes)) {
-        if (io.OutClosed())
-            throw ClosedOutput{};
-        throw Refusal{QStringLiteral("standard output: %1").arg(io.OutFailure())};
-    }
 }
 
 } // namespace
