@@ -16,7 +16,7 @@ struct TSheetJob {
     // Either a PDF file to write (written whole or not at all by the caller, who names a
     // temporary file here) or a printer queue: empty for the system's default printer.
     bool ToPrinter = false;
-    // A roster (npc/ui/roster_book.h) in place of the sheets.
+    // A roster (npc/ui/roster_book.h) in place of the sheets: a file only.
     bool Roster = false;
     QString PdfFile;
     QString PrinterName;

@@ -106,7 +106,7 @@ PrintQueue::Queue QueueFor(const QString& wanted)
 void WriteSheets(const TSheetJob& job)
 {
     const QString title = TReportPrinter().Title;
-    if (!job.ToPrinter && job.Roster) {
+    if (job.Roster) {
         // A file of its own paper: writing it asks no print server anything.
         QPdfWriter writer(job.PdfFile);
         writer.setResolution(1200);
@@ -135,13 +135,9 @@ void WriteSheets(const TSheetJob& job)
         QPdfWriter writer(&document);
         writer.setResolution(1200);
         writer.setTitle(title);
-        if (job.Roster) {
-            DrawRoster(writer, paper, job.Characters, job.TitleFace);
-        } else {
-            writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF()));
-            TBookCanvas book(writer, QStringLiteral("the print job could not be started on \"%1\"").arg(queue.name));
-            DrawBook(book, job);
-        }
+        writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF()));
+        TBookCanvas book(writer, QStringLiteral("the print job could not be started on \"%1\"").arg(queue.name));
+        DrawBook(book, job);
     }
     const QByteArray pdf = document.data();
     const QString name = queue.name;
