@@ -906,8 +906,11 @@ int RunCommandLine(const QStringList& arguments, TCommandStreams& io, TSheetWrit
             EmitAll(io, "Quorl " QUORL_VERSION_TEXT "\n");
             return kExitOk;
         }
-        if (first.startsWith(u'-'))
-            throw UsageFault{QStringLiteral("Unknown option %1.").arg(u'\'' + Excerpt(first) + u'\'')};
+        if (first.startsWith(u'-')) {
+            const bool expression = first.size() > 1 && (first[1].isDigit() || first[1] == u'd' || first[1] == u'D');
+            throw UsageFault{QStringLiteral("Unknown option %1.").arg(u'\'' + Excerpt(first) + u'\'')
+                             + (expression ? QStringLiteral(" To roll it: quorl roll -- %1").arg(Excerpt(first)) : QString())};
+        }
         const CommandEntry* command = CommandNamed(first);
         if (!command)
             throw UsageFault{QStringLiteral("unknown command %1").arg(u'\'' + Excerpt(first) + u'\'')};

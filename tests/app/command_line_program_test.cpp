@@ -139,6 +139,20 @@ TEST(CommandLineProgram, APdfOfABatchHasASheetAPageWithoutADisplay)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("party.pdf")});
 }
 
+TEST(CommandLineProgram, RollReadsStandardInputThroughAPipeOrAFile)
+{
+    const Outcome piped = Shell(QStringLiteral(R"(printf '3d6\n\n2d8+1\r\n' | "$0" roll --at 13:45:30.25 - d4)"));
+    const Outcome given = Quorl({QStringLiteral("roll"), QStringLiteral("--at"), QStringLiteral("13:45:30.25"),
+                                 QStringLiteral("3d6"), QStringLiteral("2d8+1"), QStringLiteral("d4")});
+    EXPECT_EQ(piped.code, 0) << piped.err.toStdString();
+    EXPECT_EQ(piped.out, given.out);
+    EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
+    const Outcome none = Shell(QStringLiteral(R"("$0" roll - </dev/null; echo "exit $?")"));
+    EXPECT_EQ(none.out, QByteArray("exit 0\n"));
+    const Outcome folder = Shell(QStringLiteral(R"("$0" roll - </; echo "exit $?" >&2)"));
+    EXPECT_EQ(folder.err, QByteArray("quorl roll: standard input: Is a directory\nexit 2\n"));
+}
+
 TEST(CommandLineProgram, StandardErrorCarriesOnlyTheCommandsOwnMessagesInAnyEnvironment)
 {
     QTemporaryDir dir;

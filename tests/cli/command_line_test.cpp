@@ -146,6 +146,7 @@ TEST_F(CommandLine, AUsageFaultIsOneLineNamingItThenTheHint)
         const char* hint;
     } cases[] = {
         {{"-x"}, "'-x'", "Try 'quorl --help'."},
+        {{"-3d6"}, "'-3d6'. To roll it: quorl roll -- -3d6", "Try 'quorl --help'."},
         {{"--frobnicate"}, "'--frobnicate'", "Try 'quorl --help'."},
         {{"dance"}, "'dance'", "Try 'quorl --help'."},
         {{"roll", "--loud", "3d6"}, "'loud'", "Try 'quorl roll --help'."},
