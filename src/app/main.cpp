@@ -2,6 +2,7 @@
 // display and none of the toolkit's other libraries loaded; the windows come from the
 // desktop module beside the program (cli/desktop_module.h).
 #include "cli/command_line.h"
+#include "cli/command_messages.h"
 #include "cli/desktop_module.h"
 
 #include <QStringList>
@@ -16,8 +17,16 @@ int main(int argc, char** argv)
     if (WantsCommandLine(arguments)) {
         // A closed pipe is an error a write reports, not a signal that ends the program.
         std::signal(SIGPIPE, SIG_IGN);
+        // To the end of the process: the toolkit's plug-ins speak as they unload, too.
+        qInstallMessageHandler(CommandQtMessage);
         TStandardStreams streams;
-        return RunCommandLine(arguments, streams, WriteSheetsThroughModule);
+        const int code = RunCommandLine(arguments, streams, WriteSheetsThroughModule);
+        if (code == kExitClosedOutput) {
+            // Ended as the pipe's signal ends other tools, so a pipeline reads it alike.
+            std::signal(SIGPIPE, SIG_DFL);
+            std::raise(SIGPIPE);
+        }
+        return code;
     }
 
     const bool haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

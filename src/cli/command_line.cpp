@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "cli/command_messages.h"
 #include "cli/npc_formats.h"
 #include "combat/monster_roster.h"
 #include "dice/dice.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,7 +71,32 @@ bool TStandardStreams::Out(QByteArrayView bytes)
     if (WriteAll(1, bytes, &error))
         return true;
     failure_ = QString::fromLocal8Bit(std::strerror(error));
+    closed_ = error == EPIPE;
     return false;
+}
+
+bool TStandardStreams::In(QByteArray* all, QString* why)
+{
+    // Far more than any list of expressions: a stream without end is refused, not kept.
+    constexpr qsizetype kLimit = 4 << 20;
+    all->clear();
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(0, block, sizeof block);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        if (all->size() + n > kLimit) {
+            *why = QStringLiteral("more than %1 MiB").arg(kLimit >> 20);
+            return false;
+        }
+        all->append(block, n);
+    }
 }
 
 void TStandardStreams::Err(QByteArrayView bytes)
@@ -123,6 +151,51 @@ struct UsageFault {
 struct Refusal {
     QString text;
 };
+// Standard output's reader has gone: nothing more to say to anyone.
+struct ClosedOutput {};
+
+// How much of a long input an error echoes.
+constexpr qsizetype kEchoWidth = 40;
+
+// A long input as the part around `column` (from 1), marked "..." where it is cut: a
+// 10,000-term expression makes a line to read, not 40 KB.
+QString Excerpt(const QString& s, qsizetype column = 1)
+{
+    if (s.size() <= kEchoWidth)
+        return s;
+    qsizetype from = std::clamp<qsizetype>(column - 1 - kEchoWidth / 2, 0, s.size() - kEchoWidth);
+    qsizetype to = from + kEchoWidth;
+    if (from > 0 && s[from].isLowSurrogate())
+        ++from;
+    if (to < s.size() && s[to - 1].isHighSurrogate())
+        --to;
+    return (from > 0 ? QStringLiteral("...") : QString()) + s.mid(from, to - from)
+        + (to < s.size() ? QStringLiteral("...") : QString());
+}
+
+// What goes to a terminal never carries the input's control characters: each is shown
+// as an escape ("\n", "\x1B"), and so are the characters that turn text around.
+QString Escaped(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            out += QString::asprintf("\\x%02X", unsigned(u));
+        else if (u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            out += QString::asprintf("\\u%04X", unsigned(u));
+        else
+            out += c;
+    }
+    return out;
+}
 
 const char* const kTopHelp = R"(Usage: quorl [COMMAND] [OPTIONS]
 Quorl, the game master's assistant. Without a command it opens its main window,
@@ -131,14 +204,15 @@ which needs a display; the commands need none.
 Commands:
   roll EXPR...   roll dice written in dice notation, such as 3d6 or 2d20kh1+5
   npc            roll characters under the NPC generator's rules, as text, JSON,
-                 CSV, a PDF of character sheets or a print job
+                 CSV, a PDF of character sheets or of a roster, or a print job
   monsters       roll monsters' hit points as the combat tracker's GENERATE does
+  help COMMAND   describe a command and its options
 
 Options:
   -h, --help     show this help and stop
   -v, --version  show the version and stop
 
-"quorl COMMAND --help" describes a command and its options.
+"quorl COMMAND --help" and "quorl help COMMAND" describe a command.
 )";
 
 const char* const kRollHelp = R"(Usage: quorl roll [--at HH:MM:SS.cc] EXPR...
@@ -151,10 +225,11 @@ Notation:
              (the largest die the program's dice throw); dM is one die
   d%         a hundred-sided die
   NdMkhK     keep the K highest of the N dice; NdMklK keeps the K lowest
-  NdM!       exploding dice: a die that shows its highest face is thrown again and
-             the throws added, at most 100 times more
-  + -        add or subtract dice and whole numbers (0 to 1000000); an expression
-             has at most 100 terms. Spaces may stand around the signs.
+  NdM!       exploding dice: a die that shows its highest face is thrown again
+             and the throws added, at most 100 times more
+  + -        add or subtract dice and whole numbers (0 to 1000000); an
+             expression has at most 100 terms. Spaces may stand around the
+             signs.
 
 Options:
   --at HH:MM:SS.cc  seed the dice as at that time of day instead of now, as the
@@ -162,12 +237,16 @@ Options:
                     the same dice
   -h, --help        show this help and stop
 
+An EXPR of "-" reads expressions from standard input, one a line (blank lines
+are skipped). An expression may start with a minus ("-1+d4"); after "--" every
+argument is an expression.
 A faulty expression is refused with its column, and nothing is rolled.
 Examples:
   quorl roll 3d6
   quorl roll 4d6kh3 4d6kh3 4d6kh3 4d6kh3 4d6kh3 4d6kh3
   quorl roll '2d20kh1 + 5' d% 3d6! --at 20:15:00.00
-  quorl roll -- -1+d4
+  quorl roll -1+d4
+  printf '3d6\n2d8+1\n' | quorl roll -
 )";
 
 const char* const kNpcHelp = R"(Usage: quorl npc [OPTIONS]
@@ -175,7 +254,8 @@ Rolls characters under the NPC generator window's rules, each as its ROLL does.
 Every choice left out is automatic (the window's "Auto Mode").
 
 Choices:
-  --race RACE       unknown, human, elf, dwarf, half elf, halfling, gnome, halforc
+  --race RACE       unknown, human, elf, dwarf, half elf, halfling, gnome,
+                    halforc
   --class CLASS     no class, fighter, wizard, cleric, thief, monk, paladin,
                     ranger, druid
   --level L         the level, 1 to 20
@@ -195,12 +275,14 @@ Choices:
 
 Output:
   --count N         how many characters, 1 to 1000 (default 1)
-  --format F        text (default), json or csv, to standard output
+  --format F        {formats}, to standard output
   --pdf FILE        the characters' sheets as one PDF, a sheet a page, each the
                     sheet PRINT draws; an existing FILE is replaced only with
                     --force
-  --print [PRINTER] the same pages as one job on PRINTER, or the default printer
-  --force           let --pdf replace an existing file
+  --roster FILE     the characters as a roster: one PDF, a row a character (a
+                    town of 30 on one page), of the columns {roster}
+  --print [PRINTER] the sheets as one job on PRINTER, or the default printer
+  --force           let --pdf or --roster replace an existing regular file
   --at HH:MM:SS.cc  roll as at that time of day instead of now; character k of
                     the batch is rolled as at that time plus k hundredths
   -h, --help        show this help and stop
@@ -208,19 +290,22 @@ Output:
 Examples:
   quorl npc
   quorl npc --count 6 --levels 3-5 --pdf party.pdf
+  quorl npc --count 30 --roster town.pdf
   quorl npc --count 12 --class thief --format csv > thieves.csv
   quorl npc --race elf --class wizard --level 9 --name Elara --format json
   quorl npc --count 4 --print
 )";
 
 const char* const kMonstersHelp = R"(Usage: quorl monsters [--count N] [--hit-dice H] [OPTIONS]
-Rolls monsters' hit points as the combat tracker's GENERATE does: each monster gets
-H eight-sided dice; the monsters are named by the tracker's slots A, B, C ...
+Rolls monsters' hit points as the combat tracker's GENERATE does: each monster
+gets H eight-sided dice; the monsters are named by the tracker's slots A, B,
+C ... The last line (text), the "totalHitPoints" (JSON) or the "Total" row
+(CSV) is the sum of their hit points.
 
 Options:
   --count N         how many monsters, 1 to 25 (default 1)
   --hit-dice H      hit dice of each, 1 to 50 (default 1)
-  --format F        text (default), json or csv
+  --format F        {formats}
   --at HH:MM:SS.cc  seed the dice as at that time of day instead of now, as the
                     main window seeds them when it starts
   -h, --help        show this help and stop
@@ -230,7 +315,44 @@ Examples:
   quorl monsters --count 25 --hit-dice 8 --format csv
 )";
 
-QString Quoted(const QString& s) { return u'"' + s + u'"'; }
+QString Quoted(const QString& s) { return u'"' + Excerpt(s) + u'"'; }
+
+// The column an option's text starts in, in the help.
+constexpr qsizetype kHelpTextColumn = 20;
+
+// `words` after `lead` on a help line, wrapped at 80 columns under the column the
+// option texts start in.
+QString Wrapped(const QString& lead, const QString& words)
+{
+    constexpr qsizetype kWidth = 80, kIndent = kHelpTextColumn;
+    QString text, line = lead;
+    for (const QString& word : words.split(u' ', Qt::SkipEmptyParts)) {
+        if (line.size() + 1 + word.size() > kWidth) {
+            text += line + u'\n';
+            line = QString(kIndent - 1, u' ');
+        }
+        line += u' ' + word;
+    }
+    return text + line;
+}
+
+// A help text with the lists that the tables hold filled in.
+QByteArray HelpText(const char* text)
+{
+    QString help = QString::fromUtf8(text).replace(QStringLiteral("{formats}"), OutputFormatNames(true));
+    if (const qsizetype at = help.indexOf(QStringLiteral("{roster}")); at >= 0) {
+        QStringList headings;
+        for (const TCharacterField& f : kCharacterFields)
+            if (f.RosterHeading)
+                headings << QString::fromLatin1(f.RosterHeading);
+        headings << QStringLiteral("Spells (per level)");
+        const qsizetype lineStart = help.lastIndexOf(u'\n', at) + 1;
+        help.replace(lineStart, at + 8 - lineStart,
+                     Wrapped(help.mid(lineStart, at - lineStart).trimmed().prepend(QString(kHelpTextColumn, u' ')),
+                             headings.join(QStringLiteral(", "))));
+    }
+    return help.toUtf8();
+}
 
 // A whole number in lo..hi, else a refusal naming the option.
 int32_t IntegerOption(const QString& option, const QString& text, int32_t lo, int32_t hi)
@@ -295,18 +417,11 @@ public:
     bool PrinterSetup(QPrinter&, QWidget*) override { return false; }
 };
 
-enum class Format { Text, Json, Csv };
-
-Format FormatOption(const QString& text)
+const TOutputFormatEntry& FormatOption(const QString& text)
 {
-    const QString f = text.trimmed().toLower();
-    if (f == QStringLiteral("text"))
-        return Format::Text;
-    if (f == QStringLiteral("json"))
-        return Format::Json;
-    if (f == QStringLiteral("csv"))
-        return Format::Csv;
-    throw Refusal{QStringLiteral("--format: %1 is not a format; give text, json or csv").arg(Quoted(text))};
+    if (const TOutputFormatEntry* f = OutputFormatNamed(text))
+        return *f;
+    throw Refusal{QStringLiteral("--format: %1 is not a format; give %2").arg(Quoted(text), OutputFormatNames())};
 }
 
 // Letters and digits only, lower case: "Half-Elf", "HALF ELF" and "halfelf" match.
@@ -336,6 +451,16 @@ int ChoiceOption(const QString& option, const QString& what, const QString& text
                       .arg(option, Quoted(text), what, offered.join(QStringLiteral(", ")))};
 }
 
+// All of `bytes` to standard output, or the command ends.
+void EmitAll(TCommandStreams& io, QByteArrayView bytes)
+{
+    if (!io.Out(bytes)) {
+        if (io.OutClosed())
+            throw ClosedOutput{};
+        throw Refusal{QStringLiteral("standard output: %1").arg(io.OutFailure())};
+    }
+}
+
 class Command {
 public:
     Command(const QStringList& args, TCommandStreams& io) : args_(args), io_(io)
@@ -345,23 +470,23 @@ public:
 
     QCommandLineParser& Parser() { return p_; }
 
-    // Parses; false when help was asked and shown.
-    bool Parse(const char* helpText)
+    // Parses; false when help was asked and shown. `unknownHint` follows the fault of
+    // an option that is not there.
+    bool Parse(const char* helpText, const QString& unknownHint = QString())
     {
         if (!p_.parse(args_))
-            throw UsageFault{p_.errorText()};
+            throw UsageFault{p_.errorText()
+                             + (p_.unknownOptionNames().isEmpty() || unknownHint.isEmpty() ? QString() : u' ' + unknownHint)};
         if (p_.isSet(help_)) {
-            Emit(helpText);
+            Emit(HelpText(helpText));
             return false;
         }
         return true;
     }
 
-    void Emit(QByteArrayView bytes)
-    {
-        if (!io_.Out(bytes))
-            throw Refusal{QStringLiteral("standard output: %1").arg(io_.OutFailure())};
-    }
+    void Emit(QByteArrayView bytes) { EmitAll(io_, bytes); }
+
+    TCommandStreams& Streams() { return io_; }
 
 private:
     QStringList args_;
@@ -374,30 +499,89 @@ QCommandLineOption ValueOption(const char* name) { return QCommandLineOption(QSt
 
 // --- roll ---
 
+// The arguments with the expressions last, after "--": an argument that starts with a
+// minus and a digit or a die ("-1+d4", "-d6") is an expression, not an option.
+QStringList ExpressionsLast(const QStringList& args)
+{
+    QStringList options{args.value(0)}, expressions;
+    bool ended = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (ended || !a.startsWith(u'-') || a == QStringLiteral("-")
+            || (a.size() > 1 && (a[1].isDigit() || a[1] == u'd' || a[1] == u'D'))) {
+            expressions << a;
+        } else if (a == QStringLiteral("--")) {
+            ended = true;
+        } else {
+            options << a;
+            if (a == QStringLiteral("--at") && i + 1 < args.size())
+                options << args[++i];
+        }
+    }
+    return options + QStringList{QStringLiteral("--")} + expressions;
+}
+
+// The expressions of "-": standard input's lines, blank ones left out.
+QStringList StandardInputExpressions(TCommandStreams& io, QStringList* where)
+{
+    QByteArray all;
+    QString why;
+    if (!io.In(&all, &why))
+        throw Refusal{QStringLiteral("standard input: %1").arg(why)};
+    QStringList found;
+    const QList<QByteArray> lines = all.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A line of a file written on another system ends in a carriage return too.
+        const QString line = QString::fromUtf8(lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i]);
+        if (line.trimmed().isEmpty())
+            continue;
+        found << line;
+        *where << QStringLiteral("standard input line %1: ").arg(i + 1);
+    }
+    return found;
+}
+
 void Roll(Command& c)
 {
     QCommandLineParser& p = c.Parser();
     const QCommandLineOption at = ValueOption("at");
     p.addOption(at);
-    if (!c.Parse(kRollHelp))
+    if (!c.Parse(kRollHelp, QStringLiteral("To roll an expression that starts with '-', put '--' before it.")))
         return;
-    const QStringList texts = p.positionalArguments();
-    if (texts.isEmpty())
+    const QStringList given = p.positionalArguments();
+    if (given.isEmpty())
         throw UsageFault{QStringLiteral("give a dice expression, such as 3d6")};
+    // Where each expression came from, for its fault: empty for an argument.
+    QStringList texts, where;
+    bool inputRead = false;
+    for (const QString& t : given) {
+        if (t != QStringLiteral("-")) {
+            texts << t;
+            where << QString();
+        } else if (!inputRead) {
+            inputRead = true;
+            texts += StandardInputExpressions(c.Streams(), &where);
+        }
+    }
     // Every expression is read before any die is thrown: a fault rolls nothing.
     std::vector<TDiceExpression> expressions;
-    for (const QString& t : texts) {
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString& t = texts[i];
         TNotationParse parsed = ParseDiceNotation(t);
         if (!parsed.Expression)
-            throw Refusal{QStringLiteral("%1: column %2: %3").arg(Quoted(t)).arg(parsed.Fault.Column).arg(parsed.Fault.Message)};
+            throw Refusal{QStringLiteral("%1\"%2\": column %3: %4")
+                              .arg(where[i], Excerpt(t, parsed.Fault.Column))
+                              .arg(parsed.Fault.Column)
+                              .arg(parsed.Fault.Message)};
         expressions.push_back(std::move(*parsed.Expression));
     }
     SteppedClock clock(StartTime(p, at));
     Reseed();
     QByteArray out;
     for (size_t i = 0; i < expressions.size(); ++i)
-        out += (texts[qsizetype(i)].trimmed() + QStringLiteral(": ")
-                + DescribeRoll(expressions[i], RollDiceExpression(expressions[i])) + u'\n')
+        out += (Escaped(texts[qsizetype(i)].trimmed() + QStringLiteral(": ")
+                        + DescribeRoll(expressions[i], RollDiceExpression(expressions[i])))
+                + u'\n')
                    .toUtf8();
     c.Emit(out);
 }
@@ -421,7 +605,7 @@ void Monsters(Command& c)
     const int32_t dice = p.isSet(hitDice) ? IntegerOption(QStringLiteral("hit-dice"), p.value(hitDice),
                                                           MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax)
                                           : MonsterRoster::kHitDiceMin;
-    const Format f = p.isSet(format) ? FormatOption(p.value(format)) : Format::Text;
+    const TOutputFormat f = p.isSet(format) ? FormatOption(p.value(format)).Format : TOutputFormat::Text;
     SteppedClock clock(StartTime(p, at));
     Reseed();
     roster.SetAutoMode(true);
@@ -429,28 +613,41 @@ void Monsters(Command& c)
     roster.SetQuantity(n);
     roster.GenerateMonsters();
 
+    // The total is what the tracker's fight is against: the last line of the text, the
+    // last row of the CSV (under its slot column), a member of the JSON object.
     QByteArray out;
-    if (f == Format::Csv)
+    if (f == TOutputFormat::Csv)
         out += "slot,hit_points\r\n";
-    if (f == Format::Json)
-        out += '[';
+    if (f == TOutputFormat::Json)
+        out += "{\"hitDice\": " + QByteArray::number(dice) + ", \"monsters\": [";
+    qint64 total = 0;
     for (int k = 1; k <= n; ++k) {
         const QByteArray letter = MonsterRoster::SlotLetter(k).toLatin1();
         const QByteArray hp = QByteArray::number(roster.Slot(k));
+        total += roster.Slot(k);
         switch (f) {
-        case Format::Text:
+        case TOutputFormat::Text:
             out += letter + ' ' + hp + '\n';
             break;
-        case Format::Csv:
+        case TOutputFormat::Csv:
             out += letter + ',' + hp + "\r\n";
             break;
-        case Format::Json:
+        case TOutputFormat::Json:
             out += (k > 1 ? ",\n  " : "\n  ") + QByteArray("{\"slot\": \"") + letter + "\", \"hitPoints\": " + hp + '}';
             break;
         }
     }
-    if (f == Format::Json)
-        out += "\n]\n";
+    switch (f) {
+    case TOutputFormat::Text:
+        out += "Total " + QByteArray::number(total) + '\n';
+        break;
+    case TOutputFormat::Csv:
+        out += "Total," + QByteArray::number(total) + "\r\n";
+        break;
+    case TOutputFormat::Json:
+        out += "\n], \"totalHitPoints\": " + QByteArray::number(total) + "}\n";
+        break;
+    }
     c.Emit(out);
 }
 
@@ -458,19 +655,17 @@ void Monsters(Command& c)
 
 // The PDF is made under a temporary name beside the file and renamed onto it when
 // whole, so a failure leaves nothing, and an existing file stays unless replacing it
-// was asked for.
+// was asked for. Only a regular file or a symbolic link (the link itself) is
+// replaced: the name of a device, a pipe or a folder is not a document's to take.
 class PdfTarget {
 public:
-    PdfTarget(const QString& file, bool force) : file_(file), force_(force)
+    PdfTarget(const QString& option, const QString& file, bool force) : option_(option), file_(file), force_(force)
     {
+        CheckReplaceable();
         const QFileInfo info(file);
-        if (info.isDir())
-            throw Refusal{QStringLiteral("--pdf: %1 is a folder").arg(file)};
-        if ((info.exists() || info.isSymLink()) && !force)
-            throw Refusal{QStringLiteral("--pdf: %1 exists; give --force to replace it").arg(file)};
         temp_.setFileTemplate(info.absolutePath() + QStringLiteral("/.quorl-XXXXXX.pdf"));
         if (!temp_.open())
-            throw Refusal{QStringLiteral("--pdf: %1 cannot be written: %2").arg(file, temp_.errorString())};
+            throw Refusal{QStringLiteral("%1: %2 cannot be written: %3").arg(option_, file, temp_.errorString())};
         temp_.close();
     }
 
@@ -478,6 +673,8 @@ public:
 
     void Commit()
     {
+        // Again, as what stands there may have changed while the pages were drawn.
+        CheckReplaceable();
         const QByteArray from = QFile::encodeName(temp_.fileName());
         const QByteArray to = QFile::encodeName(file_);
         const mode_t mask = ::umask(0);
@@ -498,14 +695,28 @@ public:
         if (result != 0) {
             const int error = errno;
             if (error == EEXIST)
-                throw Refusal{QStringLiteral("--pdf: %1 exists; give --force to replace it").arg(file_)};
-            throw Refusal{QStringLiteral("--pdf: %1 cannot be written: %2")
-                              .arg(file_, QString::fromLocal8Bit(std::strerror(error)))};
+                throw Refusal{QStringLiteral("%1: %2 exists; give --force to replace it").arg(option_, file_)};
+            throw Refusal{QStringLiteral("%1: %2 cannot be written: %3")
+                              .arg(option_, file_, QString::fromLocal8Bit(std::strerror(error)))};
         }
         temp_.setAutoRemove(false);
     }
 
 private:
+    void CheckReplaceable() const
+    {
+        struct stat there{};
+        if (::lstat(QFile::encodeName(file_).constData(), &there) != 0)
+            return; // nothing there (or no folder, which making the file reports)
+        if (S_ISDIR(there.st_mode))
+            throw Refusal{QStringLiteral("%1: %2 is a folder").arg(option_, file_)};
+        if (!S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
+            throw Refusal{QStringLiteral("%1: %2 is not a regular file; it is not replaced").arg(option_, file_)};
+        if (!force_)
+            throw Refusal{QStringLiteral("%1: %2 exists; give --force to replace it").arg(option_, file_)};
+    }
+
+    QString option_;
     QString file_;
     bool force_;
     QTemporaryFile temp_;
@@ -526,17 +737,18 @@ void Npc(Command& c, TSheetWriter sheets)
                              level = ValueOption("level"), levels = ValueOption("levels"), sex = ValueOption("sex"),
                              align = ValueOption("align"), hp = ValueOption("hp"), ac = ValueOption("ac"),
                              gold = ValueOption("gold"), name = ValueOption("name"), format = ValueOption("format"),
-                             pdf = ValueOption("pdf"), print = ValueOption("print"), at = ValueOption("at");
+                             pdf = ValueOption("pdf"), print = ValueOption("print"), at = ValueOption("at"),
+                             roster = ValueOption("roster");
     const QCommandLineOption force(QStringLiteral("force"));
-    p.addOptions({count, race, charClass, level, levels, sex, align, hp, ac, gold, name, format, pdf, print, force, at});
+    p.addOptions({count, race, charClass, level, levels, sex, align, hp, ac, gold, name, format, pdf, roster, print, force, at});
     if (!c.Parse(kNpcHelp))
         return;
     if (!p.positionalArguments().isEmpty())
         throw UsageFault{QStringLiteral("unexpected argument %1").arg(Quoted(p.positionalArguments().first()))};
     if (p.isSet(level) && p.isSet(levels))
         throw UsageFault{QStringLiteral("give --level or --levels, not both")};
-    if (p.isSet(pdf) && p.isSet(print))
-        throw UsageFault{QStringLiteral("give --pdf or --print, not both")};
+    if (int(p.isSet(pdf)) + int(p.isSet(print)) + int(p.isSet(roster)) > 1)
+        throw UsageFault{QStringLiteral("give one of --pdf, --roster and --print, not more")};
 
     const int32_t n = p.isSet(count) ? IntegerOption(QStringLiteral("count"), p.value(count), 1, 1000) : 1;
     TNpcModes modes;
@@ -593,15 +805,17 @@ void Npc(Command& c, TSheetWriter sheets)
         modes.NameAuto = false;
         setup.Name = p.value(name);
     }
-    const bool sheetsWanted = p.isSet(pdf) || p.isSet(print);
+    const bool sheetsWanted = p.isSet(pdf) || p.isSet(print) || p.isSet(roster);
     // With sheets, the text goes out only when asked for.
     const bool listing = p.isSet(format) || !sheetsWanted;
-    const Format f = p.isSet(format) ? FormatOption(p.value(format)) : Format::Text;
+    const TOutputFormatEntry& f = p.isSet(format) ? FormatOption(p.value(format)) : kOutputFormats[0];
+    const QString fileOption = p.isSet(roster) ? QStringLiteral("--roster") : QStringLiteral("--pdf");
+    const QString file = p.isSet(roster) ? p.value(roster) : p.value(pdf);
     std::optional<PdfTarget> target;
-    if (p.isSet(pdf)) {
-        if (p.value(pdf).isEmpty())
-            throw Refusal{QStringLiteral("--pdf: give the name of the file to write")};
-        target.emplace(p.value(pdf), p.isSet(force));
+    if (p.isSet(pdf) || p.isSet(roster)) {
+        if (file.isEmpty())
+            throw Refusal{fileOption + QStringLiteral(": give the name of the file to write")};
+        target.emplace(fileOption, file, p.isSet(force));
     }
 
     const TNpcChoices choices = ChoicesFor(modes, setup);
@@ -621,72 +835,111 @@ void Npc(Command& c, TSheetWriter sheets)
         job.TitleFace = TitleFace();
         job.ToPrinter = p.isSet(print);
         job.PrinterName = p.value(print);
+        job.Roster = p.isSet(roster);
         if (target)
             job.PdfFile = target->TempFile();
         if (const QString why = sheets(job); !why.isEmpty())
-            throw Refusal{(target ? QStringLiteral("--pdf: ") : QStringLiteral("--print: ")) + why};
+            throw Refusal{(target ? fileOption : QStringLiteral("--print")) + QStringLiteral(": ") + why};
         if (target)
             target->Commit();
     }
     if (listing)
-        c.Emit(f == Format::Json  ? CharactersAsJson(characters)
-               : f == Format::Csv ? CharactersAsCsv(characters)
-                                  : CharactersAsText(characters));
+        c.Emit(f.Characters(characters));
+}
+
+// The commands: their names, their help and what runs them.
+struct CommandEntry {
+    const char* Name;
+    const char* Help;
+    void (*Run)(Command&, TSheetWriter);
+};
+const std::array<CommandEntry, 3> kCommands{{
+    {"roll", kRollHelp, [](Command& c, TSheetWriter) { Roll(c); }},
+    {"npc", kNpcHelp, Npc},
+    {"monsters", kMonstersHelp, [](Command& c, TSheetWriter) { Monsters(c); }},
+}};
+
+const CommandEntry* CommandNamed(const QString& name)
+{
+    for (const CommandEntry& c : kCommands)
+        if (name == QLatin1String(c.Name))
+            return &c;
+    return nullptr;
 }
 
 } // namespace
 
+QStringList CommandNames()
+{
+    QStringList names;
+    for (const CommandEntry& c : kCommands)
+        names << QString::fromLatin1(c.Name);
+    return names;
+}
+
 int RunCommandLine(const QStringList& arguments, TCommandStreams& io, TSheetWriter sheets)
 {
+    // Standard error says only what the command says, whatever the environment.
+    TCommandMessages quiet;
     const QString first = arguments.value(1);
     QString who = QStringLiteral("quorl");
     QString hint = QStringLiteral("Try 'quorl --help'.");
+    auto say = [&](const QString& text, bool withHint) {
+        io.Err((who + QStringLiteral(": ") + Escaped(text) + u'\n' + (withHint ? hint + u'\n' : QString())).toUtf8());
+    };
     try {
         if (first == QStringLiteral("-h") || first == QStringLiteral("--help") || first == QStringLiteral("help")) {
-            if (!io.Out(kTopHelp))
-                throw Refusal{QStringLiteral("standard output: %1").arg(io.OutFailure())};
+            const QString topic = first == QStringLiteral("help") ? arguments.value(2) : QString();
+            if (topic.isEmpty()) {
+                EmitAll(io, kTopHelp);
+                return kExitOk;
+            }
+            const CommandEntry* command = CommandNamed(topic);
+            if (!command)
+                throw UsageFault{QStringLiteral("help: unknown command %1").arg(Quoted(topic))};
+            if (arguments.size() > 3)
+                throw UsageFault{QStringLiteral("help: unexpected argument %1").arg(Quoted(arguments[3]))};
+            EmitAll(io, HelpText(command->Help));
             return kExitOk;
         }
         if (first == QStringLiteral("-v") || first == QStringLiteral("--version")) {
-            if (!io.Out("Quorl " QUORL_VERSION_TEXT "\n"))
-                throw Refusal{QStringLiteral("standard output: %1").arg(io.OutFailure())};
+            EmitAll(io, "Quorl " QUORL_VERSION_TEXT "\n");
             return kExitOk;
         }
-        if (first.startsWith(u'-'))
-            throw UsageFault{QStringLiteral("Unknown option '%1'.").arg(first)};
-        const QStringList rest = QStringList{arguments.value(0)} + arguments.mid(2);
+        if (first.startsWith(u'-')) {
+            const bool expression = first.size() > 1 && (first[1].isDigit() || first[1] == u'd' || first[1] == u'D');
+            throw UsageFault{QStringLiteral("Unknown option %1.").arg(u'\'' + Excerpt(first) + u'\'')
+                             + (expression ? QStringLiteral(" To roll it: quorl roll -- %1").arg(Excerpt(first)) : QString())};
+        }
+        const CommandEntry* command = CommandNamed(first);
+        if (!command)
+            throw UsageFault{QStringLiteral("unknown command %1").arg(u'\'' + Excerpt(first) + u'\'')};
         who += u' ' + first;
         hint = QStringLiteral("Try 'quorl %1 --help'.").arg(first);
-        QStringList args = rest;
+        QStringList args = QStringList{arguments.value(0)} + arguments.mid(2);
         if (first == QStringLiteral("npc")) {
             // --print's printer is optional: alone, it is the default printer.
             for (qsizetype i = 1; i < args.size(); ++i)
                 if (args[i] == QStringLiteral("--print") && (i + 1 == args.size() || args[i + 1].startsWith(u'-')))
                     args[i] = QStringLiteral("--print=");
         }
+        if (first == QStringLiteral("roll"))
+            args = ExpressionsLast(args);
         // A command is a run of its own: its dice come from a source of its own.
         TRunState run;
         Command c(args, io);
-        if (first == QStringLiteral("roll"))
-            Roll(c);
-        else if (first == QStringLiteral("npc"))
-            Npc(c, sheets);
-        else if (first == QStringLiteral("monsters"))
-            Monsters(c);
-        else {
-            who = QStringLiteral("quorl");
-            hint = QStringLiteral("Try 'quorl --help'.");
-            throw UsageFault{QStringLiteral("unknown command '%1'").arg(first)};
-        }
+        command->Run(c, sheets);
         return kExitOk;
+    } catch (const ClosedOutput&) {
+        return kExitClosedOutput;
     } catch (const UsageFault& f) {
-        io.Err((who + QStringLiteral(": ") + f.text + u'\n' + hint + u'\n').toUtf8());
+        say(f.text, true);
     } catch (const Refusal& r) {
-        io.Err((who + QStringLiteral(": ") + r.text + u'\n').toUtf8());
+        say(r.text, false);
     } catch (const QuorlError& e) {
-        io.Err((who + QStringLiteral(": ") + e.Text() + u'\n').toUtf8());
+        say(e.Text(), false);
     } catch (const std::exception& e) {
-        io.Err((who + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()) + u'\n').toUtf8());
+        say(QString::fromLocal8Bit(e.what()), false);
     }
     return kExitFailure;
 }

@@ -15,6 +15,17 @@ public:
     virtual void Err(QByteArrayView bytes) = 0;
     // Why the last Out failed.
     virtual QString OutFailure() const { return QString(); }
+    // True when the last Out failed because its reader has gone (a closed pipe): the
+    // command then ends quietly, as other tools do.
+    virtual bool OutClosed() const { return false; }
+    // The whole of standard input, read to its end; false with `why` set when it
+    // cannot be read.
+    virtual bool In(QByteArray* all, QString* why)
+    {
+        Q_UNUSED(all);
+        *why = QStringLiteral("cannot be read");
+        return false;
+    }
 };
 
 // The process's standard output and error, written through without buffering.
@@ -26,9 +37,12 @@ public:
     bool Out(QByteArrayView bytes) override;
     void Err(QByteArrayView bytes) override;
     QString OutFailure() const override { return failure_; }
+    bool OutClosed() const override { return closed_; }
+    bool In(QByteArray* all, QString* why) override;
 
 private:
     QString failure_;
+    bool closed_ = false;
 };
 
 // True when the arguments ask for the command line rather than the windows: any
@@ -40,6 +54,12 @@ bool WantsCommandLine(const QStringList& arguments);
 // whole result is there, and a file is written whole or not at all.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 2;
+// Standard output's reader went away: nothing is said, and main ends the process as
+// the closed pipe's signal ends other tools (the shell's status 128 + SIGPIPE).
+inline constexpr int kExitClosedOutput = 141;
+
+// The commands, as "quorl help" and the completion know them.
+QStringList CommandNames();
 
 // Runs the command line; arguments[0] is the program. `sheets` draws --pdf and --print
 // jobs (the desktop module's writer in the program).

@@ -1,12 +1,11 @@
 #include "cli/npc_formats.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
 
 namespace {
 
-const std::array<const char*, 9> kOrdinals{"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th"};
+const std::array<const char*, kSpellLevels> kOrdinals{"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th"};
 
 // A name is the user's text: on a terminal its control characters would be commands.
 QString Printable(const QString& text)
@@ -69,7 +68,86 @@ void CsvField(QByteArray& out, const QString& text)
     out += s.toUtf8();
 }
 
+using F = TCharacterField;
+constexpr QString (*kNoText)(const TNpcRecord&) = nullptr;
+constexpr const char* (*kNoChoice)(const TNpcRecord&) = nullptr;
+constexpr long long (*kNoNumber)(const TNpcRecord&) = nullptr;
+
+constexpr F Choice(const char* caption, const char* json, const char* csv, const char* roster,
+                   const char* (*of)(const TNpcRecord&))
+{
+    return F{caption, json, csv, roster, F::Choice, kNoText, of, kNoNumber};
+}
+constexpr F Count(const char* caption, const char* json, const char* csv, const char* roster,
+                  long long (*of)(const TNpcRecord&))
+{
+    return F{caption, json, csv, roster, F::Number, kNoText, kNoChoice, of};
+}
+
+// The spell slot of a level the class shows.
+int SpellSlot(const TNpcRecord& c, int level)
+{
+    return c.SpellSlots[CheckedIndex(level - 1, kSpellLevels)];
+}
+
 } // namespace
+
+const std::array<TCharacterField, 16> kCharacterFields{{
+    {"Name :", "name", "name", "Name", F::Text, [](const TNpcRecord& c) { return c.Name; }, kNoChoice, kNoNumber},
+    Choice("Class :", "class", "class", "Class", [](const TNpcRecord& c) { return NameOf(ClassNames, c.CharClass); }),
+    Choice("Race :", "race", "race", "Race", [](const TNpcRecord& c) { return NameOf(RaceNames, c.Race); }),
+    Count("Level :", "level", "level", "Lvl", [](const TNpcRecord& c) { return (long long)c.Level; }),
+    Count("HP :", "hitPoints", "hit_points", "HP", [](const TNpcRecord& c) { return (long long)c.HitPoints; }),
+    Count("AC :", "armorClass", "armor_class", "AC", [](const TNpcRecord& c) { return (long long)c.ArmorClass; }),
+    Count("Gold :", "gold", "gold", "Gold", [](const TNpcRecord& c) { return (long long)c.Gold; }),
+    Choice("Sex :", "sex", "sex", "Sex", [](const TNpcRecord& c) { return NameOf(SexNames, c.Sex); }),
+    Choice("Align :", "alignment", "alignment", "Alignment",
+           [](const TNpcRecord& c) { return NameOf(AlignmentNames, c.Alignment); }),
+    Count("Str :", "strength", "strength", "Str", [](const TNpcRecord& c) { return (long long)c.Strength; }),
+    Count("Int :", "intelligence", "intelligence", "Int", [](const TNpcRecord& c) { return (long long)c.Intelligence; }),
+    Count("Wis :", "wisdom", "wisdom", "Wis", [](const TNpcRecord& c) { return (long long)c.Wisdom; }),
+    Count("Dex :", "dexterity", "dexterity", "Dex", [](const TNpcRecord& c) { return (long long)c.Dexterity; }),
+    Count("Con :", "constitution", "constitution", "Con", [](const TNpcRecord& c) { return (long long)c.Constitution; }),
+    Count("Chr :", "charisma", "charisma", "Chr", [](const TNpcRecord& c) { return (long long)c.Charisma; }),
+    Count("THAC0 :", "thac0", "thac0", "THAC0", [](const TNpcRecord& c) { return (long long)c.Thac0; }),
+}};
+
+const std::array<TCharacterField, 5> kSaveFields{{
+    Count(SaveWindowLabels[0], "paralyzationPoisonDeath", "save_paralyzation_poison_death", nullptr,
+          [](const TNpcRecord& c) { return (long long)c.SaveParalyzation; }),
+    Count(SaveWindowLabels[1], "rodStaffWand", "save_rod_staff_wand", nullptr,
+          [](const TNpcRecord& c) { return (long long)c.SaveRod; }),
+    Count(SaveWindowLabels[2], "petrificationPolymorph", "save_petrification_polymorph", nullptr,
+          [](const TNpcRecord& c) { return (long long)c.SavePetrification; }),
+    Count(SaveWindowLabels[3], "breathWeapon", "save_breath_weapon", nullptr,
+          [](const TNpcRecord& c) { return (long long)c.SaveBreath; }),
+    Count(SaveWindowLabels[4], "spell", "save_spell", nullptr, [](const TNpcRecord& c) { return (long long)c.SaveSpell; }),
+}};
+
+QString FieldText(const TCharacterField& field, const TNpcRecord& character)
+{
+    switch (field.Kind) {
+    case TCharacterField::Text:
+        return Printable(field.TextOf(character));
+    case TCharacterField::Choice:
+        return QString::fromLatin1(field.ChoiceOf(character));
+    case TCharacterField::Number:
+        break;
+    }
+    return QString::number(field.NumberOf(character));
+}
+
+QString SpellsInBrief(const TNpcRecord& character)
+{
+    // The levels without a slot after the last with one say nothing at a glance.
+    int shown = SpellLevelsShown(character.CharClass);
+    while (shown > 1 && SpellSlot(character, shown) == 0)
+        --shown;
+    QStringList counts;
+    for (int level = 1; level <= shown; ++level)
+        counts << QString::number(SpellSlot(character, level));
+    return counts.join(u'/');
+}
 
 QByteArray CharactersAsText(const std::vector<TNpcRecord>& characters)
 {
@@ -79,40 +157,49 @@ QByteArray CharactersAsText(const std::vector<TNpcRecord>& characters)
         if (!first)
             out += '\n';
         first = false;
-        const std::array<std::pair<const char*, QString>, 16> lines{{
-            {"Name :", Printable(c.Name)},
-            {"Class :", ClassNames[c.CharClass]},
-            {"Race :", RaceNames[c.Race]},
-            {"Level :", QString::number(c.Level)},
-            {"HP :", QString::number(c.HitPoints)},
-            {"AC :", QString::number(c.ArmorClass)},
-            {"Gold :", QString::number(c.Gold)},
-            {"Sex :", SexNames[c.Sex]},
-            {"Align :", AlignmentNames[c.Alignment]},
-            {"Str :", QString::number(c.Strength)},
-            {"Int :", QString::number(c.Intelligence)},
-            {"Wis :", QString::number(c.Wisdom)},
-            {"Dex :", QString::number(c.Dexterity)},
-            {"Con :", QString::number(c.Constitution)},
-            {"Chr :", QString::number(c.Charisma)},
-            {"THAC0 :", QString::number(c.Thac0)},
-        }};
-        for (const auto& [caption, value] : lines)
-            out += QByteArray(caption) + ' ' + value.toUtf8() + '\n';
+        for (const TCharacterField& f : kCharacterFields)
+            out += QByteArray(f.Caption) + ' ' + FieldText(f, c).toUtf8() + '\n';
         out += "Saving Throws\n";
-        const std::array<int, 5> saves{c.SaveParalyzation, c.SaveRod, c.SavePetrification, c.SaveBreath, c.SaveSpell};
-        for (size_t i = 0; i < saves.size(); ++i)
-            out += "  " + QByteArray::number(saves[i]) + ' ' + SaveWindowLabels[i] + '\n';
+        for (const TCharacterField& f : kSaveFields)
+            out += "  " + QByteArray::number(f.NumberOf(c)) + ' ' + f.Caption + '\n';
         if (const int shown = SpellLevelsShown(c.CharClass); shown > 0) {
             out += "Spells :";
             for (int level = 1; level <= shown; ++level)
-                out += QByteArray(" ") + kOrdinals[size_t(level - 1)] + " : "
-                    + QByteArray::number(c.SpellSlots[size_t(level - 1)]) + (level < shown ? "," : "");
+                out += QByteArray(" ") + kOrdinals[CheckedIndex(level - 1, kSpellLevels)] + " : "
+                    + QByteArray::number(SpellSlot(c, level)) + (level < shown ? "," : "");
             out += '\n';
         }
     }
     return out;
 }
+
+namespace {
+// `"key": value, ` for each field; the last without its comma when asked.
+void JsonFields(QByteArray& out, const TCharacterField* begin, const TCharacterField* end, const TNpcRecord& c,
+                bool lastComma)
+{
+    for (const TCharacterField* f = begin; f != end; ++f) {
+        out += '"';
+        out += f->JsonKey;
+        out += "\": ";
+        switch (f->Kind) {
+        case TCharacterField::Text:
+            JsonString(out, f->TextOf(c));
+            break;
+        case TCharacterField::Choice:
+            out += '"';
+            out += f->ChoiceOf(c);
+            out += '"';
+            break;
+        case TCharacterField::Number:
+            Number(out, f->NumberOf(c));
+            break;
+        }
+        if (lastComma || f + 1 != end)
+            out += ", ";
+    }
+}
+} // namespace
 
 QByteArray CharactersAsJson(const std::vector<TNpcRecord>& characters)
 {
@@ -123,50 +210,18 @@ QByteArray CharactersAsJson(const std::vector<TNpcRecord>& characters)
     for (const TNpcRecord& c : characters) {
         out += first ? "\n  {" : ",\n  {";
         first = false;
-        auto number = [&out](const char* key, long long value, bool comma = true) {
-            out += '"';
-            out += key;
-            out += "\": ";
-            Number(out, value);
-            if (comma)
-                out += ", ";
-        };
-        auto name = [&out](const char* key, const char* value) {
-            out += '"';
-            out += key;
-            out += "\": \"";
-            out += value;
-            out += "\", ";
-        };
-        out += "\"name\": ";
-        JsonString(out, c.Name);
-        out += ", ";
-        name("class", NameOf(ClassNames, c.CharClass));
-        name("race", NameOf(RaceNames, c.Race));
-        number("level", c.Level);
-        number("hitPoints", c.HitPoints);
-        number("armorClass", c.ArmorClass);
-        number("gold", c.Gold);
-        name("sex", NameOf(SexNames, c.Sex));
-        name("alignment", NameOf(AlignmentNames, c.Alignment));
-        number("strength", c.Strength);
-        number("intelligence", c.Intelligence);
-        number("wisdom", c.Wisdom);
-        number("dexterity", c.Dexterity);
-        number("constitution", c.Constitution);
-        number("charisma", c.Charisma);
-        number("thac0", c.Thac0);
-        out += "\"saves\": {";
-        number("paralyzationPoisonDeath", c.SaveParalyzation);
-        number("rodStaffWand", c.SaveRod);
-        number("petrificationPolymorph", c.SavePetrification);
-        number("breathWeapon", c.SaveBreath);
-        number("spell", c.SaveSpell, false);
-        out += "}, \"spells\": ";
+        JsonFields(out, kCharacterFields.data(), kCharacterFields.data() + kCharacterFields.size(), c, true);
+        out += '"';
+        out += kSavesJsonKey;
+        out += "\": {";
+        JsonFields(out, kSaveFields.data(), kSaveFields.data() + kSaveFields.size(), c, false);
+        out += "}, \"";
+        out += kSpellsJsonKey;
+        out += "\": ";
         if (const int shown = SpellLevelsShown(c.CharClass); shown > 0) {
             out += '[';
             for (int level = 1; level <= shown; ++level) {
-                Number(out, c.SpellSlots[size_t(level - 1)]);
+                Number(out, SpellSlot(c, level));
                 if (level < shown)
                     out += ", ";
             }
@@ -182,33 +237,61 @@ QByteArray CharactersAsJson(const std::vector<TNpcRecord>& characters)
 
 QByteArray CharactersAsCsv(const std::vector<TNpcRecord>& characters)
 {
-    QByteArray out = "name,class,race,level,hit_points,armor_class,gold,sex,alignment,strength,intelligence,"
-                     "wisdom,dexterity,constitution,charisma,thac0,save_paralyzation_poison_death,"
-                     "save_rod_staff_wand,save_petrification_polymorph,save_breath_weapon,save_spell,"
-                     "spells_1,spells_2,spells_3,spells_4,spells_5,spells_6,spells_7,spells_8,spells_9\r\n";
+    QByteArray out;
+    for (const TCharacterField& f : kCharacterFields)
+        out += QByteArray(f.CsvColumn) + ',';
+    for (const TCharacterField& f : kSaveFields)
+        out += QByteArray(f.CsvColumn) + ',';
+    for (int level = 1; level <= kSpellLevels; ++level)
+        out += "spells_" + QByteArray::number(level) + (level < kSpellLevels ? "," : "\r\n");
     for (const TNpcRecord& c : characters) {
-        CsvField(out, c.Name);
-        for (const QString& s : {ClassNames[c.CharClass], RaceNames[c.Race]}) {
-            out += ',';
-            CsvField(out, s);
+        bool firstField = true;
+        for (const TCharacterField& f : kCharacterFields) {
+            if (!firstField)
+                out += ',';
+            firstField = false;
+            if (f.Kind == TCharacterField::Number)
+                out += QByteArray::number(f.NumberOf(c));
+            else
+                CsvField(out, f.Kind == TCharacterField::Text ? f.TextOf(c) : QString::fromLatin1(f.ChoiceOf(c)));
         }
-        for (qint64 n : {qint64(c.Level), qint64(c.HitPoints), qint64(c.ArmorClass), qint64(c.Gold)})
-            out += ',' + QByteArray::number(n);
-        for (const QString& s : {SexNames[c.Sex], AlignmentNames[c.Alignment]}) {
-            out += ',';
-            CsvField(out, s);
-        }
-        for (int n : {int(c.Strength), int(c.Intelligence), int(c.Wisdom), int(c.Dexterity), int(c.Constitution),
-                      int(c.Charisma), int(c.Thac0), int(c.SaveParalyzation), int(c.SaveRod),
-                      int(c.SavePetrification), int(c.SaveBreath), int(c.SaveSpell)})
-            out += ',' + QByteArray::number(n);
+        for (const TCharacterField& f : kSaveFields)
+            out += ',' + QByteArray::number(f.NumberOf(c));
         const int shown = SpellLevelsShown(c.CharClass);
-        for (int level = 1; level <= 9; ++level) {
+        for (int level = 1; level <= kSpellLevels; ++level) {
             out += ',';
             if (level <= shown)
-                out += QByteArray::number(c.SpellSlots[size_t(level - 1)]);
+                out += QByteArray::number(SpellSlot(c, level));
         }
         out += "\r\n";
     }
     return out;
+}
+
+const std::array<TOutputFormatEntry, 3> kOutputFormats{{
+    {TOutputFormat::Text, "text", CharactersAsText},
+    {TOutputFormat::Json, "json", CharactersAsJson},
+    {TOutputFormat::Csv, "csv", CharactersAsCsv},
+}};
+
+QString OutputFormatNames(bool marked)
+{
+    QString list;
+    for (size_t i = 0; i < kOutputFormats.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == kOutputFormats.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        list += QString::fromLatin1(kOutputFormats[i].Name);
+        if (marked && i == 0)
+            list += QStringLiteral(" (default)");
+    }
+    return list;
+}
+
+const TOutputFormatEntry* OutputFormatNamed(const QString& name)
+{
+    const QString wanted = name.trimmed().toLower();
+    for (const TOutputFormatEntry& f : kOutputFormats)
+        if (wanted == QLatin1String(f.Name))
+            return &f;
+    return nullptr;
 }

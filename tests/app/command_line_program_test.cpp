@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,16 +82,32 @@ TEST(CommandLineProgram, ARollLoadsNoToolkitLibraryButQtCore)
         EXPECT_FALSE(r.err.contains(library)) << library;
 }
 
-TEST(CommandLineProgram, AClosedOrBrokenStandardOutputIsAFailureNotACrash)
+TEST(CommandLineProgram, AClosedOrFullStandardOutputIsAFailureNotACrash)
 {
     // Closed: the descriptor is not there at all.
     Outcome r = Shell(QStringLiteral(R"("$0" roll 3d6 >&-; echo "exit $?" >&2)"));
     EXPECT_TRUE(r.err.contains("quorl roll: standard output: Bad file descriptor")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("exit 2")) << r.err.toStdString();
-    // Broken: the reader went away before the batch was written.
-    r = Shell(QStringLiteral(R"("$0" npc --count 1000 --name X --format json | head -c 1 >/dev/null; echo "exit ${PIPESTATUS[0]}" >&2)"));
-    EXPECT_TRUE(r.err.contains("quorl npc: standard output: Broken pipe")) << r.err.toStdString();
+    r = Shell(QStringLiteral(R"("$0" monsters --count 25 >/dev/full; echo "exit $?" >&2)"));
+    EXPECT_TRUE(r.err.contains("quorl monsters: standard output: No space left on device")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("exit 2")) << r.err.toStdString();
+}
+
+TEST(CommandLineProgram, APipeWhoseReaderLeftEndsTheCommandQuietlyByTheSignal)
+{
+    // Far more than a pipe holds, so the reader is gone before the whole is written.
+    const QString many = QStringLiteral("$(printf '3d6 %.0s' {1..20000})");
+    for (const QString& command : {QStringLiteral(R"("$0" npc --count 1000 --name X --format json | head -c 1)"),
+                                   QStringLiteral(R"("$0" roll )") + many + QStringLiteral(" | head -1"),
+                                   QStringLiteral(R"("$0" roll )") + many + QStringLiteral(" | head -0")}) {
+        const Outcome r = Shell(command + QStringLiteral(R"( >/dev/null; echo "exit ${PIPESTATUS[0]}" >&2)"));
+        // As other tools end: by the signal (the shell's 128 + 13), with nothing said.
+        EXPECT_EQ(r.err, QByteArray("exit 141\n")) << command.toStdString();
+    }
+    const Outcome first = Shell(QStringLiteral(R"("$0" roll --at 10:00:00.00 )") + many + QStringLiteral(" | head -1"));
+    EXPECT_TRUE(first.out.startsWith("3d6: ")) << first.out.toStdString();
+    EXPECT_EQ(first.out.count('\n'), 1);
+    EXPECT_TRUE(first.err.isEmpty()) << first.err.toStdString();
 }
 
 TEST(CommandLineProgram, APdfOfABatchHasASheetAPageWithoutADisplay)
@@ -120,6 +137,90 @@ TEST(CommandLineProgram, APdfOfABatchHasASheetAPageWithoutADisplay)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(PdfPages(pdf)->size(), 1u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("party.pdf")});
+}
+
+TEST(CommandLineProgram, RollReadsStandardInputThroughAPipeOrAFile)
+{
+    const Outcome piped = Shell(QStringLiteral(R"(printf '3d6\n\n2d8+1\r\n' | "$0" roll --at 13:45:30.25 - d4)"));
+    const Outcome given = Quorl({QStringLiteral("roll"), QStringLiteral("--at"), QStringLiteral("13:45:30.25"),
+                                 QStringLiteral("3d6"), QStringLiteral("2d8+1"), QStringLiteral("d4")});
+    EXPECT_EQ(piped.code, 0) << piped.err.toStdString();
+    EXPECT_EQ(piped.out, given.out);
+    EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
+    const Outcome none = Shell(QStringLiteral(R"("$0" roll - </dev/null; echo "exit $?")"));
+    EXPECT_EQ(none.out, QByteArray("exit 0\n"));
+    const Outcome folder = Shell(QStringLiteral(R"("$0" roll - </; echo "exit $?" >&2)"));
+    EXPECT_EQ(folder.err, QByteArray("quorl roll: standard input: Is a directory\nexit 2\n"));
+}
+
+TEST(CommandLineProgram, StandardErrorCarriesOnlyTheCommandsOwnMessagesInAnyEnvironment)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheets.pdf")), roster = dir.filePath(QStringLiteral("town.pdf"));
+    // As cron, a plain ssh command or a bare container start it.
+    QProcessEnvironment noRuntime = WithoutDisplay();
+    noRuntime.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    QProcessEnvironment badRuntime = WithoutDisplay();
+    badRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("not-there")));
+    QProcessEnvironment bare;
+    bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    bare.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+    bare.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("/dev/null/no-print-server"));
+    QProcessEnvironment chatty = noRuntime;
+    chatty.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=true"));
+    for (const QProcessEnvironment& env : {noRuntime, badRuntime, bare, chatty}) {
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("npc"), QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--name"),
+                          QStringLiteral("X"), QStringLiteral("--force"), QStringLiteral("--pdf"), pdf},
+              QStringList{QStringLiteral("npc"), QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--name"),
+                          QStringLiteral("X"), QStringLiteral("--force"), QStringLiteral("--roster"), roster},
+              QStringList{QStringLiteral("roll"), QStringLiteral("3d6")}}) {
+            const Outcome r = Start(QStringLiteral(QUORL_PROGRAM), args, env);
+            EXPECT_EQ(r.code, 0) << args.join(u' ').toStdString();
+            EXPECT_EQ(r.err, QByteArray()) << args.join(u' ').toStdString();
+        }
+        // A refusal is the one line of the command's own.
+        const Outcome refused = Start(QStringLiteral(QUORL_PROGRAM),
+                                      {QStringLiteral("npc"), QStringLiteral("--name"), QStringLiteral("X"),
+                                       QStringLiteral("--pdf"), dir.path()},
+                                      env);
+        EXPECT_EQ(refused.code, 2);
+        EXPECT_EQ(refused.err, ("quorl npc: --pdf: " + dir.path() + " is a folder\n").toUtf8());
+    }
+}
+
+TEST(CommandLineProgram, ATownsRosterHoldsTheBatchOnOnePageOrTwo)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << PdfToolMissing();
+    QTemporaryDir dir;
+    const QString roster = dir.filePath(QStringLiteral("town.pdf"));
+    const QStringList batch{QStringLiteral("npc"), QStringLiteral("--count"), QStringLiteral("30"), QStringLiteral("--at"),
+                            QStringLiteral("13:45:30.25")};
+    Outcome r = Quorl(batch + QStringList{QStringLiteral("--roster"), roster});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    const auto pages = PdfPages(roster);
+    ASSERT_TRUE(pages.has_value());
+    EXPECT_GE(pages->size(), 1u);
+    EXPECT_LE(pages->size(), 2u);
+    // The rows are the characters of the same batch, in its order.
+    r = Quorl(batch + QStringList{QStringLiteral("--format"), QStringLiteral("csv")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QList<QByteArray> rows = r.out.trimmed().split('\n').mid(1);
+    ASSERT_EQ(rows.size(), 30);
+    const QString text = *PdfText(roster);
+    qsizetype at = 0;
+    for (const QByteArray& row : rows) {
+        const QList<QByteArray> cells = row.split(',');
+        const QString line = QString::fromUtf8(cells[0] + ' ') ;
+        const qsizetype found = text.indexOf(QRegularExpression(QStringLiteral("\\n *") + QRegularExpression::escape(QString::fromUtf8(cells[0]))
+                                                                 + QStringLiteral(" +") + QString::fromUtf8(cells[1])),
+                                             at);
+        EXPECT_GT(found, at - 1) << line.toStdString();
+        if (found >= 0)
+            at = found + 1;
+    }
 }
 
 TEST(CommandLineProgram, WithoutItsDesktopModuleTheCommandsStillRunAndTheWindowsSaySo)

@@ -51,7 +51,8 @@ TEST(Program, AnInstalledFolderRunsAndKeepsItsSettingsBesideTheProgram)
                   {QStringLiteral("--install"), QStringLiteral(QUORL_BUILD_DIR), QStringLiteral("--prefix"), prefix.path()});
     ASSERT_TRUE(install.waitForFinished(60000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-    for (const char* name : {"quorl", "quorl_desktop.so", "MNAMES.DTA", "FNAMES.DTA", "quorl.svg", "quorl.desktop"})
+    for (const char* name : {"quorl", "quorl_desktop.so", "MNAMES.DTA", "FNAMES.DTA", "quorl.svg", "quorl.desktop",
+                             "quorl-completion.bash"})
         EXPECT_TRUE(QFile::exists(prefix.filePath(QString::fromLatin1(name)))) << name;
     QFile desktop(prefix.filePath(QStringLiteral("quorl.desktop")));
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));

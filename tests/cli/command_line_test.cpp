@@ -8,10 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonParseError>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -19,15 +23,28 @@ class Buffers : public TCommandStreams {
 public:
     bool Out(QByteArrayView bytes) override
     {
-        if (closed)
+        if (closed || readerGone)
             return false;
         out += bytes.toByteArray();
         return true;
     }
     void Err(QByteArrayView bytes) override { err += bytes.toByteArray(); }
     QString OutFailure() const override { return QStringLiteral("Broken pipe"); }
-    QByteArray out, err;
+    bool OutClosed() const override { return readerGone; }
+    bool In(QByteArray* all, QString* why) override
+    {
+        ++inputReads;
+        if (inputFailure.isEmpty())
+            *all = in;
+        else
+            *why = inputFailure;
+        return inputFailure.isEmpty();
+    }
+    QByteArray out, err, in;
+    QString inputFailure;
+    int inputReads = 0;
     bool closed = false;
+    bool readerGone = false;
 };
 
 struct Result {
@@ -67,6 +84,10 @@ protected:
     {
         Buffers b;
         b.closed = closedOutput;
+        return Quorl(args, b);
+    }
+    Result Quorl(const QStringList& args, Buffers& b)
+    {
         Result r;
         r.code = RunCommandLine(QStringList{QStringLiteral("quorl")} + args, b, WriteSheetsDouble);
         r.out = b.out;
@@ -125,6 +146,7 @@ TEST_F(CommandLine, AUsageFaultIsOneLineNamingItThenTheHint)
         const char* hint;
     } cases[] = {
         {{"-x"}, "'-x'", "Try 'quorl --help'."},
+        {{"-3d6"}, "'-3d6'. To roll it: quorl roll -- -3d6", "Try 'quorl --help'."},
         {{"--frobnicate"}, "'--frobnicate'", "Try 'quorl --help'."},
         {{"dance"}, "'dance'", "Try 'quorl --help'."},
         {{"roll", "--loud", "3d6"}, "'loud'", "Try 'quorl roll --help'."},
@@ -330,20 +352,35 @@ TEST_F(CommandLine, MonstersAreTheHitPointsGenerateMakesFromTheSeedAtStart)
     roster.SetHitDice(50);
     roster.GenerateMonsters();
     QByteArray expected;
-    for (int k = 1; k <= 25; ++k)
+    int total = 0;
+    for (int k = 1; k <= 25; ++k) {
         expected += MonsterRoster::SlotLetter(k).toLatin1() + ',' + QByteArray::number(roster.Slot(k)) + "\r\n";
+        total += roster.Slot(k);
+    }
 
+    // Each format ends with the total of the hit points.
     const Result r = Quorl(Args({"monsters", "--count", "25", "--hit-dice", "50", "--at", "20:15:00.00", "--format", "csv"}));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "slot,hit_points\r\n" + expected);
+    EXPECT_EQ(r.out, "slot,hit_points\r\n" + expected + "Total," + QByteArray::number(total) + "\r\n");
     const Result text = Quorl(Args({"monsters", "--count", "2", "--hit-dice", "50", "--at", "20:15:00.00"}));
-    EXPECT_EQ(text.out, "A " + QByteArray::number(roster.Slot(1)) + "\nB " + QByteArray::number(roster.Slot(2)) + "\n");
-    const Result json = Quorl(Args({"monsters", "--at", "20:15:00.00", "--format", "json"}));
-    const QJsonArray a = QJsonDocument::fromJson(json.out).array();
-    ASSERT_EQ(a.size(), 1); // one monster of one hit die unless told
-    EXPECT_EQ(a[0].toObject()["slot"].toString(), QStringLiteral("A"));
-    EXPECT_GE(a[0].toObject()["hitPoints"].toInt(), 1);
-    EXPECT_LE(a[0].toObject()["hitPoints"].toInt(), 8);
+    EXPECT_EQ(text.out, "A " + QByteArray::number(roster.Slot(1)) + "\nB " + QByteArray::number(roster.Slot(2))
+                            + "\nTotal " + QByteArray::number(roster.Slot(1) + roster.Slot(2)) + "\n");
+    const Result json = Quorl(Args({"monsters", "--count", "25", "--hit-dice", "50", "--at", "20:15:00.00", "--format", "json"}));
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(json.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    EXPECT_EQ(o["hitDice"].toInt(), 50);
+    EXPECT_EQ(o["totalHitPoints"].toInt(), total);
+    const QJsonArray a = o["monsters"].toArray();
+    ASSERT_EQ(a.size(), 25);
+    for (int k = 1; k <= 25; ++k) {
+        EXPECT_EQ(a[k - 1].toObject()["slot"].toString(), MonsterRoster::SlotLetter(k));
+        EXPECT_EQ(a[k - 1].toObject()["hitPoints"].toInt(), roster.Slot(k));
+    }
+    const QJsonObject one = QJsonDocument::fromJson(Quorl(Args({"monsters", "--format", "json"})).out).object();
+    ASSERT_EQ(one["monsters"].toArray().size(), 1); // one monster of one hit die unless told
+    EXPECT_GE(one["totalHitPoints"].toInt(), 1);
+    EXPECT_LE(one["totalHitPoints"].toInt(), 8);
 }
 
 TEST_F(CommandLine, AClosedStandardOutputIsAFailure)
@@ -450,6 +487,202 @@ TEST_F(CommandLine, TheSheetsTakeTheTitleFaceFromTheSettingsAndPrintGoesToTheNam
     r = Quorl(Args({"npc", "--print", "office"}));
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains("quorl npc: --print: The printer \"office\" is not available.")) << r.err.toStdString();
+}
+
+TEST_F(CommandLine, EveryHelpFitsEightyColumnsAndHelpCommandGivesACommandsOwn)
+{
+    QStringList texts{QString::fromUtf8(Quorl(Args({"--help"})).out), QString::fromUtf8(Quorl(Args({"help"})).out)};
+    EXPECT_EQ(texts[0], texts[1]);
+    for (const QString& command : CommandNames()) {
+        const Result asked = Quorl({QStringLiteral("help"), command});
+        const Result own = Quorl({command, QStringLiteral("--help")});
+        EXPECT_EQ(asked.code, 0) << asked.err.toStdString();
+        EXPECT_EQ(asked.out, own.out) << command.toStdString();
+        EXPECT_TRUE(asked.out.startsWith(("Usage: quorl " + command).toUtf8())) << asked.out.toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("\n  ") + command + u' ')) << command.toStdString(); // listed in the top help
+        texts << QString::fromUtf8(asked.out);
+    }
+    for (const QString& text : texts)
+        for (const QString& line : text.split(u'\n'))
+            EXPECT_LE(line.size(), 80) << line.toStdString();
+
+    const Result unknown = Quorl(Args({"help", "dance"}));
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(unknown.err.startsWith("quorl: help: unknown command \"dance\"\nTry 'quorl --help'.")) << unknown.err.toStdString();
+}
+
+TEST_F(CommandLine, AnArgumentThatStartsWithAMinusAndADigitOrADieIsAnExpression)
+{
+    const struct {
+        std::initializer_list<const char*> args;
+        std::initializer_list<const char*> same; // the same roll with every expression after --
+    } cases[] = {
+        {{"roll", "-3d6", "--at", "13:45:30.25"}, {"roll", "--at", "13:45:30.25", "--", "-3d6"}},
+        {{"roll", "d20", "-2", "--at", "13:45:30.25"}, {"roll", "--at", "13:45:30.25", "--", "d20", "-2"}},
+        {{"roll", "--at", "13:45:30.25", "-d6+1", "-D4"}, {"roll", "--at", "13:45:30.25", "--", "-d6+1", "-D4"}},
+        {{"roll", "--at", "13:45:30.25", "--", "--help"}, {"roll", "--at", "13:45:30.25", "--", "--help"}},
+    };
+    for (const auto& c : cases) {
+        const Result r = Quorl(Args(c.args));
+        const Result same = Quorl(Args(c.same));
+        EXPECT_EQ(r.code, same.code) << r.err.toStdString();
+        EXPECT_EQ(r.out, same.out);
+        EXPECT_EQ(r.err, same.err);
+    }
+    // Anything else that starts with a minus is an option; the fault says how to roll it.
+    const Result r = Quorl(Args({"roll", "-x3", "3d6"}));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("put '--' before it")) << r.err.toStdString();
+}
+
+TEST_F(CommandLine, RollOfAMinusReadsStandardInputAnExpressionALine)
+{
+    Buffers b;
+    b.in = "3d20\n\n  2d20  \r\n   \n";
+    const Result r = Quorl(Args({"roll", "--at", "13:45:30.25", "-", "d4", "-"}), b);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(b.inputReads, 1); // read once, however often "-" is given
+    EXPECT_EQ(r.out, Quorl(Args({"roll", "--at", "13:45:30.25", "3d20", "2d20", "d4"})).out);
+
+    // A faulty line rolls nothing and is named by its number.
+    Buffers faulty;
+    faulty.in = "3d6\n2d6\n2d6+*3\n";
+    const Result bad = Quorl(Args({"roll", "-"}), faulty);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.out.isEmpty());
+    EXPECT_EQ(bad.err, QByteArray("quorl roll: standard input line 3: \"2d6+*3\": column 5: expected a number or a die\n"));
+
+    Buffers unread;
+    unread.inputFailure = QStringLiteral("Is a directory");
+    const Result refused = Quorl(Args({"roll", "-"}), unread);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err, QByteArray("quorl roll: standard input: Is a directory\n"));
+
+    Buffers empty;
+    const Result none = Quorl(Args({"roll", "-"}), empty);
+    EXPECT_EQ(none.code, 0);
+    EXPECT_TRUE(none.out.isEmpty() && none.err.isEmpty());
+}
+
+TEST_F(CommandLine, AReaderThatLeftEndsEveryCommandQuietly)
+{
+    WriteNames();
+    for (const QStringList& args : {Args({"roll", "3d6"}), Args({"npc", "--count", "3"}), Args({"monsters"}),
+                                    Args({"--help"}), Args({"help", "npc"}), Args({"npc", "--help"}), Args({"--version"})}) {
+        Buffers b;
+        b.readerGone = true;
+        const Result r = Quorl(args, b);
+        EXPECT_EQ(r.code, kExitClosedOutput) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+}
+
+TEST_F(CommandLine, EchoedInputShowsItsControlCharactersEscapedAndALongOneInPart)
+{
+    WriteNames();
+    // The fault at column 5005, far beyond what a line should echo.
+    const QString longExpression = QStringLiteral("1d6") + QString(5000, u' ') + QStringLiteral("+*3");
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"roll", QStringLiteral("3d6+\x1b[2J")}, "\"3d6+\\x1B[2J\": column 5: "},
+        {{"roll", QStringLiteral("3d6\n+1")}, "\"3d6\\n+1\": column 4"},
+        {{"roll", longExpression}, "quorl roll: \"...    "},
+        {{"roll", longExpression}, "    +*3\": column 5005: expected a number or a die"},
+        {{"npc", "--class", QStringLiteral("bard\r\x07")}, "--class: \"bard\\r\\x07\" is not a class"},
+        {{"npc", "--count", QString(5000, u'9')}, "--count: \"9999999999999999999999999999999999999999...\" is not"},
+        {{"npc", "--format", QStringLiteral("x\u202Ey")}, "--format: \"x\\u202Ey\" is not a format"},
+        {{QStringLiteral("da\x1bnce")}, "unknown command 'da\\x1Bnce'"},
+        {{"npc", "--pdf", QStringLiteral("/no/such/folder/\x1b]0;x\x07.pdf")}, "/no/such/folder/\\x1B]0;x\\x07.pdf"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Quorl(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains(c.says)) << c.says << "\n" << r.err.toStdString();
+        EXPECT_LT(r.err.size(), 200) << c.says;
+        const QByteArray firstLine = r.err.left(r.err.indexOf('\n'));
+        for (const char ch : firstLine)
+            EXPECT_TRUE(ch >= 0x20 || ch < 0) << c.says; // no control byte reaches the terminal
+    }
+}
+
+TEST_F(CommandLine, ForceReplacesOnlyARegularFileOrASymbolicLinkItself)
+{
+    WriteNames();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("elsewhere.pdf"));
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly) && t.write("kept") == 4);
+    t.close();
+    auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    QFile regular(path("regular.pdf"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    ASSERT_TRUE(QFile::link(target, path("link.pdf")));
+    ASSERT_TRUE(QFile::link(path("nowhere.pdf"), path("dangling.pdf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.pdf")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
+    // A device of its own (only where one may be made), never one of the machine's.
+    const bool device = ::mknod(QFile::encodeName(path("device.pdf")).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+
+    const struct {
+        const char* name;
+        bool replaced;
+    } cases[] = {
+        {"regular.pdf", true}, {"link.pdf", true},   {"dangling.pdf", true},
+        {"pipe.pdf", false},   {"folder.pdf", false}, {"device.pdf", false},
+    };
+    for (const auto& c : cases) {
+        if (QLatin1String(c.name) == QLatin1String("device.pdf") && !device)
+            continue;
+        for (const char* option : {"--pdf", "--roster"}) {
+            const Result r = Quorl(QStringList{QStringLiteral("npc"), QStringLiteral("--force"), QString::fromLatin1(option),
+                                               path(c.name)});
+            EXPECT_EQ(r.code, c.replaced ? 0 : 2) << c.name << " " << option << "\n" << r.err.toStdString();
+            const QFileInfo now(path(c.name));
+            if (c.replaced) {
+                EXPECT_TRUE(now.isFile() && !now.isSymLink()) << c.name;
+            } else {
+                EXPECT_TRUE(r.err.contains(QByteArray(option) + ": " + path(c.name).toUtf8() + " is ")) << r.err.toStdString();
+                EXPECT_FALSE(now.isFile()) << c.name;
+            }
+        }
+    }
+    // The link was replaced, not what it pointed at.
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo::exists(path("nowhere.pdf")));
+}
+
+TEST_F(CommandLine, ARosterIsTheBatchThePdfHas)
+{
+    WriteNames();
+    QTemporaryDir dir;
+    const QString roster = dir.filePath(QStringLiteral("town.pdf"));
+    Result r = Quorl(QStringList{QStringLiteral("npc"), QStringLiteral("--count"), QStringLiteral("30"), QStringLiteral("--at"),
+                                 QStringLiteral("09:00:00.00"), QStringLiteral("--roster"), roster});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(sheets.job.Roster);
+    EXPECT_FALSE(sheets.job.ToPrinter);
+    const std::vector<TNpcRecord> inRoster = sheets.job.Characters;
+    EXPECT_EQ(inRoster.size(), 30u);
+    EXPECT_TRUE(QFileInfo(roster).isFile());
+    r = Quorl(QStringList{QStringLiteral("npc"), QStringLiteral("--count"), QStringLiteral("30"), QStringLiteral("--at"),
+                          QStringLiteral("09:00:00.00"), QStringLiteral("--pdf"), dir.filePath(QStringLiteral("sheets.pdf"))});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(sheets.job.Roster);
+    EXPECT_EQ(sheets.job.Characters, inRoster);
+
+    for (const QStringList& both : {Args({"npc", "--roster", "a.pdf", "--pdf", "b.pdf"}), Args({"npc", "--roster", "a.pdf", "--print"})}) {
+        r = Quorl(both);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains("give one of --pdf, --roster and --print")) << r.err.toStdString();
+    }
+    r = Quorl(QStringList{QStringLiteral("npc"), QStringLiteral("--roster"), roster});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(("--roster: " + roster + " exists; give --force to replace it").toUtf8())) << r.err.toStdString();
 }
 
 TEST(CommandLineChoice, OnlyTheWindowSystemsOwnOptionsStartTheWindows)

@@ -260,7 +260,8 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
     const QString desktop = root + QStringLiteral("/usr/share/applications/io.github.quorl.quorl.desktop");
     const QString metainfo = root + QStringLiteral("/usr/share/metainfo/io.github.quorl.quorl.metainfo.xml");
     QStringList files{desktop, metainfo, root + QStringLiteral("/usr/share/icons/hicolor/scalable/apps/quorl.svg"),
-                      root + QStringLiteral("/usr/share/doc/quorl/copyright"), root + QStringLiteral("/usr/share/man/man6/quorl.6.gz")};
+                      root + QStringLiteral("/usr/share/doc/quorl/copyright"), root + QStringLiteral("/usr/share/man/man6/quorl.6.gz"),
+                      root + QStringLiteral("/usr/share/bash-completion/completions/quorl")};
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         files << root + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/quorl.png").arg(size);
     for (const QString& f : files)

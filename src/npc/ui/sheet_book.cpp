@@ -1,6 +1,7 @@
 #include "npc/ui/sheet_book.h"
 
 #include "npc/ui/character_sheet.h"
+#include "npc/ui/roster_book.h"
 #include "platform/errors.h"
 #include "platform/ui/page_canvas.h"
 #include "platform/ui/print_queue.h"
@@ -105,6 +106,14 @@ PrintQueue::Queue QueueFor(const QString& wanted)
 void WriteSheets(const TSheetJob& job)
 {
     const QString title = TReportPrinter().Title;
+    if (job.Roster) {
+        // A file of its own paper: writing it asks no print server anything.
+        QPdfWriter writer(job.PdfFile);
+        writer.setResolution(1200);
+        writer.setTitle(title);
+        DrawRoster(writer, DefaultRosterPaper(), job.Characters, job.TitleFace);
+        return;
+    }
     if (!job.ToPrinter) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
