@@ -39,6 +39,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     QStringList Names() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    // The file and its lock file, which stays so that scripts can take it.
+    const QStringList fileAndLock = {"QUORL.INI", "QUORL.INI.lock"};
     struct stat Stat(const QString& path) const
     {
         struct stat st {};
@@ -65,7 +67,7 @@ TEST_F(SharedFileTest, AReplaceKeepsOwnerGroupAndMode)
     EXPECT_EQ(after.st_gid, group);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(Get(file), "[A]\nK=2\n");
-    EXPECT_EQ(Names(), QStringList{"QUORL.INI"});
+    EXPECT_EQ(Names(), fileAndLock);
 }
 
 TEST_F(SharedFileTest, ANewFileHasTheModeOfAnyNewFile)
@@ -77,7 +79,8 @@ TEST_F(SharedFileTest, ANewFileHasTheModeOfAnyNewFile)
 }
 
 // What killed writers leave: a lock file and a temporary of the settings file. The next
-// write takes the lock over and removes the temporaries, and nothing else.
+// write takes the lock over (it stays, for the next) and removes the temporaries, and
+// nothing else.
 TEST_F(SharedFileTest, TheNextWriteRemovesWhatKilledWritersLeft)
 {
     Put(file, "[A]\nK=1\n");
@@ -89,13 +92,13 @@ TEST_F(SharedFileTest, TheNextWriteRemovesWhatKilledWritersLeft)
 
     ASSERT_TRUE(ProfileFile::WriteEntry(file, "A", "K", "2"));
     EXPECT_EQ(Get(file), "[A]\nK=2\n");
-    QStringList expected = kept + QStringList{"QUORL.INI"};
+    QStringList expected = kept + fileAndLock;
     expected.sort();
     EXPECT_EQ(Names(), expected);
 }
 
 // A writer killed while it holds the lock: the lock is free at once, and the next write
-// neither waits for it nor leaves it behind.
+// does not wait for it.
 TEST_F(SharedFileTest, AWriterKilledHoldingTheLockStopsNoOne)
 {
     Put(file, "[A]\nK=1\n");
@@ -122,7 +125,7 @@ TEST_F(SharedFileTest, AWriterKilledHoldingTheLockStopsNoOne)
 
     ASSERT_TRUE(ProfileFile::WriteEntry(file, "A", "K", "2"));
     EXPECT_EQ(Get(file), "[A]\nK=2\n");
-    EXPECT_EQ(Names(), QStringList{"QUORL.INI"});
+    EXPECT_EQ(Names(), fileAndLock);
 }
 
 // A pipe would block the program on opening it; a folder or a device is no settings file.
@@ -152,7 +155,7 @@ TEST_F(SharedFileTest, ALinkIsFollowedAndKept)
     ASSERT_TRUE(ProfileFile::WriteEntry(file, "A", "K", "2"));
     EXPECT_TRUE(S_ISLNK(Stat(file).st_mode));
     EXPECT_EQ(Get(real), "[A]\nK=2\n");
-    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"QUORL.INI"});
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), fileAndLock);
 }
 
 
@@ -185,7 +188,7 @@ TEST_F(SharedFileTest, ALockHeldByAnotherProgramIsWaitedForABoundedTime)
         EXPECT_EQ(Get(file), "[A]\nK=2\n");
         ASSERT_TRUE(ProfileFile::Apply(file, SetK("1")));
     }
-    EXPECT_EQ(Names(), QStringList{"QUORL.INI"});
+    EXPECT_EQ(Names(), fileAndLock);
 }
 
 // A lock file that cannot be opened or is no file keeps no one from saving; what stands
@@ -248,8 +251,8 @@ TEST_F(SharedFileTest, AnotherUsersPrivateLockFileLocksNoOneOut)
 }
 
 // A lock file the program makes opens for every user who may write the settings file,
-// whatever the umask, and is gone when the write is.
-TEST_F(SharedFileTest, ALockFileTakesTheSettingsFilesPermissionsAndGoes)
+// whatever the umask, and stays with those permissions when the write is done.
+TEST_F(SharedFileTest, ALockFileTakesTheSettingsFilesPermissionsAndStays)
 {
     const mode_t mask = ::umask(077);
     for (const auto& [fileMode, lockMode] : std::vector<std::pair<mode_t, mode_t>>{
@@ -265,7 +268,9 @@ TEST_F(SharedFileTest, ALockFileTakesTheSettingsFilesPermissionsAndGoes)
         }));
         EXPECT_EQ(seen, lockMode);
         EXPECT_EQ(Stat(file).st_mode & 07777, fileMode);
-        EXPECT_EQ(Names(), QStringList{"QUORL.INI"});
+        EXPECT_EQ(Names(), fileAndLock);
+        EXPECT_EQ(Stat(file + ".lock").st_mode & 07777, lockMode);
+        QFile::remove(file + ".lock");
     }
     ::umask(mask);
 }
@@ -288,7 +293,8 @@ TEST_F(SharedFileTest, ADanglingLinkGetsItsTargetMadeAndStaysALink)
     ASSERT_TRUE(ProfileFile::Apply(second, SetK("2")));
     EXPECT_TRUE(QFileInfo(second).isSymLink() && QFileInfo(link).isSymLink());
     EXPECT_EQ(Get(dir.filePath("home/dotfiles/new.ini")), "[A]\nK=2\n");
-    EXPECT_EQ(QDir(dir.filePath("home/dotfiles")).entryList(QDir::Files | QDir::Hidden), QStringList{"new.ini"});
+    EXPECT_EQ(QDir(dir.filePath("home/dotfiles")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"new.ini", "new.ini.lock"}));
 
     const QString nowhere = dir.filePath("home/NOWHERE.INI");
     ASSERT_EQ(::symlink("missing/new.ini", QFile::encodeName(nowhere).constData()), 0);
@@ -410,7 +416,7 @@ TEST_F(SharedFileTest, AWriteInPlaceKilledAtAnyMomentIsNeverTorn)
         const auto read = ReadSharedFile(big);
         readTorn += !(read && (*read == small || *read == large));
         finished += QFileInfo::exists(SharedFileJournal(big));
-        FinishInterruptedWrites(); // as the next start does
+        FinishInterruptedWrites(big); // as the next start does
         const QByteArray after = Get(big);
         torn += after != small && after != large;
         if (after != small && after != large)

@@ -159,10 +159,13 @@ ChurnFile ParseChurnFile(const QByteArray& bytes)
 }
 
 // The files of a folder besides the settings file: what a failed write left behind.
+// What a writer left beside the file: the lock file stays by design (scripts lock it),
+// so it is no leftover.
 QStringList Leftovers(const QString& folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     names.removeAll(QStringLiteral("QUORL.INI"));
+    names.removeAll(QStringLiteral("QUORL.INI.lock"));
     return names;
 }
 
@@ -176,7 +179,7 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
     std::uniform_int_distribution<int> pause(0, 4000); // microseconds after "ready"
 
     std::map<int, long> seen;
-    int lockFilesLeft = 0, temporariesLeft = 0;
+    int temporariesLeft = 0;
     static const QRegularExpression temporary(QStringLiteral("^QUORL\\.INI\\.writing\\.[A-Za-z0-9]{6}$"));
     for (int round = 0; round < 200; ++round) {
         Child writer = Spawn({"churn", S(ini), std::to_string(round)});
@@ -208,17 +211,14 @@ TEST(SettingsFaults, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNew)
         seen = now.counters;
 
         // At most what this writer left: each removed what the one before had left.
-        QStringList left = Leftovers(folder.Folder());
-        if (left.removeAll(QStringLiteral("QUORL.INI.lock")))
-            ++lockFilesLeft;
+        const QStringList left = Leftovers(folder.Folder());
         if (!left.isEmpty()) {
             ++temporariesLeft;
             ASSERT_EQ(left.size(), 1) << "round " << round << ": " << S(left.join(u' '));
             ASSERT_TRUE(temporary.match(left[0]).hasMatch()) << S(left[0]);
         }
     }
-    std::printf("killed writers left a lock file %d times and a temporary %d times in 200 kills\n",
-                lockFilesLeft, temporariesLeft);
+    std::printf("killed writers left a temporary %d times in 200 kills\n", temporariesLeft);
     // The next write cleans up.
     ASSERT_EQ(RunWriter({"write", S(ini), "MAIN", "AFTER", "1"}), 0);
     EXPECT_EQ(Leftovers(folder.Folder()), QStringList());
