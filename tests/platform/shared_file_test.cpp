@@ -5,6 +5,7 @@
 #include "support/fixtures.h"
 #include "support/permissions.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -322,6 +323,86 @@ TEST_F(SharedFileTest, AHardLinkedFileIsChangedForEveryName)
     EXPECT_EQ(Get(file), "; mine\n[A]\nK=1\n\n[B]\nJ=3\n");
     EXPECT_FALSE(QFileInfo::exists(SharedFileJournal(file)));
     EXPECT_EQ(QDir(user.StateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A journal that an older copy of the program left holds no record of what the file
+// held before its write, so nothing tells whether the file is still that write's: it is
+// neither read in place of the file nor applied, and goes.
+TEST_F(SharedFileTest, AJournalOfTheOlderFormIsNeverApplied)
+{
+    Put(file, "; mine\n[A]\nK=1\n");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("SECOND.INI")).constData()), 0);
+    const struct stat st = Stat(file);
+    auto number = [](quint64 n) {
+        QByteArray out;
+        for (int i = 0; i < 8; ++i)
+            out.append(char(n >> (8 * i)));
+        return out;
+    };
+    const QByteArray path = QFile::encodeName(QFileInfo(file).canonicalFilePath());
+    const QByteArray content = "[A]\nK=old journal\n";
+    QByteArray journal = "QUORL JOURNAL 1\n" + number(st.st_dev) + number(st.st_ino) + number(path.size()) + path
+        + number(content.size()) + content;
+    journal += QCryptographicHash::hash(journal, QCryptographicHash::Sha1);
+    ASSERT_TRUE(QDir().mkpath(user.StateFolder()));
+    Put(SharedFileJournal(file), journal);
+
+    EXPECT_EQ(ReadSharedFile(file), "; mine\n[A]\nK=1\n");
+    FinishInterruptedWrites(file);
+    EXPECT_EQ(Get(file), "; mine\n[A]\nK=1\n");
+    EXPECT_FALSE(QFileInfo::exists(SharedFileJournal(file)));
+}
+
+// A write in place that can keep no journal, or a file whose folder is not one, says
+// why in words that fit: a file where a folder should be is named as such, and only a
+// folder that may not be written is "Permission denied".
+TEST_F(SharedFileTest, ARefusalNamesAFileWhereAFolderShouldBe)
+{
+    Put(file, "[A]\nK=1\n");
+    ASSERT_TRUE(QFile::setPermissions(file, WritableForAll()));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("SECOND.INI")).constData()), 0);
+    const QString plain = dir.filePath("plain");
+    Put(plain, "not a folder");
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    const struct {
+        const char* name;
+        QString state;    // XDG_STATE_HOME
+        QString settings; // the file written
+        bool unprivileged;
+        QString reason; // %1: the journal's folder
+    } cases[] = {
+        {"a file where the state folder should be", plain, file, false,
+         "no journal could be kept in %1 (" + plain + " is a file, not a folder)"},
+        {"a file above the state folder", plain + "/deeper", file, false,
+         "no journal could be kept in %1 (" + plain + " is a file, not a folder)"},
+        {"a file where the settings file's folder should be", QString::fromLocal8Bit(oldState),
+         plain + "/QUORL.INI", false, plain + " is a file, not a folder"},
+        {"a state folder that may not be written", dir.filePath("closed"), file, true,
+         "no journal could be kept in %1 (Permission denied)"},
+    };
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("closed/quorl")));
+    ScopedPermissions open(dir.path(), WritableFolder()); // for the unprivileged writer
+    ScopedPermissions closed(dir.filePath("closed/quorl"), ReadOnlyFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(c.state));
+        QString reason;
+        auto write = [&] {
+            const SharedFileOutcome outcome = ProfileFile::Apply(c.settings, SetK("2"));
+            reason = outcome.Reason(c.settings);
+            return !outcome && reason == QString(c.reason).replace(QStringLiteral("%1"), UserStateFolder());
+        };
+        if (c.unprivileged) {
+            const Unprivileged as = RunUnprivileged(write);
+            if (as == Unprivileged::Unavailable)
+                GTEST_SKIP() << "no unprivileged user to write as; root writes into any folder";
+            EXPECT_EQ(as, Unprivileged::Passed);
+        } else {
+            EXPECT_TRUE(write()) << reason.toStdString();
+        }
+        EXPECT_EQ(Get(file), "[A]\nK=1\n");
+    }
+    qputenv("XDG_STATE_HOME", oldState);
 }
 
 // The replacement keeps the user's extended attributes and the access control list.
