@@ -836,8 +836,10 @@ SharedFileOutcome EditSharedFile(const QString& file, const std::function<Shared
         return bytes && edit(*bytes) == SharedEdit::Keep ? Done() : checked;
     }
 
+    // Also where the folder may not be written: a lock file that stands there is the
+    // lock a script takes.
     LockFile lock, runtimeLock;
-    if (replaceable) {
+    {
         switch (lock.Take(path + ".lock", exists ? &st : nullptr, deadline)) {
         case Locking::Held:
             break;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,10 +22,12 @@
 #include <cstdio>
 #include <csignal>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <random>
 #include <string>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,7 +40,14 @@ namespace {
 const char* const Writer = QUORL_SETTINGS_WRITER;
 
 // What the child does between fork and exec, with async-signal-safe calls only.
-enum class ChildSetup { None, FileSizeLimit };
+enum class ChildSetup { None, FileSizeLimit, Unprivileged };
+
+// In a child: gives up root for UnprivilegedUser, where this process is root.
+bool DropRoot()
+{
+    return geteuid() != 0
+        || (setgroups(0, nullptr) == 0 && setgid(UnprivilegedUser) == 0 && setuid(UnprivilegedUser) == 0);
+}
 
 struct Child {
     pid_t pid = -1;
@@ -68,6 +78,8 @@ Child Spawn(const std::vector<std::string>& args, ChildSetup setup = ChildSetup:
             if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
                 _exit(98);
         }
+        if (setup == ChildSetup::Unprivileged && !DropRoot())
+            _exit(97);
         execv(Writer, argv.data());
         _exit(127);
     }
@@ -297,10 +309,12 @@ TEST(SettingsFaults, TwoCopiesSavingPlacementsAtOnceLoseNone)
 }
 
 // Runs a shell command line, as a user or a script would; its exit status.
-int Shell(const QString& command)
+int Shell(const QString& command, ChildSetup setup = ChildSetup::None)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (setup == ChildSetup::Unprivileged && !DropRoot())
+            _exit(97);
         execl("/bin/sh", "sh", "-c", command.toLocal8Bit().constData(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -437,35 +451,51 @@ TEST(SettingsFaults, AStartMendsOnlyItsOwnSettingsFile)
 
 // A script that follows the README (flock QUORL.INI.lock around its read-change-write)
 // beside two copies of the program writing keys: nobody's key is lost, whether the
-// script replaces the file or rewrites it in place.
+// script replaces the file or rewrites it in place, also in a folder that neither the
+// script nor the copies may write (the copies write in place there, and the lock file
+// that stands there is still the one they all take).
 TEST(SettingsFaults, AScriptThatTakesTheLockFileLosesNothingBesideTwoCopies)
 {
     constexpr int Keys = 100;
+    QTemporaryDir scratch;
+    ASSERT_TRUE(QFile::setPermissions(scratch.path(), WritableFolder()));
     const struct {
         const char* name;
-        const char* write; // from QUORL.INI.new to QUORL.INI
+        const char* write; // from $NEW to QUORL.INI
+        bool closedFolder;
     } forms[] = {
-        {"replacing the file", "mv QUORL.INI.new QUORL.INI"},
-        {"rewriting it in place", "cat QUORL.INI.new > QUORL.INI && rm QUORL.INI.new"},
+        {"replacing the file", "mv \"$NEW\" QUORL.INI", false},
+        {"rewriting it in place", "cat \"$NEW\" > QUORL.INI", false},
+        {"rewriting it in place in a folder nobody may write", "cat \"$NEW\" > QUORL.INI", true},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
         TempProgramFolder folder;
         const QString ini = folder.IniPath();
         folder.Write(QStringLiteral("QUORL.INI"), "; kept\n[NPC]\n");
+        std::optional<ScopedPermissions> file, lock, closed;
+        const QString next = form.closedFolder ? scratch.filePath(QStringLiteral("new")) : folder.File("QUORL.INI.new");
+        const ChildSetup as = form.closedFolder ? ChildSetup::Unprivileged : ChildSetup::None;
+        if (form.closedFolder) {
+            folder.Write(QStringLiteral("QUORL.INI.lock"), QByteArray());
+            file.emplace(ini, WritableForAll());
+            lock.emplace(ini + ".lock", WritableForAll());
+            closed.emplace(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
+        }
+        const ino_t inode = Inode(ini);
         // Each round adds a section of its own to what it read.
         const QString script = QStringLiteral(
-            "cd %1 && i=0; while [ $i -lt %2 ]; do "
-            "flock QUORL.INI.lock sh -c '{ cat QUORL.INI; printf \"[SCRIPT.%s]\\nK=v%s\\n\" '$i' '$i'; } > QUORL.INI.new && %3' "
+            "export NEW=%4; cd %1 && i=0; while [ $i -lt %2 ]; do "
+            "flock QUORL.INI.lock sh -c '{ cat QUORL.INI; printf \"[SCRIPT.%s]\\nK=v%s\\n\" '$i' '$i'; } > \"$NEW\" && %3' "
             "|| exit 1; i=$((i+1)); done")
                                    .arg(Quoted(folder.Folder()))
                                    .arg(Keys)
-                                   .arg(QString::fromLatin1(form.write));
-        Child one = Spawn({"keys", S(ini), "NPC", "ONE", std::to_string(Keys)});
-        Child two = Spawn({"keys", S(ini), "NPC", "TWO", std::to_string(Keys)});
+                                   .arg(QString::fromLatin1(form.write), Quoted(next));
+        Child one = Spawn({"keys", S(ini), "NPC", "ONE", std::to_string(Keys)}, as);
+        Child two = Spawn({"keys", S(ini), "NPC", "TWO", std::to_string(Keys)}, as);
         ASSERT_GT(one.pid, 0);
         ASSERT_GT(two.pid, 0);
-        EXPECT_EQ(Shell(script), 0);
+        EXPECT_EQ(Shell(script, as), 0);
         EXPECT_EQ(Wait(one), 0);
         EXPECT_EQ(Wait(two), 0);
 
@@ -479,6 +509,9 @@ TEST(SettingsFaults, AScriptThatTakesTheLockFileLosesNothingBesideTwoCopies)
         }
         EXPECT_EQ(lost, 0) << "of " << 3 * Keys << " keys";
         EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).startsWith("; kept\n"));
+        if (form.closedFolder) {
+            EXPECT_EQ(Inode(ini), inode) << "the file was replaced in a folder nobody may write";
+        }
     }
 }
 
