@@ -559,6 +559,9 @@ enum class JournalFit {
     Foreign, // anything else: someone changed the file since; it is theirs
 };
 
+// Whether the file is still the journal's write's to complete.
+bool Applies(JournalFit fit) { return fit == JournalFit::Before || fit == JournalFit::Partway; }
+
 // The write in place puts the new bytes over the old from the start, then cuts the file
 // to the new size: every state it goes through is the new content's first k bytes and
 // the old content's bytes from k on. Where the common start of `now` and the new
@@ -673,7 +676,7 @@ void FinishJournal(const QString& target, int fd)
     const auto j = JournalFor(target, fd, fit);
     if (!j)
         return;
-    if (fit == JournalFit::Before || fit == JournalFit::Partway) {
+    if (Applies(fit)) {
         if (Overwrite(fd, j->content))
             RemoveJournal(target);
         return;
@@ -791,7 +794,7 @@ std::optional<QByteArray> ReadSharedFile(const QString& file)
     if (TooLarge(fd.Get()))
         return std::nullopt;
     JournalFit fit = JournalFit::Foreign;
-    if (const auto j = JournalFor(*target, fd.Get(), fit); j && (fit == JournalFit::Before || fit == JournalFit::Partway))
+    if (const auto j = JournalFor(*target, fd.Get(), fit); j && Applies(fit))
         return j->content;
     return ReadAll(fd.Get());
 }

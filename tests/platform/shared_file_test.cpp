@@ -331,7 +331,8 @@ TEST_F(SharedFileTest, AHardLinkedFileIsChangedForEveryName)
 TEST_F(SharedFileTest, AJournalOfTheOlderFormIsNeverApplied)
 {
     Put(file, "; mine\n[A]\nK=1\n");
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("SECOND.INI")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("SECOND.INI")).constData()),
+              0);
     const struct stat st = Stat(file);
     auto number = [](quint64 n) {
         QByteArray out;
@@ -360,7 +361,8 @@ TEST_F(SharedFileTest, ARefusalNamesAFileWhereAFolderShouldBe)
 {
     Put(file, "[A]\nK=1\n");
     ASSERT_TRUE(QFile::setPermissions(file, WritableForAll()));
-    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("SECOND.INI")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("SECOND.INI")).constData()),
+              0);
     const QString plain = dir.filePath("plain");
     Put(plain, "not a folder");
     const QByteArray oldState = qgetenv("XDG_STATE_HOME");

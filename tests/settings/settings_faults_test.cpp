@@ -382,7 +382,8 @@ TEST(SettingsFaults, AJournalNeverOverwritesWhatSomeoneElseWrote)
             folder.Write(QStringLiteral("QUORL.INI"), mine);
             folder.Write(QStringLiteral("BACKUP.INI"), mine);
             folder.Write(QStringLiteral("EDIT.TXT"), edited);
-            ASSERT_EQ(::link(QFile::encodeName(ini).constData(), QFile::encodeName(folder.File("SECOND.INI")).constData()), 0);
+            const QByteArray second = QFile::encodeName(folder.File(QStringLiteral("SECOND.INI")));
+            ASSERT_EQ(::link(QFile::encodeName(ini).constData(), second.constData()), 0);
             ASSERT_TRUE(KillAWriterMidWrite(ini, random)) << "no kill landed within a write";
             const ino_t inode = Inode(ini);
 
@@ -486,7 +487,8 @@ TEST(SettingsFaults, AScriptThatTakesTheLockFileLosesNothingBesideTwoCopies)
         // Each round adds a section of its own to what it read.
         const QString script = QStringLiteral(
             "export NEW=%4; cd %1 && i=0; while [ $i -lt %2 ]; do "
-            "flock QUORL.INI.lock sh -c '{ cat QUORL.INI; printf \"[SCRIPT.%s]\\nK=v%s\\n\" '$i' '$i'; } > \"$NEW\" && %3' "
+            "flock QUORL.INI.lock sh -c "
+            "'{ cat QUORL.INI; printf \"[SCRIPT.%s]\\nK=v%s\\n\" '$i' '$i'; } > \"$NEW\" && %3' "
             "|| exit 1; i=$((i+1)); done")
                                    .arg(Quoted(folder.Folder()))
                                    .arg(Keys)
