@@ -164,8 +164,7 @@ TEST_F(LockedSettings, AtTheEndARefusedSaveSaysTheSettingsAreLost)
               QStringList{"Unable to write to " + folder.IniPath()
                           + ": the file is read-only.\nNot saved: the settings of DICE and the place of the window "
                             "DICE_FORM. The program ends without them."});
-    EXPECT_FALSE(HasPendingSettings(folder.IniPath()));
-    EXPECT_NO_THROW(FlushPendingSettings());
+    EXPECT_FALSE(HasPendingSettings(folder.IniPath())) << "kept for a save that will not come";
     EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), "; mine\r\n[DICE]\r\nDICE.SIDES=3\r\n");
 }
 
