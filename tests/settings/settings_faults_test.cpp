@@ -455,67 +455,72 @@ TEST(SettingsFaults, AStartMendsOnlyItsOwnSettingsFile)
 // script replaces the file or rewrites it in place, also in a folder that neither the
 // script nor the copies may write (the copies write in place there, and the lock file
 // that stands there is still the one they all take).
-TEST(SettingsFaults, AScriptThatTakesTheLockFileLosesNothingBesideTwoCopies)
+struct ScriptForm {
+    const char* name;
+    const char* write; // from $NEW to QUORL.INI
+    bool closedFolder;
+};
+void PrintTo(const ScriptForm& form, std::ostream* os) { *os << form.name; }
+
+class ScriptBesideTwoCopies : public ::testing::TestWithParam<ScriptForm> {};
+
+TEST_P(ScriptBesideTwoCopies, AScriptThatTakesTheLockFileLosesNothing)
 {
     constexpr int Keys = 100;
     QTemporaryDir scratch;
     ASSERT_TRUE(QFile::setPermissions(scratch.path(), WritableFolder()));
-    const struct {
-        const char* name;
-        const char* write; // from $NEW to QUORL.INI
-        bool closedFolder;
-    } forms[] = {
-        {"replacing the file", "mv \"$NEW\" QUORL.INI", false},
-        {"rewriting it in place", "cat \"$NEW\" > QUORL.INI", false},
-        {"rewriting it in place in a folder nobody may write", "cat \"$NEW\" > QUORL.INI", true},
-    };
-    for (const auto& form : forms) {
-        SCOPED_TRACE(form.name);
-        TempProgramFolder folder;
-        const QString ini = folder.IniPath();
-        folder.Write(QStringLiteral("QUORL.INI"), "; kept\n[NPC]\n");
-        std::optional<ScopedPermissions> file, lock, closed;
-        const QString next = form.closedFolder ? scratch.filePath(QStringLiteral("new")) : folder.File("QUORL.INI.new");
-        const ChildSetup as = form.closedFolder ? ChildSetup::Unprivileged : ChildSetup::None;
-        if (form.closedFolder) {
-            folder.Write(QStringLiteral("QUORL.INI.lock"), QByteArray());
-            file.emplace(ini, WritableForAll());
-            lock.emplace(ini + ".lock", WritableForAll());
-            closed.emplace(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
-        }
-        const ino_t inode = Inode(ini);
-        // Each round adds a section of its own to what it read.
-        const QString script = QStringLiteral(
-            "export NEW=%4; cd %1 && i=0; while [ $i -lt %2 ]; do "
-            "flock QUORL.INI.lock sh -c "
-            "'{ cat QUORL.INI; printf \"[SCRIPT.%s]\\nK=v%s\\n\" '$i' '$i'; } > \"$NEW\" && %3' "
-            "|| exit 1; i=$((i+1)); done")
-                                   .arg(Quoted(folder.Folder()))
-                                   .arg(Keys)
-                                   .arg(QString::fromLatin1(form.write), Quoted(next));
-        Child one = Spawn({"keys", S(ini), "NPC", "ONE", std::to_string(Keys)}, as);
-        Child two = Spawn({"keys", S(ini), "NPC", "TWO", std::to_string(Keys)}, as);
-        ASSERT_GT(one.pid, 0);
-        ASSERT_GT(two.pid, 0);
-        EXPECT_EQ(Shell(script, as), 0);
-        EXPECT_EQ(Wait(one), 0);
-        EXPECT_EQ(Wait(two), 0);
+    const ScriptForm& form = GetParam();
+    TempProgramFolder folder;
+    const QString ini = folder.IniPath();
+    folder.Write(QStringLiteral("QUORL.INI"), "; kept\n[NPC]\n");
+    std::optional<ScopedPermissions> file, lock, closed;
+    const QString next = form.closedFolder ? scratch.filePath(QStringLiteral("new")) : folder.File("QUORL.INI.new");
+    const ChildSetup as = form.closedFolder ? ChildSetup::Unprivileged : ChildSetup::None;
+    if (form.closedFolder) {
+        folder.Write(QStringLiteral("QUORL.INI.lock"), QByteArray());
+        file.emplace(ini, WritableForAll());
+        lock.emplace(ini + ".lock", WritableForAll());
+        closed.emplace(QDir::cleanPath(folder.Folder()), ReadOnlyFolder());
+    }
+    const ino_t inode = Inode(ini);
+    // Each round adds a section of its own to what it read.
+    const QString script = QStringLiteral(
+        "export NEW=%4; cd %1 && i=0; while [ $i -lt %2 ]; do "
+        "flock QUORL.INI.lock sh -c "
+        "'{ cat QUORL.INI; printf \"[SCRIPT.%s]\\nK=v%s\\n\" '$i' '$i'; } > \"$NEW\" && %3' "
+        "|| exit 1; i=$((i+1)); done")
+                               .arg(Quoted(folder.Folder()))
+                               .arg(Keys)
+                               .arg(QString::fromLatin1(form.write), Quoted(next));
+    Child one = Spawn({"keys", S(ini), "NPC", "ONE", std::to_string(Keys)}, as);
+    Child two = Spawn({"keys", S(ini), "NPC", "TWO", std::to_string(Keys)}, as);
+    ASSERT_GT(one.pid, 0);
+    ASSERT_GT(two.pid, 0);
+    EXPECT_EQ(Shell(script, as), 0);
+    EXPECT_EQ(Wait(one), 0);
+    EXPECT_EQ(Wait(two), 0);
 
-        const ProfileDocument doc = ProfileDocument::Parse(folder.Read(QStringLiteral("QUORL.INI")));
-        int lost = 0;
-        for (int n = 0; n < Keys; ++n) {
-            const QString v = u'v' + QString::number(n);
-            lost += doc.Value(u"NPC", QStringLiteral("ONE.%1").arg(n)) != v;
-            lost += doc.Value(u"NPC", QStringLiteral("TWO.%1").arg(n)) != v;
-            lost += doc.Value(QStringLiteral("SCRIPT.%1").arg(n), u"K") != v;
-        }
-        EXPECT_EQ(lost, 0) << "of " << 3 * Keys << " keys";
-        EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).startsWith("; kept\n"));
-        if (form.closedFolder) {
-            EXPECT_EQ(Inode(ini), inode) << "the file was replaced in a folder nobody may write";
-        }
+    const ProfileDocument doc = ProfileDocument::Parse(folder.Read(QStringLiteral("QUORL.INI")));
+    int lost = 0;
+    for (int n = 0; n < Keys; ++n) {
+        const QString v = u'v' + QString::number(n);
+        lost += doc.Value(u"NPC", QStringLiteral("ONE.%1").arg(n)) != v;
+        lost += doc.Value(u"NPC", QStringLiteral("TWO.%1").arg(n)) != v;
+        lost += doc.Value(QStringLiteral("SCRIPT.%1").arg(n), u"K") != v;
+    }
+    EXPECT_EQ(lost, 0) << "of " << 3 * Keys << " keys";
+    EXPECT_TRUE(folder.Read(QStringLiteral("QUORL.INI")).startsWith("; kept\n"));
+    if (form.closedFolder) {
+        EXPECT_EQ(Inode(ini), inode) << "the file was replaced in a folder nobody may write";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ScriptBesideTwoCopies,
+    ::testing::Values(ScriptForm{"replacing the file", "mv \"$NEW\" QUORL.INI", false},
+                      ScriptForm{"rewriting it in place", "cat \"$NEW\" > QUORL.INI", false},
+                      ScriptForm{"rewriting it in place in a folder nobody may write", "cat \"$NEW\" > QUORL.INI",
+                                 true}));
 
 // A settings file far larger than any the program writes, or one with holes: a save is
 // refused with a message that names it, nothing is written (the holes stay holes), and
