@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,11 +229,67 @@ void BM_NpcCloseOneSave(benchmark::State& state)
     Report(state, seconds, floor);
 }
 
+// A file with a second name is written in place: its journal (the old and the new
+// content) is written and flushed first. Floor: one replace of the file.
+void BM_WriteIntInPlace(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    WriteFile(MakeFile(entries));
+    const QByteArray second = QFile::encodeName(iniPath + QStringLiteral(".second"));
+    if (::link(QFile::encodeName(iniPath).constData(), second.constData()) != 0)
+        std::abort();
+    const QString section = LastSection(entries), key = LastKey(entries);
+    double seconds = 0, floor = 0;
+    int64_t i = 0;
+    for (auto _ : state) {
+        const int32_t value = (i++ & 1) ? 1111 : 2222;
+        const double t = Time([&] { Ini().WriteInt(section, key, value); });
+        state.SetIterationTime(t);
+        seconds += t;
+        floor += Time(WriteIniFloor); // replaces the file: the link is made again
+        ::unlink(second.constData());
+        if (::link(QFile::encodeName(iniPath).constData(), second.constData()) != 0)
+            std::abort();
+    }
+    ::unlink(second.constData());
+    if (Ini().ReadInt(section, key, 0) != ((i - 1) & 1 ? 1111 : 2222))
+        state.SkipWithError("the write was lost");
+    Report(state, seconds, floor);
+}
+
+// A 500 MB sparse settings file: the write is refused without reading it. rss_growth_kb
+// is how much the process's peak memory grew over all the calls (0 when the file is
+// never read); a read of the file would add 500,000.
+void BM_WriteIntHugeSparseFile(benchmark::State& state)
+{
+    WriteFile("[MAIN]\nK=1\n");
+    if (::truncate(QFile::encodeName(iniPath).constData(), off_t(500) << 20) != 0)
+        std::abort();
+    rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : state) {
+        const double t = Time([&] { Ini().WriteInt(QStringLiteral("MAIN"), QStringLiteral("K"), 2); });
+        state.SetIterationTime(t);
+    }
+    rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["rss_growth_kb"] = double(after.ru_maxrss - before.ru_maxrss);
+    QFile f(iniPath);
+    state.counters["file_bytes"] = double(f.size());
+    // The refused write is kept: written now into a small file, so later benchmarks
+    // start with nothing kept.
+    WriteFile(QByteArray());
+    FlushPendingSettings();
+    WriteFile(QByteArray());
+}
+
 BENCHMARK(BM_ReadInt)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteInt)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteIntUnchanged)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NpcClose)->ArgName("changed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NpcCloseOneSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteIntInPlace)->Arg(20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteIntHugeSparseFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

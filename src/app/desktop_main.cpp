@@ -6,6 +6,7 @@
 #include "npc/ui/sheet_book.h"
 #include "platform/errors.h"
 #include "platform/dialogs.h"
+#include "platform/program_path.h"
 #include "platform/shared_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/handler.h"
@@ -71,13 +72,14 @@ extern "C" __attribute__((visibility("default"))) int QuorlDesktopMain(int* argc
     QtDialogs dialogs;
     Dialogs::SetInstance(&dialogs);
     // A write in place that a killed copy left half done is completed before anything reads.
-    FinishInterruptedWrites();
+    FinishInterruptedWrites(SettingsFilePath());
 
     TRunState run;
     auto* mainForm = new TDM_FORM(run);
     CloseOnTermination(mainForm);
     mainForm->show();
     const int result = app.exec();
+    SetProgramEnding(true);
     DestroyForm(mainForm);
     // What a locked or refused save kept is written now at the latest.
     Guard([] { FlushPendingSettings(); });

@@ -104,14 +104,16 @@ public:
     static constexpr qsizetype kMaxText = 255;
 
     // The entry's value, or `defaultText` when the file, the section or the entry is
-    // missing or the file cannot be read; cut to kMaxText characters either way.
+    // missing or the file cannot be read (also one far larger than any settings file,
+    // which is never read); cut to kMaxText characters either way.
     static QString ReadEntry(const QString& file, const QString& section, const QString& key,
                              const QString& defaultText);
 
     // Writes one entry, creating the file and the section where missing. Returns whether
     // the file now holds the entry: false when the file cannot be read or written (a
     // read-only file, a new file in a read-only or missing folder, a full disk, another
-    // copy holding the lock far too long), and the file is then left as it was. A write
+    // copy holding the lock far too long, a file far larger than any settings file or
+    // one with holes), and the file is then left as it was. A write
     // that changes nothing does not touch the file.
     static bool WriteEntry(const QString& file, const QString& section, const QString& key,
                            const QString& value);

@@ -224,8 +224,9 @@ mode_t LockMode(const struct stat& st)
     return mode | ((mode & 0222) << 1);
 }
 
-// A lock file held for the life of the object and removed when given up. One that a
-// killed process left holds no lock and is taken over.
+// A lock file held for the life of the object. It stays when given up: a script that
+// waits for it with flock(1) must get the lock everyone else takes, not one on a file
+// removed meanwhile. One that a killed process left holds no lock and is taken over.
 class LockFile {
 public:
     // `file` is the settings file's state, for the permissions of a new lock file;
@@ -255,26 +256,66 @@ public:
             // One this process made but another holds now is that one's to remove.
             if (const Locking locking = LockBy(fd.Get(), LOCK_EX, deadline); locking != Locking::Held)
                 return locking;
-            // Its holder removed it just before giving it up: take the next one.
+            // Someone removed it meanwhile: take the one under the name now.
             if (SameFile(fd.Get(), path)) {
                 fd_ = std::move(fd);
-                path_ = path;
                 return Locking::Held;
             }
         }
         return Locking::Failed;
     }
-    ~LockFile()
-    {
-        // Removed while still held, so whoever opened it meanwhile sees it is gone.
-        if (fd_)
-            ::unlink(path_.constData());
-    }
 
 private:
     Fd fd_;
-    QByteArray path_;
 };
+
+// The nearest part of `path` (itself or a folder above it) that exists but is no
+// folder; empty when there is none.
+QString FileInTheWay(const QString& path)
+{
+    for (QString part = QDir::cleanPath(path); !part.isEmpty() && part != u"/"; part = FolderOf(part)) {
+        struct stat st {};
+        if (::stat(Native(part).constData(), &st) == 0)
+            return S_ISDIR(st.st_mode) ? QString() : part;
+    }
+    return QString();
+}
+
+// Why `folder` could not be made: a file in its place or above it, a folder above it
+// that may not be written, or that it is missing.
+int FolderError(const QString& folder)
+{
+    if (!FileInTheWay(folder).isEmpty())
+        return ENOTDIR;
+    for (QString part = QDir::cleanPath(folder); !part.isEmpty() && part != u"/"; part = FolderOf(part)) {
+        if (::access(Native(part).constData(), F_OK) == 0)
+            return ::faccessat(AT_FDCWD, Native(part).constData(), W_OK | X_OK, AT_EACCESS) == 0 ? ENOENT : EACCES;
+    }
+    return ENOENT;
+}
+
+// A file far larger than any the program writes, or one with holes (which a rewrite
+// would fill): the program leaves it alone.
+SharedFileOutcome NoSettingsFile(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return SystemError(errno);
+    if (st.st_size > kLargestSettingsFile)
+        return Failed(Why::TooLarge);
+    if (st.st_size > 0) {
+        const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+        if (hole >= 0 && hole < st.st_size)
+            return Failed(Why::Sparse);
+    }
+    return Done();
+}
+
+bool TooLarge(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || st.st_size > kLargestSettingsFile;
+}
 
 // Where a lock file beside the settings file cannot serve, one in the user's runtime
 // folder guards the making of a new file.
@@ -420,14 +461,18 @@ SharedFileOutcome Replace(const QString& file, const QByteArray& bytes, const st
 }
 
 // The journal of a write in place: the file it is for (its path and its identity, so
-// that it is never applied to another file of that name) and the file's new content,
-// with a digest that tells a whole journal from a torn one.
-constexpr char kJournalMark[] = "QUORL JOURNAL 1\n";
+// that it is never applied to another file of that name), what the file held before
+// the write and what the write puts there, with a digest that tells a whole journal
+// from a torn one. What the file held is the proof that it is still the write's to
+// complete: a file edited since, or a backup copied back over it, is the user's.
+// Journals of the first form hold no such proof and are never applied.
+constexpr char kJournalMark[] = "QUORL JOURNAL 2\n";
 
 struct Journal {
     quint64 device = 0, inode = 0;
     QString path;
-    QByteArray content;
+    QByteArray before;  // the file's content when the write began
+    QByteArray content; // the content the write puts there
 };
 
 void PutNumber(QByteArray& out, quint64 n)
@@ -447,7 +492,17 @@ bool TakeNumber(const QByteArray& in, qsizetype& at, quint64& n)
     return true;
 }
 
-QByteArray JournalHeader(const QString& target, const struct stat& st, qsizetype contentSize)
+bool TakeBytes(const QByteArray& in, qsizetype& at, qsizetype end, QByteArray& out)
+{
+    quint64 size = 0;
+    if (!TakeNumber(in, at, size) || size > quint64(end - at))
+        return false;
+    out = in.mid(at, qsizetype(size));
+    at += qsizetype(size);
+    return true;
+}
+
+QByteArray JournalHeader(const QString& target, const struct stat& st)
 {
     QByteArray head(kJournalMark);
     const QByteArray path = Native(target);
@@ -455,54 +510,104 @@ QByteArray JournalHeader(const QString& target, const struct stat& st, qsizetype
     PutNumber(head, quint64(st.st_ino));
     PutNumber(head, quint64(path.size()));
     head += path;
-    PutNumber(head, quint64(contentSize));
     return head;
 }
 
-constexpr auto kJournalDigest = QCryptographicHash::Sha1;
+constexpr auto kJournalDigest = QCryptographicHash::Sha256;
 
-std::optional<Journal> ReadJournal(const QString& journalPath)
+enum class JournalRead { Ok, Missing, Unusable };
+
+JournalRead ReadJournal(const QString& journalPath, Journal& j)
 {
     Fd fd;
-    if (OpenRegular(Native(journalPath), O_RDONLY, fd) != Opened::Ok)
-        return std::nullopt;
+    switch (OpenRegular(Native(journalPath), O_RDONLY, fd)) {
+    case Opened::Ok:
+        break;
+    case Opened::Missing:
+        return JournalRead::Missing;
+    case Opened::NotRegular:
+    case Opened::Failed:
+        return JournalRead::Unusable;
+    }
+    // Two settings files and a little: anything larger is no journal of this program.
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || st.st_size > 2 * kLargestSettingsFile + 8192)
+        return JournalRead::Unusable;
     const auto bytes = ReadAll(fd.Get());
     if (!bytes || !bytes->startsWith(kJournalMark))
-        return std::nullopt;
-    Journal j;
-    qsizetype at = qsizetype(sizeof kJournalMark - 1);
-    quint64 pathSize = 0, contentSize = 0;
-    if (!TakeNumber(*bytes, at, j.device) || !TakeNumber(*bytes, at, j.inode) || !TakeNumber(*bytes, at, pathSize)
-        || pathSize > quint64(bytes->size() - at))
-        return std::nullopt;
-    j.path = QFile::decodeName(bytes->mid(at, qsizetype(pathSize)));
-    at += qsizetype(pathSize);
+        return JournalRead::Unusable;
     const int digestSize = QCryptographicHash::hashLength(kJournalDigest);
-    if (!TakeNumber(*bytes, at, contentSize) || contentSize != quint64(bytes->size() - at - digestSize))
-        return std::nullopt;
-    const QByteArrayView body(bytes->constData(), bytes->size() - digestSize);
-    if (QCryptographicHash::hash(body, kJournalDigest) != bytes->right(digestSize))
-        return std::nullopt;
-    j.content = bytes->mid(at, qsizetype(contentSize));
-    return j;
+    if (bytes->size() < qsizetype(sizeof kJournalMark) + digestSize)
+        return JournalRead::Unusable;
+    const qsizetype end = bytes->size() - digestSize;
+    if (QCryptographicHash::hash(QByteArrayView(bytes->constData(), end), kJournalDigest) != bytes->right(digestSize))
+        return JournalRead::Unusable;
+    qsizetype at = qsizetype(sizeof kJournalMark - 1);
+    QByteArray path;
+    if (!TakeNumber(*bytes, at, j.device) || !TakeNumber(*bytes, at, j.inode) || !TakeBytes(*bytes, at, end, path)
+        || !TakeBytes(*bytes, at, end, j.before) || !TakeBytes(*bytes, at, end, j.content) || at != end)
+        return JournalRead::Unusable;
+    j.path = QFile::decodeName(path);
+    return JournalRead::Ok;
+}
+
+// How the file's content `now` stands to the write a journal holds.
+enum class JournalFit {
+    Before,  // the file holds what it held when the write began
+    Partway, // the file holds a state that the write itself went through
+    Done,    // the write is complete
+    Foreign, // anything else: someone changed the file since; it is theirs
+};
+
+// Whether the file is still the journal's write's to complete.
+bool Applies(JournalFit fit) { return fit == JournalFit::Before || fit == JournalFit::Partway; }
+
+// The write in place puts the new bytes over the old from the start, then cuts the file
+// to the new size: every state it goes through is the new content's first k bytes and
+// the old content's bytes from k on. Where the common start of `now` and the new
+// content ends, the old content must take over, to the end.
+JournalFit Fit(const QByteArray& now, const Journal& j)
+{
+    if (now == j.content)
+        return JournalFit::Done;
+    if (now == j.before)
+        return JournalFit::Before;
+    const qsizetype limit = std::min(now.size(), j.content.size());
+    qsizetype k = 0;
+    while (k < limit && now[k] == j.content[k])
+        ++k;
+    const QByteArrayView rest = k < j.before.size() ? QByteArrayView(j.before).sliced(k) : QByteArrayView();
+    return now.size() == k + rest.size() && QByteArrayView(now).sliced(k) == rest ? JournalFit::Partway
+                                                                                 : JournalFit::Foreign;
 }
 
 // Writes and flushes the journal, and only then gives it its name: a journal under its
 // name is always whole.
-SharedFileOutcome WriteJournal(const QString& target, const struct stat& st, const QByteArray& bytes)
+SharedFileOutcome WriteJournal(const QString& target, const struct stat& st, const QByteArray& old,
+                               const QByteArray& bytes)
 {
     const QString journal = SharedFileJournal(target);
     const QString folder = FolderOf(journal);
     if (!MakeUserFolder(folder + u'/'))
-        return Failed(Why::NoJournal, QFileInfo(folder).exists() ? ENOTDIR : EACCES);
-    const QByteArray head = JournalHeader(target, st, bytes.size());
+        return Failed(Why::NoJournal, FolderError(folder));
+    QByteArray head = JournalHeader(target, st);
+    PutNumber(head, quint64(old.size()));
+    QByteArray middle;
+    PutNumber(middle, quint64(bytes.size()));
     QCryptographicHash digest(kJournalDigest);
     digest.addData(head);
+    digest.addData(old);
+    digest.addData(middle);
     digest.addData(bytes);
     const QByteArray tail = digest.result();
     auto fill = [&](int fd) {
-        return WriteAllAt(fd, head, 0) && WriteAllAt(fd, bytes, off_t(head.size()))
-            && WriteAllAt(fd, tail, off_t(head.size() + bytes.size())) && ::fsync(fd) == 0;
+        off_t at = 0;
+        for (const QByteArray* part : std::initializer_list<const QByteArray*>{&head, &old, &middle, &bytes, &tail}) {
+            if (!WriteAllAt(fd, *part, at))
+                return false;
+            at += off_t(part->size());
+        }
+        return ::fsync(fd) == 0;
     };
     const QByteArray name = Native(journal);
     ::unlink(name.constData()); // one that nobody could apply
@@ -538,30 +643,51 @@ void RemoveJournal(const QString& target)
 // `bytes` in place of the content of `fd`, flushed.
 bool Overwrite(int fd, const QByteArray& bytes) { return WriteAllAt(fd, bytes, 0) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0; }
 
-// Completes the write that the journal of `target` holds, into `fd`, the file locked.
-// A journal for a file that is no longer there (replaced since) is dropped.
+// The journal of `target` when it is the file's, for the file open as `fd`: made for
+// that path and that file, which still holds what the journal found or a state its
+// write went through. One that is not is reported as Foreign.
+std::optional<Journal> JournalFor(const QString& target, int fd, JournalFit& fit)
+{
+    fit = JournalFit::Foreign;
+    Journal j;
+    switch (ReadJournal(SharedFileJournal(target), j)) {
+    case JournalRead::Missing:
+        return std::nullopt;
+    case JournalRead::Unusable:
+        return Journal{};
+    case JournalRead::Ok:
+        break;
+    }
+    struct stat st {};
+    if (j.path != target || ::fstat(fd, &st) != 0 || j.device != quint64(st.st_dev) || j.inode != quint64(st.st_ino)
+        || st.st_size > kLargestSettingsFile)
+        return j;
+    if (const auto now = ReadAll(fd))
+        fit = Fit(*now, j);
+    return j;
+}
+
+// Completes the write that the journal of `target` holds, into `fd`, the file locked,
+// where the file is still the write's to complete; otherwise the journal is dropped and
+// the file left as it is.
 void FinishJournal(const QString& target, int fd)
 {
-    const QString journal = SharedFileJournal(target);
-    struct stat js {};
-    if (::stat(Native(journal).constData(), &js) != 0)
+    JournalFit fit = JournalFit::Foreign;
+    const auto j = JournalFor(target, fd, fit);
+    if (!j)
         return;
-    const auto j = ReadJournal(journal);
-    struct stat st {};
-    if (!j || j->path != target || ::fstat(fd, &st) != 0 || j->device != quint64(st.st_dev)
-        || j->inode != quint64(st.st_ino)) {
-        if (!j || j->path == target)
+    if (Applies(fit)) {
+        if (Overwrite(fd, j->content))
             RemoveJournal(target);
         return;
     }
-    if (Overwrite(fd, j->content))
-        RemoveJournal(target);
+    RemoveJournal(target);
 }
 
 SharedFileOutcome WriteInPlace(const QString& target, int fd, const struct stat& st, const QByteArray& old,
                                const QByteArray& bytes)
 {
-    if (const SharedFileOutcome journaled = WriteJournal(target, st, bytes); !journaled)
+    if (const SharedFileOutcome journaled = WriteJournal(target, st, old, bytes); !journaled)
         return journaled;
     // The room first, without changing the file's size, so that a full disk refuses the
     // write before the file is touched.
@@ -599,12 +725,25 @@ QString SharedFileOutcome::Reason(const QString& file) const
         return QStringLiteral("it is not a regular file");
     case Why::Refused:
         return QStringLiteral("the change cannot be stored in the file");
-    case Why::NoJournal:
+    case Why::NoJournal: {
+        const QString folder = UserStateFolder();
+        const QString inTheWay = error == ENOTDIR ? FileInTheWay(folder) : QString();
         return QStringLiteral("no journal could be kept in %1 (%2)")
-            .arg(QDir::toNativeSeparators(UserStateFolder()), QString::fromLocal8Bit(std::strerror(error)));
+            .arg(QDir::toNativeSeparators(folder),
+                 inTheWay.isEmpty() ? QString::fromLocal8Bit(std::strerror(error))
+                                    : inTheWay + QStringLiteral(" is a file, not a folder"));
+    }
+    case Why::TooLarge:
+        return QStringLiteral("the file is larger than any settings file (over %1 MB), so it is left as it is")
+            .arg(kLargestSettingsFile >> 20);
+    case Why::Sparse:
+        return QStringLiteral("the file has holes, as no settings file has, so it is left as it is");
     case Why::System:
         break;
     }
+    if (error == ENOTDIR)
+        if (const QString inTheWay = FileInTheWay(FolderOf(file)); !inTheWay.isEmpty())
+            return inTheWay + QStringLiteral(" is a file, not a folder");
     switch (error) {
     case ENOSPC:
     case EDQUOT:
@@ -652,14 +791,11 @@ std::optional<QByteArray> ReadSharedFile(const QString& file)
     // Only a writer in place holds the file itself for longer than a moment; past the
     // wait the file is read as it is, or as its journal will make it.
     (void)LockBy(fd.Get(), LOCK_SH, QDeadlineTimer(waits.readMs));
-    const QString journal = SharedFileJournal(*target);
-    if (struct stat js {}; ::stat(Native(journal).constData(), &js) == 0) {
-        struct stat st {};
-        const auto j = ReadJournal(journal);
-        if (j && j->path == *target && ::fstat(fd.Get(), &st) == 0 && j->device == quint64(st.st_dev)
-            && j->inode == quint64(st.st_ino))
-            return j->content;
-    }
+    if (TooLarge(fd.Get()))
+        return std::nullopt;
+    JournalFit fit = JournalFit::Foreign;
+    if (const auto j = JournalFor(*target, fd.Get(), fit); j && Applies(fit))
+        return j->content;
     return ReadAll(fd.Get());
 }
 
@@ -703,8 +839,10 @@ SharedFileOutcome EditSharedFile(const QString& file, const std::function<Shared
         return bytes && edit(*bytes) == SharedEdit::Keep ? Done() : checked;
     }
 
+    // Also where the folder may not be written: a lock file that stands there is the
+    // lock a script takes.
     LockFile lock, runtimeLock;
-    if (replaceable) {
+    {
         switch (lock.Take(path + ".lock", exists ? &st : nullptr, deadline)) {
         case Locking::Held:
             break;
@@ -751,6 +889,8 @@ SharedFileOutcome EditSharedFile(const QString& file, const std::function<Shared
             return checked;
     }
     if (exists) {
+        if (const SharedFileOutcome usable = NoSettingsFile(current.Get()); !usable)
+            return usable;
         // A writer in place that was killed left its journal: its write is completed first.
         FinishJournal(target, current.Get());
         if (::fstat(current.Get(), &st) != 0)
@@ -783,21 +923,43 @@ SharedFileOutcome EditSharedFile(const QString& file, const std::function<Shared
     return WriteInPlace(target, current.Get(), st, old, bytes);
 }
 
-void FinishInterruptedWrites()
+void FinishInterruptedWrites(const QString& settingsFile)
 {
+    int error = 0;
+    const auto target = Resolve(settingsFile, error);
     const QDir folder(UserStateFolder());
     const QStringList names = folder.entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
-        const auto j = ReadJournal(folder.filePath(name));
-        if (!j)
+        const QString path = folder.filePath(name);
+        Journal j;
+        const JournalRead read = ReadJournal(path, j);
+        if (read == JournalRead::Missing)
             continue;
+        if (read == JournalRead::Unusable) {
+            // Torn, of the first form (which holds no proof of what the file held), or no
+            // journal at all: nothing that may be applied.
+            ::unlink(Native(path).constData());
+            continue;
+        }
+        // Only the program's own settings file is mended; the journal of a settings file
+        // of another copy of the program is left for that copy, and any other is dropped.
+        if (!target || j.path != *target) {
+            if (QFileInfo(j.path).fileName() != QFileInfo(settingsFile).fileName()
+                || SharedFileJournal(j.path) != path)
+                ::unlink(Native(path).constData());
+            continue;
+        }
+        if (SharedFileJournal(j.path) != path) {
+            ::unlink(Native(path).constData());
+            continue;
+        }
         Fd fd;
-        if (OpenRegular(Native(j->path), O_RDWR, fd) != Opened::Ok)
+        if (OpenRegular(Native(j.path), O_RDWR, fd) != Opened::Ok)
             continue;
         // A writer that holds the lock still is at work and finishes on its own.
         if (LockBy(fd.Get(), LOCK_EX, QDeadlineTimer(waits.readMs)) != Locking::Held
-            || !SameFile(fd.Get(), Native(j->path)))
+            || !SameFile(fd.Get(), Native(j.path)))
             continue;
-        FinishJournal(j->path, fd.Get());
+        FinishJournal(j.path, fd.Get());
     }
 }

@@ -6,12 +6,13 @@
 // that two copies never lose each other's changes:
 // - flock() on the file itself, which every writer takes, and a lock file beside it
 //   ("<name>.lock", held with flock(), so that the lock of a process that died is free
-//   at once) that guards the making of a new file. A lock file that cannot be opened or
+//   at once) that guards every change, the making of a new file too. A lock file that cannot be opened or
 //   is no regular file (another user's, a link, a folder) locks no one out: a lock in
 //   the user's runtime folder stands in for it. A lock file that this program makes
 //   takes the settings file's permissions, so every user who may write the file may
-//   open it, and its writer removes it when done; one that a killed writer left is taken
-//   over and removed by the next;
+//   open it. It is never removed: a script that edits the file beside running copies
+//   takes `flock QUORL.INI.lock` for its whole read-change-write, and a lock file
+//   removed while the script waited would let a copy in beside it;
 // - the waits for both locks together are bounded (LockWaits()); the event loop runs
 //   meanwhile, so windows keep painting. Past the wait the change is refused as locked;
 // - the new content is complete in memory before anything is written;
@@ -24,7 +25,11 @@
 //   is first written to a journal in the user's state folder and flushed, so that a
 //   writer killed halfway leaves a journal from which the next access (or the next start,
 //   FinishInterruptedWrites) completes the write; the file's space is reserved first, so
-//   that a full disk refuses the write before the file is touched;
+//   that a full disk refuses the write before the file is touched. The journal keeps
+//   what the file held before, and is applied (or read in place of the file) only while
+//   the file holds exactly that or a state the write itself went through: a file that
+//   was edited or copied back since is the user's, and the journal is dropped;
+// - a file larger than kLargestSettingsFile, or with holes, is never written;
 // - a file that nobody may write counts as read-only, also for root; it is never
 //   written.
 // A symbolic link, also one whose target does not exist yet, is followed: the file it
@@ -43,8 +48,14 @@ struct LockWaits {
 // The waits in force; tests shorten them.
 LockWaits& SharedFileLockWaits();
 
+// The program never writes a settings file near this size; a larger file is no settings
+// file of its own, and is neither read nor written, so that it costs neither memory nor
+// a dense copy of a sparse file.
+constexpr qint64 kLargestSettingsFile = qint64(64) << 20;
+
 // The file's bytes: empty for a missing file; nothing when it exists but is not a
-// regular file (it is not opened then, so a pipe cannot block) or cannot be read.
+// regular file (it is not opened then, so a pipe cannot block), is larger than
+// kLargestSettingsFile or cannot be read.
 std::optional<QByteArray> ReadSharedFile(const QString& file);
 
 enum class SharedEdit {
@@ -62,6 +73,8 @@ struct SharedFileOutcome {
         NotRegular,    // the name is no regular file
         Refused,       // the edit refused the change
         NoJournal,     // a write in place had nowhere to keep its journal
+        TooLarge,      // larger than kLargestSettingsFile
+        Sparse,        // the file has holes, which a rewrite would fill
         System,        // the system refused: `error` says why
     };
     Why why = Why::Done;
@@ -84,5 +97,8 @@ QString SharedFileTemporaryPrefix(const QString& file);
 // Where the journal of a write in place of `file` lies (in UserStateFolder()).
 QString SharedFileJournal(const QString& file);
 
-// Completes every write in place that a killed writer left journaled. Run at start.
-void FinishInterruptedWrites();
+// Completes the write in place of `settingsFile` that a killed writer left journaled,
+// where the file still is as that write left it. Run at start. Journals for other
+// files are dropped, except those of a settings file of that name elsewhere (another
+// copy of the program's), which are left for the copy that uses it.
+void FinishInterruptedWrites(const QString& settingsFile);

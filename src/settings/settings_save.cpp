@@ -97,6 +97,9 @@ std::optional<QString> WriteFile(const QString& file, std::vector<SettingsSave::
 }
 
 const QString kKeptForNextSave = QStringLiteral("They are kept and written at the next save.");
+const QString kLost = QStringLiteral("The program ends without them.");
+
+bool ending = false;
 
 } // namespace
 
@@ -152,9 +155,14 @@ void SettingsSave::Commit()
     }
     items_.clear();
     QStringList messages;
-    for (const QString& file : order)
-        if (auto message = WriteFile(file, std::move(byFile[file]), kKeptForNextSave))
+    for (const QString& file : order) {
+        if (auto message = WriteFile(file, std::move(byFile[file]), ending ? kLost : kKeptForNextSave)) {
             messages << *message;
+            // No later save comes to write them, and the message says so.
+            if (ending)
+                Pending().erase(file);
+        }
+    }
     if (!messages.isEmpty())
         throw QuorlError(messages.join(QStringLiteral("\n\n")));
 }
@@ -166,11 +174,13 @@ void FlushPendingSettings()
         files.push_back(file);
     QStringList messages;
     for (const QString& file : files)
-        if (auto message = WriteFile(file, {}, QStringLiteral("The program ends without them.")))
+        if (auto message = WriteFile(file, {}, kLost))
             messages << *message;
     if (!messages.isEmpty())
         throw QuorlError(messages.join(QStringLiteral("\n\n")));
 }
+
+void SetProgramEnding(bool end) { ending = end; }
 
 bool HasPendingSettings(const QString& file)
 {

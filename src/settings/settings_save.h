@@ -63,6 +63,10 @@ private:
 // Writes everything that earlier saves could not write; raises QuorlError as Commit does.
 void FlushPendingSettings();
 
+// From the program's end on (its main window closed), a save that fails says that what
+// it could not write is lost, and drops it: no later save would write it.
+void SetProgramEnding(bool ending);
+
 // Whether changes to `file` are waiting to be written.
 bool HasPendingSettings(const QString& file);
 

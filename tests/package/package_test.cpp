@@ -303,7 +303,8 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
     const QByteArray second = ReadAll(settings);
     EXPECT_TRUE(second.contains("FONT.NAME=Courier")) << second.toStdString();
     EXPECT_TRUE(second.contains("[DM_FORM]")) << second.toStdString();
-    EXPECT_EQ(Listing(home + QStringLiteral("/.config/quorl")), QStringList{QStringLiteral("QUORL.INI")});
+    EXPECT_EQ(Listing(home + QStringLiteral("/.config/quorl")),
+              (QStringList{QStringLiteral("QUORL.INI"), QStringLiteral("QUORL.INI.lock")}));
 
     if (geteuid() != 0)
         return; // nothing was installed, so nothing is removed

@@ -87,7 +87,8 @@ TEST_P(ProfileRoundTrip, ReadingAndWritingBackKeepsEveryByte)
     for (const auto& [section, key] : entries)
         store.WriteStr(section, key, store.ReadStr(section, key, QString()));
     EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), c.bytes) << c.what;
-    EXPECT_EQ(QDir(folder.Folder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("QUORL.INI.")),
+    // No temporary is left; the lock file stays, for scripts to take.
+    EXPECT_EQ(QDir(folder.Folder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("QUORL.INI.writing")),
               QStringList());
 }
 

@@ -45,7 +45,13 @@ protected:
         return stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
     }
     // Nothing but the settings file: a refused or finished write leaves no temporary.
-    QStringList Folder() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    // What stands in the folder besides the lock file, which stays for scripts to take.
+    QStringList Folder() const
+    {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("QUORL.INI.lock"));
+        return names;
+    }
 };
 
 QString Default() { return QStringLiteral("<default>"); }

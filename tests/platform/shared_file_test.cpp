@@ -5,6 +5,7 @@
 #include "support/fixtures.h"
 #include "support/permissions.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,6 +40,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     QStringList Names() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    // The file and its lock file, which stays so that scripts can take it.
+    const QStringList fileAndLock = {"QUORL.INI", "QUORL.INI.lock"};
     struct stat Stat(const QString& path) const
     {
         struct stat st {};
@@ -65,7 +68,7 @@ TEST_F(SharedFileTest, AReplaceKeepsOwnerGroupAndMode)
     EXPECT_EQ(after.st_gid, group);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(Get(file), "[A]\nK=2\n");
-    EXPECT_EQ(Names(), QStringList{"QUORL.INI"});
+    EXPECT_EQ(Names(), fileAndLock);
 }
 
 TEST_F(SharedFileTest, ANewFileHasTheModeOfAnyNewFile)
@@ -77,7 +80,8 @@ TEST_F(SharedFileTest, ANewFileHasTheModeOfAnyNewFile)
 }
 
 // What killed writers leave: a lock file and a temporary of the settings file. The next
-// write takes the lock over and removes the temporaries, and nothing else.
+// write takes the lock over (it stays, for the next) and removes the temporaries, and
+// nothing else.
 TEST_F(SharedFileTest, TheNextWriteRemovesWhatKilledWritersLeft)
 {
     Put(file, "[A]\nK=1\n");
@@ -89,13 +93,13 @@ TEST_F(SharedFileTest, TheNextWriteRemovesWhatKilledWritersLeft)
 
     ASSERT_TRUE(ProfileFile::WriteEntry(file, "A", "K", "2"));
     EXPECT_EQ(Get(file), "[A]\nK=2\n");
-    QStringList expected = kept + QStringList{"QUORL.INI"};
+    QStringList expected = kept + fileAndLock;
     expected.sort();
     EXPECT_EQ(Names(), expected);
 }
 
 // A writer killed while it holds the lock: the lock is free at once, and the next write
-// neither waits for it nor leaves it behind.
+// does not wait for it.
 TEST_F(SharedFileTest, AWriterKilledHoldingTheLockStopsNoOne)
 {
     Put(file, "[A]\nK=1\n");
@@ -122,7 +126,7 @@ TEST_F(SharedFileTest, AWriterKilledHoldingTheLockStopsNoOne)
 
     ASSERT_TRUE(ProfileFile::WriteEntry(file, "A", "K", "2"));
     EXPECT_EQ(Get(file), "[A]\nK=2\n");
-    EXPECT_EQ(Names(), QStringList{"QUORL.INI"});
+    EXPECT_EQ(Names(), fileAndLock);
 }
 
 // A pipe would block the program on opening it; a folder or a device is no settings file.
@@ -152,7 +156,7 @@ TEST_F(SharedFileTest, ALinkIsFollowedAndKept)
     ASSERT_TRUE(ProfileFile::WriteEntry(file, "A", "K", "2"));
     EXPECT_TRUE(S_ISLNK(Stat(file).st_mode));
     EXPECT_EQ(Get(real), "[A]\nK=2\n");
-    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"QUORL.INI"});
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), fileAndLock);
 }
 
 
@@ -185,7 +189,7 @@ TEST_F(SharedFileTest, ALockHeldByAnotherProgramIsWaitedForABoundedTime)
         EXPECT_EQ(Get(file), "[A]\nK=2\n");
         ASSERT_TRUE(ProfileFile::Apply(file, SetK("1")));
     }
-    EXPECT_EQ(Names(), QStringList{"QUORL.INI"});
+    EXPECT_EQ(Names(), fileAndLock);
 }
 
 // A lock file that cannot be opened or is no file keeps no one from saving; what stands
@@ -248,8 +252,8 @@ TEST_F(SharedFileTest, AnotherUsersPrivateLockFileLocksNoOneOut)
 }
 
 // A lock file the program makes opens for every user who may write the settings file,
-// whatever the umask, and is gone when the write is.
-TEST_F(SharedFileTest, ALockFileTakesTheSettingsFilesPermissionsAndGoes)
+// whatever the umask, and stays with those permissions when the write is done.
+TEST_F(SharedFileTest, ALockFileTakesTheSettingsFilesPermissionsAndStays)
 {
     const mode_t mask = ::umask(077);
     for (const auto& [fileMode, lockMode] : std::vector<std::pair<mode_t, mode_t>>{
@@ -265,7 +269,9 @@ TEST_F(SharedFileTest, ALockFileTakesTheSettingsFilesPermissionsAndGoes)
         }));
         EXPECT_EQ(seen, lockMode);
         EXPECT_EQ(Stat(file).st_mode & 07777, fileMode);
-        EXPECT_EQ(Names(), QStringList{"QUORL.INI"});
+        EXPECT_EQ(Names(), fileAndLock);
+        EXPECT_EQ(Stat(file + ".lock").st_mode & 07777, lockMode);
+        QFile::remove(file + ".lock");
     }
     ::umask(mask);
 }
@@ -288,7 +294,8 @@ TEST_F(SharedFileTest, ADanglingLinkGetsItsTargetMadeAndStaysALink)
     ASSERT_TRUE(ProfileFile::Apply(second, SetK("2")));
     EXPECT_TRUE(QFileInfo(second).isSymLink() && QFileInfo(link).isSymLink());
     EXPECT_EQ(Get(dir.filePath("home/dotfiles/new.ini")), "[A]\nK=2\n");
-    EXPECT_EQ(QDir(dir.filePath("home/dotfiles")).entryList(QDir::Files | QDir::Hidden), QStringList{"new.ini"});
+    EXPECT_EQ(QDir(dir.filePath("home/dotfiles")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"new.ini", "new.ini.lock"}));
 
     const QString nowhere = dir.filePath("home/NOWHERE.INI");
     ASSERT_EQ(::symlink("missing/new.ini", QFile::encodeName(nowhere).constData()), 0);
@@ -316,6 +323,88 @@ TEST_F(SharedFileTest, AHardLinkedFileIsChangedForEveryName)
     EXPECT_EQ(Get(file), "; mine\n[A]\nK=1\n\n[B]\nJ=3\n");
     EXPECT_FALSE(QFileInfo::exists(SharedFileJournal(file)));
     EXPECT_EQ(QDir(user.StateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A journal that an older copy of the program left holds no record of what the file
+// held before its write, so nothing tells whether the file is still that write's: it is
+// neither read in place of the file nor applied, and goes.
+TEST_F(SharedFileTest, AJournalOfTheOlderFormIsNeverApplied)
+{
+    Put(file, "; mine\n[A]\nK=1\n");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("SECOND.INI")).constData()),
+              0);
+    const struct stat st = Stat(file);
+    auto number = [](quint64 n) {
+        QByteArray out;
+        for (int i = 0; i < 8; ++i)
+            out.append(char(n >> (8 * i)));
+        return out;
+    };
+    const QByteArray path = QFile::encodeName(QFileInfo(file).canonicalFilePath());
+    const QByteArray content = "[A]\nK=old journal\n";
+    QByteArray journal = "QUORL JOURNAL 1\n" + number(st.st_dev) + number(st.st_ino) + number(path.size()) + path
+        + number(content.size()) + content;
+    journal += QCryptographicHash::hash(journal, QCryptographicHash::Sha1);
+    ASSERT_TRUE(QDir().mkpath(user.StateFolder()));
+    Put(SharedFileJournal(file), journal);
+
+    EXPECT_EQ(ReadSharedFile(file), "; mine\n[A]\nK=1\n");
+    FinishInterruptedWrites(file);
+    EXPECT_EQ(Get(file), "; mine\n[A]\nK=1\n");
+    EXPECT_FALSE(QFileInfo::exists(SharedFileJournal(file)));
+}
+
+// A write in place that can keep no journal, or a file whose folder is not one, says
+// why in words that fit: a file where a folder should be is named as such, and only a
+// folder that may not be written is "Permission denied".
+TEST_F(SharedFileTest, ARefusalNamesAFileWhereAFolderShouldBe)
+{
+    Put(file, "[A]\nK=1\n");
+    ASSERT_TRUE(QFile::setPermissions(file, WritableForAll()));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("SECOND.INI")).constData()),
+              0);
+    const QString plain = dir.filePath("plain");
+    Put(plain, "not a folder");
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    const struct {
+        const char* name;
+        QString state;    // XDG_STATE_HOME
+        QString settings; // the file written
+        bool unprivileged;
+        QString reason; // %1: the journal's folder
+    } cases[] = {
+        {"a file where the state folder should be", plain, file, false,
+         "no journal could be kept in %1 (" + plain + " is a file, not a folder)"},
+        {"a file above the state folder", plain + "/deeper", file, false,
+         "no journal could be kept in %1 (" + plain + " is a file, not a folder)"},
+        {"a file where the settings file's folder should be", QString::fromLocal8Bit(oldState),
+         plain + "/QUORL.INI", false, plain + " is a file, not a folder"},
+        {"a state folder that may not be written", dir.filePath("closed"), file, true,
+         "no journal could be kept in %1 (Permission denied)"},
+    };
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("closed/quorl")));
+    ScopedPermissions open(dir.path(), WritableFolder()); // for the unprivileged writer
+    ScopedPermissions closed(dir.filePath("closed/quorl"), ReadOnlyFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(c.state));
+        QString reason;
+        auto write = [&] {
+            const SharedFileOutcome outcome = ProfileFile::Apply(c.settings, SetK("2"));
+            reason = outcome.Reason(c.settings);
+            return !outcome && reason == QString(c.reason).replace(QStringLiteral("%1"), UserStateFolder());
+        };
+        if (c.unprivileged) {
+            const Unprivileged as = RunUnprivileged(write);
+            if (as == Unprivileged::Unavailable)
+                GTEST_SKIP() << "no unprivileged user to write as; root writes into any folder";
+            EXPECT_EQ(as, Unprivileged::Passed);
+        } else {
+            EXPECT_TRUE(write()) << reason.toStdString();
+        }
+        EXPECT_EQ(Get(file), "[A]\nK=1\n");
+    }
+    qputenv("XDG_STATE_HOME", oldState);
 }
 
 // The replacement keeps the user's extended attributes and the access control list.
@@ -412,7 +501,7 @@ TEST_F(SharedFileTest, AWriteInPlaceKilledAtAnyMomentIsNeverTorn)
         const auto read = ReadSharedFile(big);
         readTorn += !(read && (*read == small || *read == large));
         finished += QFileInfo::exists(SharedFileJournal(big));
-        FinishInterruptedWrites(); // as the next start does
+        FinishInterruptedWrites(big); // as the next start does
         const QByteArray after = Get(big);
         torn += after != small && after != large;
         if (after != small && after != large)

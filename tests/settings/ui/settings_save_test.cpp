@@ -147,4 +147,25 @@ TEST_F(LockedSettings, ARefusedSaveSaysWhyAndWhat)
     EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), "; mine\r\n[DICE]\r\nDICE.SIDES=3\r\n");
 }
 
+
+// At the program's end no later save comes: a save refused then says that what it could
+// not write is lost, once, and nothing is kept for a save that will not come.
+TEST_F(LockedSettings, AtTheEndARefusedSaveSaysTheSettingsAreLost)
+{
+    const ScopedPermissions readOnly(folder.IniPath(), ReadOnlyForAll());
+    DiceWindow dice = Open();
+    dice.Select(kTwentySided);
+    struct Ending {
+        Ending() { SetProgramEnding(true); }
+        ~Ending() { SetProgramEnding(false); }
+    } ending;
+    dice.Close();
+    EXPECT_EQ(dialogs.errors,
+              QStringList{"Unable to write to " + folder.IniPath()
+                          + ": the file is read-only.\nNot saved: the settings of DICE and the place of the window "
+                            "DICE_FORM. The program ends without them."});
+    EXPECT_FALSE(HasPendingSettings(folder.IniPath())) << "kept for a save that will not come";
+    EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), "; mine\r\n[DICE]\r\nDICE.SIDES=3\r\n");
+}
+
 } // namespace
