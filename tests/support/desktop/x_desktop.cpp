@@ -190,12 +190,21 @@ QList<WindowManagerCommand> Commands()
     // The configuration Debian ships, not whatever the user running the tests made.
     if (QFileInfo::exists(QStringLiteral("/etc/xdg/openbox/rc.xml")))
         openbox << "--config-file" << "/etc/xdg/openbox/rc.xml";
+    // i3 tiles a window unless a rule of the user's floats it: the tests' rule floats
+    // every window, as a user does who keeps these windows where they put them. Its own
+    // configuration also keeps i3 from starting its first-run wizard and the tray tools.
+    const QByteArray i3Config = QByteArray(QUORL_SOURCE_DIR) + "/tests/support/desktop/i3.config";
+    QList<QByteArray> awesome;
+    if (QFileInfo::exists(QStringLiteral("/etc/xdg/awesome/rc.lua")))
+        awesome << "--config" << "/etc/xdg/awesome/rc.lua";
     return {
         {"openbox", "openbox", openbox},
         {"fluxbox", "fluxbox", {}},
         {"icewm", "icewm", {}},
         {"xfwm4", "xfwm4", {"--sm-client-disable"}, true},
         {"metacity", "metacity", {"--sm-disable"}},
+        {"i3", "i3-wm", {"-c", i3Config}},
+        {"awesome", "awesome", awesome},
     };
 }
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <sys/types.h>
 
-// The window managers the desktop tests run under: openbox, fluxbox, icewm, xfwm4 and
-// metacity. The suite runs every desktop test under each (QUORL_TEST_WM names the one
+// The window managers the desktop tests run under: openbox, fluxbox, icewm, xfwm4,
+// metacity, i3 (its windows floating) and awesome. The suite runs every desktop test under each (QUORL_TEST_WM names the one
 // of a run; openbox when it is not set).
 QStringList TestWindowManagers();
 QString TestWindowManagerName();
