@@ -94,14 +94,52 @@ QMargins Scaled(const QMargins& m, double by)
     return by == 1.0 ? m : QMargins(qRound(m.left() * by), qRound(m.top() * by), qRound(m.right() * by), qRound(m.bottom() * by));
 }
 
-// The screens' available areas (without panels and task bars) in screen pixels.
+// The screens that are monitors. Where RandR monitors split one output (xrandr
+// --setmonitor), the output stays a screen of its own, across them: no monitor shows it
+// whole, and a window on it may be cut in two by the seam.
+QList<QScreen*> Monitors()
+{
+    const QList<QScreen*> all = QGuiApplication::screens();
+    QList<QScreen*> monitors;
+    for (QScreen* s : all) {
+        const QRect g = s->geometry();
+        const bool spans = std::any_of(all.begin(), all.end(), [&](const QScreen* other) {
+            return other != s && g.contains(other->geometry()) && g != other->geometry();
+        });
+        if (!spans)
+            monitors << s;
+    }
+    return monitors.isEmpty() ? all : monitors;
+}
+
+// The monitors' available areas (without panels and task bars) in screen pixels.
 QList<QRect> AvailableAreas()
 {
     QList<QRect> areas;
-    for (const QScreen* s : QGuiApplication::screens())
+    for (const QScreen* s : Monitors())
         if (!s->availableGeometry().isEmpty())
             areas << Scaled(s->availableGeometry(), s->devicePixelRatio());
     return areas;
+}
+
+// The monitor a window with no place of its own goes to: the one with the pointer, else
+// the primary one (or the first of those it spans).
+QScreen* MonitorForANewWindow()
+{
+    const QList<QScreen*> monitors = Monitors();
+    if (monitors.isEmpty())
+        return nullptr;
+    const QPoint pointer = QCursor::pos();
+    for (QScreen* m : monitors)
+        if (m->geometry().contains(pointer) && !m->availableGeometry().isEmpty())
+            return m;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (monitors.contains(primary) && !primary->availableGeometry().isEmpty())
+        return primary;
+    for (QScreen* m : monitors)
+        if (primary && primary->geometry().contains(m->geometry()))
+            return m;
+    return monitors.first();
 }
 
 // The smallest client area that shows every control of the window, as the design
@@ -315,8 +353,10 @@ void TPlacement::RestorePlacement()
     if (!framed && !lastFrame) {
         // The first window of a run: the window manager tells the frame it will give it,
         // so that the window is mapped at its place already.
-        if (const auto asked = AskNativeFrame(owner, kAskFrameMs); asked && IsFrame(*asked))
+        if (const auto asked = AskNativeFrame(owner, kAskFrameMs); asked && IsFrame(*asked)) {
             lastFrame = *asked;
+            lastFrameAnnounced = true;
+        }
     }
     // Where the frame is not known still, the window manager is asked to put the frame's
     // corner (not the window's own) at the place's corner: the size is mended once the
@@ -384,9 +424,7 @@ std::optional<QRect> TPlacement::CentredOnOneScreen() const
     const QRect frame = Frame(Scaled(owner->geometry(), Ratio(owner)), margins);
     if (std::any_of(areas.begin(), areas.end(), [&](const QRect& a) { return a.contains(frame); }))
         return std::nullopt;
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen || screen->availableGeometry().isEmpty())
-        screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = MonitorForANewWindow();
     if (!screen)
         return std::nullopt;
     const QRect area = Scaled(screen->availableGeometry(), screen->devicePixelRatio());
