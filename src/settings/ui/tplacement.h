@@ -14,7 +14,9 @@
 // - a window manager frames a window only once it is mapped, after the restore: the
 //   restore takes the frame the window manager gave the windows before (or none), and
 //   while the new window settles (and after it is un-maximized) puts it back where it
-//   was meant to be;
+//   was meant to be. One that announces no frame (i3) puts the frame's corner where the
+//   window asks to be, and takes a move's position for the window's own: the window
+//   then asks by the frame's corner, and a move learns it from where the window went;
 // - a stored rectangle that is not wholly on a screen, smaller than what shows all the
 //   window's controls, or larger than the screen's free area is brought back: the size
 //   into bounds, then the position wholly onto the nearest screen. One that would fill
