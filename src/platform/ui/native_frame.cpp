@@ -186,10 +186,14 @@ bool MoveNativeFrame(const QWidget* widget, const QRect& frame, const QMargins& 
     // A size between two steps would be rounded down.
     FreeNativeSizeSteps(widget);
     const auto now = NativePlace(widget);
-    const bool move = !now || now->Frame().topLeft() != frame.topLeft();
-    const bool resize = !now || now->client.size() != client.size();
-    if (!move && !resize)
+    if (now && now->Frame() == frame && now->client.size() == client.size())
         return true;
+    // A window manager that announces no frame (i3) takes a request's position for the
+    // window's own: a new size alone is asked for alone. (Others are asked for both: one
+    // asked for a size alone moves the frame by its border, openbox.)
+    const bool partly = now && !now->announced;
+    const bool move = !partly || now->Frame().topLeft() != frame.topLeft();
+    const bool resize = !partly || now->client.size() != client.size();
     if (!WindowManagerSupports(dpy, "_NET_MOVERESIZE_WINDOW")) {
         // The window's own request, which the window manager reads by the window's
         // gravity: the frame's corner for north-west, else the window's own corner.

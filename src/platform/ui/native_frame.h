@@ -35,9 +35,10 @@ bool NativeShaded(const QWidget* window);
 
 // Asks the window manager to put `window`'s frame at `frame` (screen pixels) with the
 // frame margins `margins`, as a user's move does, to the pixel (FreeNativeSizeSteps
-// first). Only what differs from the frame's place now is asked for: a window manager
-// may take the position of such a request for the window's own (i3). Where the window
-// manager takes no such request (awesome), the window asks for its place itself.
+// first). Where the window manager announces no frame, only what differs from the
+// frame's place now is asked for: i3 takes the position of such a request for the
+// window's own. Where the window manager takes no such request (awesome), the window
+// asks for its place itself.
 // Returns false where it cannot be asked (not X11, not mapped).
 bool MoveNativeFrame(const QWidget* window, const QRect& frame, const QMargins& margins);
 
