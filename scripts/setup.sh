@@ -10,15 +10,18 @@ run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberati
 # does.
 # xvfb, dbus-daemon and at-spi2-core: a private X server, session bus and accessibility
 # bus on which a test reads the running program as a screen reader does. xvfb and the
-# window managers openbox, fluxbox, icewm, xfwm4 and metacity: the placement tests run on
-# a real X server under each of them. weston and qt6-wayland: a test runs the program in
+# window managers openbox, fluxbox, icewm, xfwm4, metacity, i3-wm (i3, which announces no
+# frame) and awesome (which takes no move request from a program): the placement tests
+# run on a real X server under each of them. libxrandr-dev: the tests split that X
+# server's screen into two RandR monitors. weston and qt6-wayland: a test runs the program in
 # a Wayland session, and once on Wayland itself.
 # orca: the screen reader a blind user runs; a test listens to what it says.
 # autopkgtest and blhc: the package's own tests run as Debian's CI runs them, and its
 # build log is checked for the hardening flags as Debian checks it.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon
   dpkg-dev debhelper debootstrap desktop-file-utils appstream lintian xvfb dbus-daemon
-  at-spi2-core openbox fluxbox icewm xfwm4 metacity weston qt6-wayland orca autopkgtest blhc)
+  at-spi2-core openbox fluxbox icewm xfwm4 metacity i3-wm awesome libxrandr-dev weston
+  qt6-wayland orca autopkgtest blhc)
 # libFuzzer and the sanitizer runtimes come with clang.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 

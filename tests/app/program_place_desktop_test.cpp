@@ -52,6 +52,29 @@ TEST(ProgramPlace, TheMainWindowReopensAtItsFrameAtEveryStart)
     }
 }
 
+// Started again and again without being touched: neither moved (a window manager that
+// announces no frame) nor grown by its frame (one that places the frame around the size
+// asked for), however often.
+TEST(ProgramPlace, TheMainWindowKeepsItsFrameOverTenStarts)
+{
+    SKIP_WITHOUT_DESKTOP();
+    const InstalledProgram quorl;
+    ASSERT_TRUE(quorl.Installed());
+    const QString display = TestDesktop()->Display();
+    const QRect wanted(210, 160, 700, 500);
+    ASSERT_TRUE(quorl.StoreMainPlace(wanted));
+    for (int start = 1; start <= 10; ++start) {
+        QProcess program;
+        program.setProcessEnvironment(OnDisplay(display));
+        program.start(quorl.Program(), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        EXPECT_EQ(SettledMainWindow(display).second, wanted) << "start " << start;
+        EXPECT_TRUE(CloseAndWait(program));
+        const QByteArray saved = quorl.Settings();
+        ASSERT_TRUE(saved.contains(MainPlaceText(wanted))) << "start " << start << ":\n" << saved.toStdString();
+    }
+}
+
 TEST(ProgramPlace, TheMainWindowLeftMaximizedStartsMaximizedAndReturnsToItsPlace)
 {
     SKIP_WITHOUT_DESKTOP();

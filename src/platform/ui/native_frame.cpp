@@ -143,6 +143,7 @@ std::optional<TNativePlace> NativePlace(const QWidget* widget)
     place.framed = top != window;
     if (const auto announced = AnnouncedExtents(dpy, window)) {
         place.frame = *announced;
+        place.announced = true;
     } else if (place.framed) {
         XWindowAttributes outer;
         if (!XGetWindowAttributes(dpy, top, &outer))
@@ -184,6 +185,34 @@ bool MoveNativeFrame(const QWidget* widget, const QRect& frame, const QMargins& 
     const QRect client = frame.marginsRemoved(margins);
     // A size between two steps would be rounded down.
     FreeNativeSizeSteps(widget);
+    const auto now = NativePlace(widget);
+    if (now && now->Frame() == frame && now->client.size() == client.size())
+        return true;
+    // A window manager that announces no frame (i3) takes a request's position for the
+    // window's own: a new size alone is asked for alone. (Others are asked for both: one
+    // asked for a size alone moves the frame by its border, openbox.)
+    const bool partly = now && !now->announced;
+    const bool move = !partly || now->Frame().topLeft() != frame.topLeft();
+    const bool resize = !partly || now->client.size() != client.size();
+    if (!WindowManagerSupports(dpy, "_NET_MOVERESIZE_WINDOW")) {
+        // The window's own request, which the window manager reads by the window's
+        // gravity: the frame's corner for north-west, else the window's own corner.
+        XSizeHints* hints = XAllocSizeHints();
+        long supplied = 0;
+        const bool northWest = hints && XGetWMNormalHints(dpy, window, hints, &supplied)
+                            && (hints->flags & PWinGravity) && hints->win_gravity == NorthWestGravity;
+        if (hints)
+            XFree(hints);
+        XWindowChanges changes{};
+        const QPoint corner = northWest ? frame.topLeft() : client.topLeft();
+        changes.x = corner.x();
+        changes.y = corner.y();
+        changes.width = client.width();
+        changes.height = client.height();
+        XConfigureWindow(dpy, window, (move ? CWX | CWY : 0) | (resize ? CWWidth | CWHeight : 0), &changes);
+        XFlush(dpy);
+        return true;
+    }
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
@@ -191,8 +220,8 @@ bool MoveNativeFrame(const QWidget* widget, const QRect& frame, const QMargins& 
     e.xclient.format = 32;
     // North-west gravity: the position is the frame's outer corner; x, y, width and
     // height given.
-    constexpr long kNorthWest = 1, kAll = 0xf << 8, kFromApplication = 1 << 12;
-    e.xclient.data.l[0] = kNorthWest | kAll | kFromApplication;
+    constexpr long kNorthWest = 1, kPosition = 0x3 << 8, kSize = 0xc << 8, kFromApplication = 1 << 12;
+    e.xclient.data.l[0] = kNorthWest | (move ? kPosition : 0) | (resize ? kSize : 0) | kFromApplication;
     e.xclient.data.l[1] = frame.x();
     e.xclient.data.l[2] = frame.y();
     e.xclient.data.l[3] = client.width();

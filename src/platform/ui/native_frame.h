@@ -14,6 +14,9 @@ struct TNativePlace {
     QRect client;     // the window's own area
     QMargins frame;   // the frame the user sees around it; none where nothing frames it
     bool framed = false; // a window manager has taken the window into a frame of its own
+    // The window manager announced the frame (_NET_FRAME_EXTENTS); else it is the frame
+    // window the window was reparented into (i3 announces none).
+    bool announced = false;
     // What the window manager says of the window's state (_NET_WM_STATE).
     bool maximized = false; // in either direction
     bool shaded = false;    // rolled up into its title bar: still on the screen
@@ -32,7 +35,11 @@ bool NativeShaded(const QWidget* window);
 
 // Asks the window manager to put `window`'s frame at `frame` (screen pixels) with the
 // frame margins `margins`, as a user's move does, to the pixel (FreeNativeSizeSteps
-// first). Returns false where it cannot be asked (not X11, not mapped).
+// first). Where the window manager announces no frame, only what differs from the
+// frame's place now is asked for: i3 takes the position of such a request for the
+// window's own. Where the window manager takes no such request (awesome), the window
+// asks for its place itself.
+// Returns false where it cannot be asked (not X11, not mapped).
 bool MoveNativeFrame(const QWidget* window, const QRect& frame, const QMargins& margins);
 
 // At a scale factor Qt asks the window manager to size `window` in steps of whole

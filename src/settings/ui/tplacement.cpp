@@ -4,6 +4,7 @@
 #include "platform/ui/native_frame.h"
 #include "settings/placement.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QWindowStateChangeEvent>
 #include <QGuiApplication>
@@ -25,6 +26,12 @@ bool IsMinimizedCode(uint16_t show) { return show == 2 || show == 6 || show == 7
 // The frame the window manager gave the last window it framed: tool windows all get the
 // same, so it is the best guess for a window not yet framed.
 std::optional<QMargins> lastFrame;
+// Whether the window manager announced that frame. One that does not (i3) puts a new
+// window's frame, not the window, where the window asks to be.
+bool lastFrameAnnounced = false;
+// Whether the window manager puts the window's own corner, not its frame's, where a move
+// asks for the frame's (i3 takes the request for the window's own).
+bool movesPlaceClient = false;
 
 // A client area smaller than this leaves nothing to use or grab.
 constexpr QSize kSmallestClient(100, 30);
@@ -87,14 +94,52 @@ QMargins Scaled(const QMargins& m, double by)
     return by == 1.0 ? m : QMargins(qRound(m.left() * by), qRound(m.top() * by), qRound(m.right() * by), qRound(m.bottom() * by));
 }
 
-// The screens' available areas (without panels and task bars) in screen pixels.
+// The screens that are monitors. Where RandR monitors split one output (xrandr
+// --setmonitor), the output stays a screen of its own, across them: no monitor shows it
+// whole, and a window on it may be cut in two by the seam.
+QList<QScreen*> Monitors()
+{
+    const QList<QScreen*> all = QGuiApplication::screens();
+    QList<QScreen*> monitors;
+    for (QScreen* s : all) {
+        const QRect g = s->geometry();
+        const bool spans = std::any_of(all.begin(), all.end(), [&](const QScreen* other) {
+            return other != s && g.contains(other->geometry()) && g != other->geometry();
+        });
+        if (!spans)
+            monitors << s;
+    }
+    return monitors.isEmpty() ? all : monitors;
+}
+
+// The monitors' available areas (without panels and task bars) in screen pixels.
 QList<QRect> AvailableAreas()
 {
     QList<QRect> areas;
-    for (const QScreen* s : QGuiApplication::screens())
+    for (const QScreen* s : Monitors())
         if (!s->availableGeometry().isEmpty())
             areas << Scaled(s->availableGeometry(), s->devicePixelRatio());
     return areas;
+}
+
+// The monitor a window with no place of its own goes to: the one with the pointer, else
+// the primary one (or the first of those it spans).
+QScreen* MonitorForANewWindow()
+{
+    const QList<QScreen*> monitors = Monitors();
+    if (monitors.isEmpty())
+        return nullptr;
+    const QPoint pointer = QCursor::pos();
+    for (QScreen* m : monitors)
+        if (m->geometry().contains(pointer) && !m->availableGeometry().isEmpty())
+            return m;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (monitors.contains(primary) && !primary->availableGeometry().isEmpty())
+        return primary;
+    for (QScreen* m : monitors)
+        if (primary && primary->geometry().contains(m->geometry()))
+            return m;
+    return monitors.first();
 }
 
 // The smallest client area that shows every control of the window, as the design
@@ -196,6 +241,7 @@ void TPlacement::NoteMargins()
         return;
     margins_ = m;
     lastFrame = m;
+    lastFrameAnnounced = native && native->announced;
 }
 
 void TPlacement::NoteShownPlace()
@@ -218,8 +264,14 @@ void TPlacement::Mend()
             return;
         // With the frame now known, the place still shows every control, on the screen.
         const QRect target = UsablePlace(*meant_, MinimumClient(), native->frame, AvailableAreas());
-        if (native->Frame() != target)
-            MoveNativeFrame(owner, target, native->frame);
+        const QPoint inset(native->frame.left(), native->frame.top());
+        if (asked_ && !inset.isNull() && native->client.topLeft() == *asked_)
+            movesPlaceClient = true;
+        if (native->Frame() != target) {
+            const QRect ask = movesPlaceClient ? target.translated(inset) : target;
+            if (MoveNativeFrame(owner, ask, native->frame) && ask.topLeft() != native->Frame().topLeft())
+                asked_ = ask.topLeft();
+        }
         return;
     }
     const QMargins m = CurrentMargins();
@@ -277,9 +329,22 @@ void TPlacement::RestorePlacement()
     // minus two screen pixels, which fluxbox turns into a window 65536 pixels wide.
     if (QWindow* window = owner ? owner->windowHandle() : nullptr; window && window->baseSize() != QSize(0, 0))
         window->setBaseSize(QSize(0, 0));
-    const TWindowPlacement p = ReadPlacement(iniFileName_, section_);
-    if (!PlacementApplies(p) || !owner)
+    TWindowPlacement p = ReadPlacement(iniFileName_, section_);
+    if (!owner)
         return;
+    if (!PlacementApplies(p)) {
+        // No place of its own: where it opens of itself, unless that is not wholly on one
+        // screen (centred on a desktop of two monitors, or over an owner on a monitor that
+        // is gone): then centred on the screen with the pointer, else the primary one.
+        const auto centred = CentredOnOneScreen();
+        if (!centred)
+            return;
+        p = TWindowPlacement{};
+        p.NormPosL = CheckedNarrow<int16_t>(centred->left());
+        p.NormPosT = CheckedNarrow<int16_t>(centred->top());
+        p.NormPosR = CheckedNarrow<int16_t>(centred->left() + centred->width());
+        p.NormPosB = CheckedNarrow<int16_t>(centred->top() + centred->height());
+    }
 
     // The frame the window will have: its own if a window manager has framed it already,
     // else the one the last framed window got.
@@ -288,8 +353,10 @@ void TPlacement::RestorePlacement()
     if (!framed && !lastFrame) {
         // The first window of a run: the window manager tells the frame it will give it,
         // so that the window is mapped at its place already.
-        if (const auto asked = AskNativeFrame(owner, kAskFrameMs); asked && IsFrame(*asked))
+        if (const auto asked = AskNativeFrame(owner, kAskFrameMs); asked && IsFrame(*asked)) {
             lastFrame = *asked;
+            lastFrameAnnounced = true;
+        }
     }
     // Where the frame is not known still, the window manager is asked to put the frame's
     // corner (not the window's own) at the place's corner: the size is mended once the
@@ -297,6 +364,9 @@ void TPlacement::RestorePlacement()
     const bool frameKnown = framed || lastFrame.has_value();
     if (!framed)
         margins = lastFrame.value_or(QMargins());
+    // A window manager that announces no frame puts the frame's corner where the window
+    // asks to be: the window asks for the frame's corner there too.
+    const bool byCorner = !framed && (!frameKnown || !lastFrameAnnounced);
 
     const double k = Ratio(owner);
     const QRect stored(QPoint(p.NormPosL, p.NormPosT), QSize(p.NormPosR - p.NormPosL, p.NormPosB - p.NormPosT));
@@ -318,14 +388,17 @@ void TPlacement::RestorePlacement()
     if (owner->windowState() & kSizeStates)
         owner->setWindowState(owner->windowState() & ~kSizeStates);
     const QRect client = Client(frame, margins);
-    owner->setGeometry(Scaled(client, 1.0 / k));
+    // Asked by the frame's corner, the window itself is put there before it is framed.
+    const QRect asked = byCorner && frameKnown ? QRect(frame.topLeft(), client.size()) : client;
+    owner->setGeometry(Scaled(asked, 1.0 / k));
     QWindow* window = owner->windowHandle();
     if (!frameKnown && window)
         window->setFramePosition(Scaled(frame, 1.0 / k).topLeft());
     // Qt names every other screen pixel at a scale factor: to the pixel, while the window
     // is not yet mapped (after that, the window manager moves it).
     if (k != 1.0)
-        PlaceUnmappedNativeWindow(owner, QRect(frameKnown ? client.topLeft() : frame.topLeft(), client.size()));
+        PlaceUnmappedNativeWindow(owner, QRect(byCorner ? frame.topLeft() : client.topLeft(), client.size()));
+    asked_.reset();
     meant_.reset();
     ++mendRound_;
     pending_ = stored;
@@ -338,6 +411,26 @@ void TPlacement::RestorePlacement()
     // Also for the normal state: a window manager may maximize a window that fills the
     // screen's free area on its own (xfwm4).
     restored_ = Applied{frame, owner->normalGeometry()};
+}
+
+std::optional<QRect> TPlacement::CentredOnOneScreen() const
+{
+    const QWidget* owner = Owner();
+    const QList<QRect> areas = AvailableAreas();
+    if (!owner || areas.isEmpty())
+        return std::nullopt;
+    const QMargins current = CurrentMargins();
+    const QMargins margins = IsFrame(current) ? current : lastFrame.value_or(QMargins());
+    const QRect frame = Frame(Scaled(owner->geometry(), Ratio(owner)), margins);
+    if (std::any_of(areas.begin(), areas.end(), [&](const QRect& a) { return a.contains(frame); }))
+        return std::nullopt;
+    const QScreen* screen = MonitorForANewWindow();
+    if (!screen)
+        return std::nullopt;
+    const QRect area = Scaled(screen->availableGeometry(), screen->devicePixelRatio());
+    QRect centred(QPoint(), frame.size().boundedTo(area.size()));
+    centred.moveCenter(area.center());
+    return centred;
 }
 
 bool TPlacement::eventFilter(QObject* watched, QEvent* event)

@@ -14,12 +14,16 @@
 // - a window manager frames a window only once it is mapped, after the restore: the
 //   restore takes the frame the window manager gave the windows before (or none), and
 //   while the new window settles (and after it is un-maximized) puts it back where it
-//   was meant to be;
+//   was meant to be. One that announces no frame (i3) puts the frame's corner where the
+//   window asks to be, and takes a move's position for the window's own: the window
+//   then asks by the frame's corner, and a move learns it from where the window went;
 // - a stored rectangle that is not wholly on a screen, smaller than what shows all the
 //   window's controls, or larger than the screen's free area is brought back: the size
 //   into bounds, then the position wholly onto the nearest screen. One that would fill
 //   the free area both ways is left a row short of it: a window manager may take it for
-//   maximized (xfwm4 does as it maps it), which the user never asked for;
+//   maximized (xfwm4 does as it maps it), which the user never asked for. A window with
+//   no stored place that would open across two monitors, or on none, opens centred on
+//   the monitor with the pointer (else the primary one);
 // - PlaceShowCmd is 1 normal, 2 minimized, 3 maximized (also for full screen), from
 //   windowState(); PlaceFlags bit 2 says a minimized window returns to maximized. A
 //   window owned by another, or modal (a tool window), never opens minimized: the window
@@ -89,6 +93,9 @@ private:
     void Mend();
     // Mends now and a few times while the window manager settles the window.
     void MendSoon(const QRect& meant);
+    // Where a window without a stored place opens instead of where it would open of
+    // itself, when that is not wholly on one screen: centred on one. Nothing when it is.
+    std::optional<QRect> CentredOnOneScreen() const;
     // The frame of the window's normal state, as last seen or restored.
     std::optional<QRect> NormalFrame() const;
 
@@ -120,6 +127,8 @@ private:
     // Where the window's own area was maximized: never its normal place, though a window
     // manager may tell the maximized place a moment before it says maximized.
     std::optional<QRect> maximizedClient_;
+    // Where the last mending asked the frame's corner to go.
+    std::optional<QPoint> asked_;
     int mendRound_ = 0;
     // When the window was first painted since it was last shown.
     std::optional<qint64> firstPaintAt_;

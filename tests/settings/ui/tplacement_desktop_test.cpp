@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -63,6 +65,25 @@ QRect Settled(QWidget* w)
     if (!settled)
         ADD_FAILURE() << "never settled: the X server has " << FrameOnScreen(w->winId()) << ", Qt " << QtFrame(w);
     return settled ? frame : QRect();
+}
+
+// Whether `frame` lies wholly on one screen's free area.
+bool WhollyOnOneScreen(const QRect& frame)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const QScreen* s) { return s->availableGeometry().contains(frame); });
+}
+
+// Whether a window was seen at one place only while mapped: its frame's last. A window
+// manager that builds a frame in steps shows each step within the last one.
+bool SeenAtOnePlace(const QList<QRect>& seen)
+{
+    if (seen.isEmpty())
+        return false;
+    if (!TestWindowManagerFramesInSteps())
+        return seen.size() == 1;
+    return std::all_of(seen.begin(), seen.end(), [&](const QRect& place) { return seen.last().contains(place); });
 }
 
 struct Tool {
@@ -142,8 +163,8 @@ TEST_P(EveryTool, OpeningAndClosingMovesItByNothing)
         f = Open(GetParam());
         const QRect frame = Settled(f);
         const QList<QRect> seen = watch.PlacesWhileMapped(f->winId());
-        EXPECT_EQ(seen.size(), 1) << "opening " << opening << ": the frame was seen at "
-                                  << ::testing::PrintToString(seen);
+        EXPECT_TRUE(SeenAtOnePlace(seen)) << "opening " << opening << ": the frame was seen at "
+                                          << ::testing::PrintToString(seen);
         Close(f);
         const QRect stored = Stored(Ini(), section);
         drift << " (" << frame.x() - first.x() << "," << frame.y() - first.y() << ")";
@@ -209,8 +230,11 @@ TEST_F(DesktopPlacement, TheMainWindowOpensWhereItsStoredFrameSays)
     // Mapped at its place already: no frame anywhere else was ever on the screen.
     const QList<QRect> seen = watch.PlacesWhileMapped(Main()->winId());
     ASSERT_FALSE(seen.isEmpty());
-    for (const QRect& place : seen)
-        EXPECT_EQ(place.topLeft(), seen.last().topLeft()) << "the frame was seen at " << ::testing::PrintToString(seen);
+    for (const QRect& place : seen) {
+        if (!TestWindowManagerFramesInSteps() || !seen.last().contains(place)) {
+            EXPECT_EQ(place.topLeft(), seen.last().topLeft()) << "the frame was seen at " << ::testing::PrintToString(seen);
+        }
+    }
     MainWindowPage(Main()).Close();
     DestroyForm(Main());
     main_ = nullptr;
@@ -269,7 +293,6 @@ TEST_F(DesktopPlacement, AToolClosedMinimizedOpensOnTheScreen)
 
 TEST_F(DesktopPlacement, APlaceOffEveryScreenIsBroughtBack)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const char* stored : {"3000,2000,3560,2450", "-30000,-30000,-29400,-29600", "100,100,660,100", "-540,-20,20,430",
                                "900,700,1460,1150", "0,0,32767,32767"}) {
         const QStringList v = QString::fromLatin1(stored).split(u',');
@@ -279,7 +302,7 @@ TEST_F(DesktopPlacement, APlaceOffEveryScreenIsBroughtBack)
                                                        .toUtf8());
         TForm* f = Open(kTools[4]);
         const QRect frame = Settled(f);
-        EXPECT_TRUE(screen.contains(frame)) << stored << " opened at " << frame;
+        EXPECT_TRUE(WhollyOnOneScreen(frame)) << stored << " opened at " << frame;
         EXPECT_FALSE(f->isMaximized()) << stored << ": the user never maximized it";
         Close(f);
         EXPECT_EQ(Stored(Ini(), QStringLiteral("COMBAT_FORM")), frame) << stored;
@@ -301,6 +324,8 @@ TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
         {"partly off the screen", QRect(QPoint(900, 700), QPoint(1600, 1200))},
         {"as wide as the screen", QRect(screen.left(), screen.top() + 100, screen.width(), 600)},
         {"as high as the screen", QRect(screen.left() + 100, screen.top(), 800, screen.height())},
+        // Where a tiling window manager had it: the stored frame is the tile.
+        {"a tile of the whole screen", screen},
     };
     for (const Case& c : cases) {
         program.Write(QStringLiteral("QUORL.INI"),
@@ -314,7 +339,7 @@ TEST_F(DesktopPlacement, TheMainWindowNeverOpensUnusable)
         TDM_FORM* f = Main();
         const QRect frame = Settled(f);
         ASSERT_FALSE(frame.isEmpty()) << c.name << ": never mapped";
-        EXPECT_TRUE(screen.contains(frame)) << c.name << ": opened at " << frame << ", not wholly on " << screen;
+        EXPECT_TRUE(WhollyOnOneScreen(frame)) << c.name << ": opened at " << frame << ", not wholly on one screen";
         for (const QWidget* control : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (control->isVisible()) {
                 EXPECT_TRUE(f->rect().contains(control->geometry()))
@@ -395,6 +420,72 @@ TEST_F(DesktopPlacement, AShadedWindowIsStoredAsShownNotMinimized)
     main_ = nullptr;
     EXPECT_EQ(ReadPlacement(Ini(), QStringLiteral("DM_FORM")).ShowCmd, kShowNormal);
     EXPECT_EQ(Stored(Ini(), QStringLiteral("DM_FORM")), normal);
+}
+
+// A desktop of two monitors side by side: one X screen split into two RandR monitors,
+// as a graphics card with two outputs shows it, or as xrandr lays two over one output
+// (which Qt then shows as a third screen, across both). A window cut in two by the seam
+// is cut in two on real monitors.
+class TwoMonitors : public DesktopPlacement {
+protected:
+    void SetUp() override
+    {
+        DesktopPlacement::SetUp();
+        if (IsSkipped())
+            return;
+        if (TestMonitors().size() != 2)
+            GTEST_SKIP() << "a desktop of one monitor (QUORL_TEST_MONITORS=2 or split makes two)";
+        ASSERT_EQ(QGuiApplication::screens().size(), TestMonitorsSplitTheOutput() ? 3 : 2)
+            << "Qt sees each monitor as a screen";
+    }
+
+    // The monitor that holds `frame` wholly, or an empty rectangle.
+    static QRect MonitorHolding(const QRect& frame)
+    {
+        for (const QRect& m : TestMonitors())
+            if (m.contains(frame))
+                return m;
+        return QRect();
+    }
+};
+
+TEST_F(TwoMonitors, AFirstStartOpensEveryWindowWhollyOnOneMonitor)
+{
+    const QRect main = Settled(Main());
+    const QRect monitor = MonitorHolding(main);
+    ASSERT_FALSE(monitor.isEmpty()) << "the main window opened at " << main << ", across the seam";
+    // Centred there: its frame, which the window manager adds around it, aside.
+    EXPECT_LE(std::abs(main.center().x() - monitor.center().x()), 10) << main << " on " << monitor;
+    EXPECT_LE(std::abs(main.center().y() - monitor.center().y()), 30) << main << " on " << monitor;
+    for (const Tool& tool : kTools) {
+        TForm* f = Open(tool);
+        const QRect frame = Settled(f);
+        EXPECT_FALSE(MonitorHolding(frame).isEmpty()) << tool.section << " opened at " << frame;
+        Close(f);
+    }
+}
+
+TEST_F(TwoMonitors, AWindowLeftOnAMonitorThatIsGoneOpensOnOneThatIsThere)
+{
+    // The main window and the combat window were left on the right monitor; the dice
+    // roller has no place of its own and opens over the main window.
+    program.Write(QStringLiteral("QUORL.INI"),
+                  "[DM_FORM]\nPlaceShowCmd=1\nPlaceNormPosL=1500\nPlaceNormPosT=100\nPlaceNormPosR=2160\n"
+                  "PlaceNormPosB=600\n[COMBAT_FORM]\nPlaceShowCmd=1\nPlaceNormPosL=1700\nPlaceNormPosT=300\n"
+                  "PlaceNormPosR=2260\nPlaceNormPosB=750\n");
+    const QRect right = TestMonitors().at(1);
+    ASSERT_TRUE(right.contains(Settled(Main()))) << FrameOnScreen(Main()->winId());
+    // Unplugged while the program runs.
+    const qsizetype screens = QGuiApplication::screens().size();
+    ASSERT_TRUE(TestDesktop()->RemoveMonitor(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::screens().size() == screens - 1; }, kSettleMs));
+    const QRect left = TestMonitors().at(0);
+    for (const Tool& tool : {kTools[4], kTools[2]}) {
+        TForm* f = Open(tool);
+        const QRect frame = Settled(f);
+        EXPECT_TRUE(left.contains(frame)) << tool.section << " opened at " << frame << ", not on " << left;
+        Close(f);
+    }
 }
 
 } // namespace

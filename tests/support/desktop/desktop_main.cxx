@@ -19,7 +19,10 @@ int main(int argc, char** argv)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     std::unique_ptr<PrivateXDesktop> desktop;
     if (!listing) {
-        desktop = std::make_unique<PrivateXDesktop>();
+        const QList<QRect> monitors = TestMonitors();
+        desktop = monitors.isEmpty() ? std::make_unique<PrivateXDesktop>()
+                                     : std::make_unique<PrivateXDesktop>(TestWindowManagerName(), QSize(2560, 1024),
+                                                                         monitors, TestMonitorsSplitTheOutput());
         SetTestDesktop(desktop.get());
     }
     if (desktop && desktop->Running()) {

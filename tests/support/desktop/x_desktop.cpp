@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <map>
@@ -158,7 +159,7 @@ std::map<QString, ::Display*>& Connections()
     return *connections;
 }
 
-::Display* Connection(const QString& display = QString())
+::Display* OwnConnection(const QString& display = QString())
 {
     ::Display*& dpy = Connections()[display];
     if (!dpy)
@@ -190,13 +191,66 @@ QList<WindowManagerCommand> Commands()
     // The configuration Debian ships, not whatever the user running the tests made.
     if (QFileInfo::exists(QStringLiteral("/etc/xdg/openbox/rc.xml")))
         openbox << "--config-file" << "/etc/xdg/openbox/rc.xml";
+    // i3 tiles a window unless a rule of the user's floats it: the tests' rule floats
+    // every window, as a user does who keeps these windows where they put them. Its own
+    // configuration also keeps i3 from starting its first-run wizard and the tray tools.
+    const QByteArray i3Config = QByteArray(QUORL_SOURCE_DIR) + "/tests/support/desktop/i3.config";
+    QList<QByteArray> awesome;
+    if (QFileInfo::exists(QStringLiteral("/etc/xdg/awesome/rc.lua")))
+        awesome << "--config" << "/etc/xdg/awesome/rc.lua";
     return {
         {"openbox", "openbox", openbox},
         {"fluxbox", "fluxbox", {}},
         {"icewm", "icewm", {}},
         {"xfwm4", "xfwm4", {"--sm-client-disable"}, true},
         {"metacity", "metacity", {"--sm-disable"}},
+        {"i3", "i3-wm", {"-c", i3Config}},
+        {"awesome", "awesome", awesome},
     };
+}
+
+QByteArray MonitorName(int index) { return "QUORL-" + QByteArray::number(index); }
+
+// RandR monitors live as long as the connection that made them: this one is held until
+// the desktop ends. The first takes the screen's output and is the primary one, unless
+// they split it: then the output stays a monitor of its own, across them.
+bool SetMonitors(::Display* dpy, const QList<QRect>& monitors, bool splitOutput)
+{
+    if (!dpy)
+        return false;
+    const Window root = DefaultRootWindow(dpy);
+    XRRScreenResources* resources = XRRGetScreenResources(dpy, root);
+    const RROutput output = resources && resources->noutput > 0 ? resources->outputs[0] : None;
+    if (resources)
+        XRRFreeScreenResources(resources);
+    for (int i = 0; i < monitors.size(); ++i) {
+        const bool first = i == 0 && output != None && !splitOutput;
+        XRRMonitorInfo* m = XRRAllocateMonitor(dpy, first ? 1 : 0);
+        if (!m)
+            return false;
+        m->name = XInternAtom(dpy, MonitorName(i).constData(), False);
+        m->primary = first;
+        m->automatic = False;
+        m->x = monitors[i].x();
+        m->y = monitors[i].y();
+        m->width = monitors[i].width();
+        m->height = monitors[i].height();
+        // At 96 dots an inch.
+        m->mwidth = monitors[i].width() * 254 / 960;
+        m->mheight = monitors[i].height() * 254 / 960;
+        if (first)
+            m->outputs[0] = output;
+        XRRSetMonitor(dpy, root, m);
+        XRRFreeMonitors(m);
+    }
+    // Split, the output stays the primary screen: the one Qt centres windows on.
+    if (splitOutput && output != None)
+        XRRSetOutputPrimary(dpy, root, output);
+    XSync(dpy, False);
+    int count = 0;
+    if (XRRMonitorInfo* list = XRRGetMonitors(dpy, root, False, &count))
+        XRRFreeMonitors(list);
+    return count == monitors.size() + (splitOutput ? 1 : 0);
 }
 
 } // namespace
@@ -209,6 +263,18 @@ QStringList TestWindowManagers()
     return names;
 }
 
+bool TestWindowManagerFramesInSteps() { return TestWindowManagerName() == QLatin1String("awesome"); }
+
+QList<QRect> TestMonitors()
+{
+    const QString wanted = qEnvironmentVariable("QUORL_TEST_MONITORS");
+    if (wanted != QLatin1String("2") && wanted != QLatin1String("split"))
+        return {};
+    return {QRect(0, 0, 1280, 1024), QRect(1280, 0, 1280, 1024)};
+}
+
+bool TestMonitorsSplitTheOutput() { return qEnvironmentVariable("QUORL_TEST_MONITORS") == QLatin1String("split"); }
+
 QString TestWindowManagerName()
 {
     const QString wanted = qEnvironmentVariable("QUORL_TEST_WM");
@@ -218,8 +284,8 @@ QString TestWindowManagerName()
 PrivateXDesktop* TestDesktop() { return testDesktop; }
 void SetTestDesktop(PrivateXDesktop* desktop) { testDesktop = desktop; }
 
-PrivateXDesktop::PrivateXDesktop(const QString& wm, QSize size)
-    : wm_name_(wm), size_(size)
+PrivateXDesktop::PrivateXDesktop(const QString& wm, QSize size, const QList<QRect>& monitors, bool splitOutput)
+    : wm_name_(wm), size_(size), monitors_(monitors), splitOutput_(splitOutput)
 {
     if (!Start())
         Stop();
@@ -278,6 +344,10 @@ bool PrivateXDesktop::Start()
     display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 
     const QByteArray display = display_.toLatin1();
+    if (!monitors_.isEmpty() && !SetMonitors(OwnConnection(display_), monitors_, splitOutput_)) {
+        why_ = QStringLiteral("Xvfb %1 took no RandR monitors").arg(display_);
+        return false;
+    }
     const QByteArray home = QFile::encodeName(home_.path());
     QByteArray bus;
     if (command->needsBus) {
@@ -319,6 +389,16 @@ bool PrivateXDesktop::Start()
     return true;
 }
 
+bool PrivateXDesktop::RemoveMonitor(int index)
+{
+    ::Display* dpy = Running() ? OwnConnection(display_) : nullptr;
+    if (!dpy || index < 0 || index >= monitors_.size())
+        return false;
+    XRRDeleteMonitor(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, MonitorName(index).constData(), False));
+    XSync(dpy, False);
+    return true;
+}
+
 void PrivateXDesktop::Stop()
 {
     if (!display_.isEmpty())
@@ -330,7 +410,7 @@ void PrivateXDesktop::Stop()
 
 QRect FrameOnScreen(unsigned long window, const QString& display)
 {
-    ::Display* dpy = Connection(display);
+    ::Display* dpy = OwnConnection(display);
     if (!dpy)
         return QRect();
     XSync(dpy, False);
@@ -383,7 +463,7 @@ QRect FrameOnScreen(unsigned long window, const QString& display)
 
 void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientSize, const QString& display)
 {
-    ::Display* dpy = Connection(display);
+    ::Display* dpy = OwnConnection(display);
     if (!dpy)
         return;
     XEvent e{};
@@ -430,7 +510,7 @@ Window Search(::Display* dpy, Window w, const QByteArray& title, int depth)
 
 unsigned long FindWindowTitled(const QString& title, const QString& display)
 {
-    ::Display* dpy = Connection(display);
+    ::Display* dpy = OwnConnection(display);
     if (!dpy)
         return 0;
     XSync(dpy, False);
@@ -440,7 +520,7 @@ unsigned long FindWindowTitled(const QString& title, const QString& display)
 
 void AskWindowManagerForState(unsigned long window, bool add, const char* first, const char* second)
 {
-    ::Display* dpy = Connection();
+    ::Display* dpy = OwnConnection();
     if (!dpy)
         return;
     XEvent e{};
@@ -472,9 +552,18 @@ void AskWindowManagerToShade(unsigned long window, bool shade)
     AskWindowManagerForState(window, shade, "_NET_WM_STATE_SHADED");
 }
 
+void MovePointer(QPoint at)
+{
+    ::Display* dpy = OwnConnection();
+    if (!dpy)
+        return;
+    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, at.x(), at.y());
+    XSync(dpy, False);
+}
+
 QSize ClientSize(unsigned long window, const QString& display)
 {
-    ::Display* dpy = Connection(display);
+    ::Display* dpy = OwnConnection(display);
     XWindowAttributes attributes;
     if (!dpy || !XGetWindowAttributes(dpy, window, &attributes))
         return QSize();

@@ -13,17 +13,32 @@
 #include <memory>
 #include <sys/types.h>
 
-// The window managers the desktop tests run under: openbox, fluxbox, icewm, xfwm4 and
-// metacity. The suite runs every desktop test under each (QUORL_TEST_WM names the one
+// The window managers the desktop tests run under: openbox, fluxbox, icewm, xfwm4,
+// metacity, i3 (its windows floating) and awesome. The suite runs every desktop test under each (QUORL_TEST_WM names the one
 // of a run; openbox when it is not set).
 QStringList TestWindowManagers();
 QString TestWindowManagerName();
+// Whether the window manager of the run builds a new frame in steps the X server shows:
+// the frame first at the window's own place and size, then with its borders, then with
+// its title bar (awesome). Each step lies within the frame's last.
+bool TestWindowManagerFramesInSteps();
+
+// The monitors of the run's desktop: two of 1280 x 1024 side by side on one screen of
+// 2560 x 1024 where QUORL_TEST_MONITORS says so, else none (one screen). "2": the left
+// one takes the screen's output and is the primary one (as a card with two outputs
+// shows them); "split": both are laid over the output, which stays a screen of its own
+// across them and the primary one (as `xrandr --setmonitor ... none` makes them).
+QList<QRect> TestMonitors();
+bool TestMonitorsSplitTheOutput();
 
 class PrivateXDesktop {
 public:
     // Starts Xvfb (of `size`) and the window manager `wm` and waits (bounded) until the
     // window manager has taken the screen. Check Running(); WhyNotRunning() says why not.
-    explicit PrivateXDesktop(const QString& wm = TestWindowManagerName(), QSize size = QSize(1280, 1024));
+    // With `monitors`, the screen is split into those RandR monitors: the first takes the
+    // screen's output and is the primary one, or (`splitOutput`) all are laid over it.
+    explicit PrivateXDesktop(const QString& wm = TestWindowManagerName(), QSize size = QSize(1280, 1024),
+                             const QList<QRect>& monitors = {}, bool splitOutput = false);
     ~PrivateXDesktop();
     PrivateXDesktop(const PrivateXDesktop&) = delete;
     PrivateXDesktop& operator=(const PrivateXDesktop&) = delete;
@@ -33,6 +48,8 @@ public:
     // ":N", for DISPLAY.
     const QString& Display() const { return display_; }
     const QString& WindowManager() const { return wm_name_; }
+    // Unplugs monitor `index` (of those it was made with) while everything runs.
+    bool RemoveMonitor(int index);
 
 private:
     bool Start();
@@ -42,6 +59,8 @@ private:
     QString display_;
     QString wm_name_;
     QSize size_;
+    QList<QRect> monitors_;
+    bool splitOutput_ = false;
     QTemporaryDir home_;
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
@@ -75,6 +94,9 @@ void AskWindowManagerToMove(unsigned long window, QPoint framePos, QSize clientS
 // The native id of a window on this process's display whose title is `title` (that of
 // another program too), or 0 when there is none.
 unsigned long FindWindowTitled(const QString& title, const QString& display = QString());
+
+// Puts the pointer at `at` (root coordinates) of this process's display.
+void MovePointer(QPoint at);
 
 // The size of a window's own area (without the frame).
 QSize ClientSize(unsigned long window, const QString& display = QString());
