@@ -141,25 +141,19 @@ Options:
 "quorl COMMAND --help" describes a command and its options.
 )";
 
+// The notation's own rows (NotationHelp) stand between these two.
 const char* const kRollHelp = R"(Usage: quorl roll [--at HH:MM:SS.cc] EXPR...
 Rolls each dice expression with the program's own dice and prints its total and
-its dice, one line each: "4d6kh3: 11 = [5 3 3 (1)]". A dropped die is in
-parentheses; an exploded die shows its throws, "6+1".
+its dice, one line each: "4d6kh3: 11 = [5 3 3 (1)]". A die that does not count
+is in parentheses; an exploded die shows its throws, "6+1".
 
-Notation:
-  NdM        N dice of M sides: 1 to 1000 dice in a term, of 1 to 65535 sides
-             (the largest die the program's dice throw); dM is one die
-  d%         a hundred-sided die
-  NdMkhK     keep the K highest of the N dice; NdMklK keeps the K lowest
-  NdM!       exploding dice: a die that shows its highest face is thrown again and
-             the throws added, at most 100 times more
-  + -        add or subtract dice and whole numbers (0 to 1000000); an expression
-             has at most 100 terms. Spaces may stand around the signs.
-
+)";
+const char* const kRollHelpEnd = R"(
 Options:
-  --at HH:MM:SS.cc  seed the dice as at that time of day instead of now, as the
-                    main window seeds them when it starts: the same time gives
-                    the same dice
+  --at HH:MM:SS.cc  seed the dice as at that time of day, as the main window
+                    seeds them when it starts: the same time gives the same
+                    dice. Without it the dice are seeded from the system's
+                    random bytes, so no two runs share their dice
   -h, --help        show this help and stop
 
 A faulty expression is refused with its column, and nothing is rolled.
@@ -167,6 +161,7 @@ Examples:
   quorl roll 3d6
   quorl roll 4d6kh3 4d6kh3 4d6kh3 4d6kh3 4d6kh3 4d6kh3
   quorl roll '2d20kh1 + 5' d% 3d6! --at 20:15:00.00
+  quorl roll 'floor(8d6/2)' '(2d6+1)*2' '{4d6+2d8, 3d20}k1'
   quorl roll -- -1+d4
 )";
 
@@ -273,9 +268,12 @@ private:
 };
 
 // The time a command rolls as at: --at's, else the clock's now (to the hundredth).
+// Without --at the run's dice are seeded from the system's random bytes: a clock reading
+// would link runs made together or one after another.
 QDateTime StartTime(const QCommandLineParser& p, const QCommandLineOption& at)
 {
     const QDateTime now = Clock::Instance().Now();
+    CurrentRandomSource().seedsFromSystem = !p.isSet(at);
     if (p.isSet(at))
         return QDateTime(now.date(), TimeOption(p.value(at)), now.timeSpec(), now.offsetFromUtc());
     const QTime t = now.time();
@@ -379,7 +377,7 @@ void Roll(Command& c)
     QCommandLineParser& p = c.Parser();
     const QCommandLineOption at = ValueOption("at");
     p.addOption(at);
-    if (!c.Parse(kRollHelp))
+    if (!c.Parse((QByteArray(kRollHelp) + NotationHelp().toUtf8() + kRollHelpEnd).constData()))
         return;
     const QStringList texts = p.positionalArguments();
     if (texts.isEmpty())
@@ -395,10 +393,13 @@ void Roll(Command& c)
     SteppedClock clock(StartTime(p, at));
     Reseed();
     QByteArray out;
-    for (size_t i = 0; i < expressions.size(); ++i)
-        out += (texts[qsizetype(i)].trimmed() + QStringLiteral(": ")
-                + DescribeRoll(expressions[i], RollDiceExpression(expressions[i])) + u'\n')
-                   .toUtf8();
+    TExpressionRoll roll;
+    for (size_t i = 0; i < expressions.size(); ++i) {
+        RollDiceExpression(expressions[i], roll);
+        if (roll.Fault.Column)
+            throw Refusal{QStringLiteral("%1: column %2: %3").arg(Quoted(texts[qsizetype(i)])).arg(roll.Fault.Column).arg(roll.Fault.Message)};
+        out += (texts[qsizetype(i)].trimmed() + QStringLiteral(": ") + DescribeRoll(expressions[i], roll) + u'\n').toUtf8();
+    }
     c.Emit(out);
 }
 

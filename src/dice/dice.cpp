@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/random_bytes.h"
 
 namespace {
 TRandomSource processSource;
@@ -18,6 +19,10 @@ void SetSeed(uint32_t value) { currentSource->seed = value; }
 
 void Reseed()
 {
+    if (currentSource->seedsFromSystem) {
+        currentSource->seed = SystemRandom32();
+        return;
+    }
     const TimeOfDay t = CurrentTimeOfDay();
     currentSource->seed = (uint32_t(t.Second) << 24) | (uint32_t(t.Hundredths) << 16) | (uint32_t(t.Hour) << 8)
         | uint32_t(t.Minute);
