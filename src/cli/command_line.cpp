@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -383,22 +384,32 @@ void Roll(Command& c)
     if (texts.isEmpty())
         throw UsageFault{QStringLiteral("give a dice expression, such as 3d6")};
     // Every expression is read before any die is thrown: a fault rolls nothing.
+    // A text given many times is read once.
     std::vector<TDiceExpression> expressions;
+    std::vector<size_t> of;
+    QHash<QString, size_t> read;
     for (const QString& t : texts) {
+        if (const auto seen = read.constFind(t); seen != read.cend()) {
+            of.push_back(*seen);
+            continue;
+        }
         TNotationParse parsed = ParseDiceNotation(t);
         if (!parsed.Expression)
             throw Refusal{QStringLiteral("%1: column %2: %3").arg(Quoted(t)).arg(parsed.Fault.Column).arg(parsed.Fault.Message)};
+        read.insert(t, expressions.size());
+        of.push_back(expressions.size());
         expressions.push_back(std::move(*parsed.Expression));
     }
     SteppedClock clock(StartTime(p, at));
     Reseed();
     QByteArray out;
     TExpressionRoll roll;
-    for (size_t i = 0; i < expressions.size(); ++i) {
-        RollDiceExpression(expressions[i], roll);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const TDiceExpression& e = expressions[of[size_t(i)]];
+        RollDiceExpression(e, roll);
         if (roll.Fault.Column)
-            throw Refusal{QStringLiteral("%1: column %2: %3").arg(Quoted(texts[qsizetype(i)])).arg(roll.Fault.Column).arg(roll.Fault.Message)};
-        out += (texts[qsizetype(i)].trimmed() + QStringLiteral(": ") + DescribeRoll(expressions[i], roll) + u'\n').toUtf8();
+            throw Refusal{QStringLiteral("%1: column %2: %3").arg(Quoted(texts[i])).arg(roll.Fault.Column).arg(roll.Fault.Message)};
+        out += (texts[i].trimmed() + QStringLiteral(": ") + DescribeRoll(e, roll) + u'\n').toUtf8();
     }
     c.Emit(out);
 }

@@ -29,6 +29,10 @@ void Reseed();
 // error and leave the seed unchanged.
 int32_t RollDie(int32_t sides);
 
+// `count` dice of `sides` sides into `faces`, as `count` calls of RollDie would throw
+// them, without a call per die. The range error as RollDie's, before any draw.
+void RollDieFaces(int32_t sides, int32_t count, int32_t* faces);
+
 // The sum of `count` dice of `sides` sides; 0 and no draw when count <= 0. The sides
 // come first, on purpose: RollDice(3, 6) is six three-sided dice.
 int32_t RollDice(int32_t sides, int32_t count);

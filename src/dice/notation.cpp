@@ -615,6 +615,11 @@ public:
         r_.Dice.clear();
         r_.Terms.clear();
         r_.GroupKept.clear();
+        r_.GroupValues.clear();
+        if (e_.Steps.size() == 1 && e_.Steps[0].Is == TNotationStep::kDice) {
+            r_.Total = double(Pool(e_.Dice[size_t(e_.Steps[0].Index)]));
+            return;
+        }
         std::vector<double>& stack = r_.Stack;
         stack.clear();
         for (const TNotationStep& s : e_.Steps) {
@@ -671,23 +676,22 @@ public:
     }
 
 private:
-    int64_t Face(const TDiceTerm& t)
+    // A fudge die's face from the die it is thrown with (a d6 for dF.1, a d3 for dF.2).
+    static int64_t FudgeFace(const TDiceTerm& t, int32_t thrown)
     {
-        int64_t v;
-        if (t.Fudges == TDiceTerm::kFudge1) {
-            const int32_t r = RollDie(6);
-            v = r == 1 ? -1 : r == 6 ? 1 : 0;
-        } else if (t.Fudges == TDiceTerm::kFudge2) {
-            v = RollDie(3) - 2;
-        } else {
-            v = RollDie(t.Sides);
-        }
+        if (t.Fudges == TDiceTerm::kFudge1)
+            return thrown == 1 ? -1 : thrown == 6 ? 1 : 0;
+        return t.Fudges == TDiceTerm::kFudge2 ? thrown - 2 : thrown;
+    }
+    static int64_t Clamped(const TDiceTerm& t, int64_t v)
+    {
         if (t.Min && v < *t.Min)
             v = *t.Min;
         if (t.Max && v > *t.Max)
             v = *t.Max;
         return v;
     }
+    int64_t Face(const TDiceTerm& t) { return Clamped(t, FudgeFace(t, RollDie(t.Fudges == TDiceTerm::kFudge1 ? 6 : t.Sides))); }
 
     // One die: rerolled while it shows a reroll face, then exploded; its throws go on
     // the end of Throws.
@@ -720,6 +724,24 @@ private:
     template <typename ValueOf, typename Drop>
     void Choose(size_t n, TSelection::Keep highest, int32_t keep, ValueOf value, Drop drop)
     {
+        if (n - size_t(keep) <= 2) {
+            // One or two to leave out (4d6kh3, 2d20kh1): the worst each time, of equal
+            // values the later.
+            size_t gone[2] = {n, n};
+            for (size_t j = 0; j + size_t(keep) < n; ++j) {
+                size_t worst = n;
+                for (size_t i = 0; i < n; ++i) {
+                    if (i == gone[0] || i == gone[1])
+                        continue;
+                    if (worst == n || (highest == TSelection::kHighest ? value(uint32_t(i)) <= value(uint32_t(worst))
+                                                                       : value(uint32_t(i)) >= value(uint32_t(worst))))
+                        worst = i;
+                }
+                gone[j] = worst;
+                drop(uint32_t(worst));
+            }
+            return;
+        }
         order_.clear();
         for (size_t i = 0; i < n; ++i)
             order_.push_back(uint32_t(i));
@@ -761,7 +783,59 @@ private:
         TTermRoll term;
         term.FirstDie = int32_t(r_.Dice.size());
         term.DieCount = t.Count;
-        for (int32_t i = 0; i < t.Count; ++i) {
+        if (!t.Unique && t.RerollOn.Is == TCompare::kNone && !t.Explodes) {
+            // One throw a die: all of them drawn at once.
+            const size_t first = r_.Throws.size();
+            const size_t n = size_t(t.Count);
+            // Grown without filling, as the faces are written at once.
+            if (r_.Throws.capacity() < first + n)
+                r_.Throws.reserve(2 * (first + n));
+            if (r_.Dice.capacity() < size_t(term.FirstDie) + n)
+                r_.Dice.reserve(2 * (size_t(term.FirstDie) + n));
+            int32_t few[8];
+            std::vector<int32_t> many;
+            int32_t* faces = few;
+            if (n > std::size(few)) {
+                many.resize(n);
+                faces = many.data();
+            }
+            RollDieFaces(t.Fudges == TDiceTerm::kFudge1 ? 6 : t.Sides, t.Count, faces);
+            if (t.Fudges || t.Min || t.Max)
+                for (size_t i = 0; i < n; ++i)
+                    faces[i] = int32_t(Clamped(t, FudgeFace(t, faces[i])));
+            int64_t sum = 0;
+            for (size_t i = 0; i < n; ++i) {
+                r_.Throws.push_back(faces[i]);
+                TDieRoll& d = r_.Dice.emplace_back();
+                d.FirstThrow = int32_t(first + i);
+                d.ThrowCount = 1;
+                d.Value = faces[i];
+                sum += faces[i];
+            }
+            TDieRoll* dice = r_.Dice.data() + term.FirstDie;
+            const TSelection& s = t.Select;
+            const bool plain = s.Drops == TSelection::kAll && s.Success.Is == TCompare::kNone
+                && t.CriticalSuccess.Is == TCompare::kNone && t.CriticalFailure.Is == TCompare::kNone;
+            if (plain && (s.Keeps == TSelection::kAll || t.Count - s.KeepCount == 1)) {
+                // The common pools (3d6, 4d6kh3, 2d20kl1): the one die left out found
+                // without a branch on the dice, the later of equal dice.
+                if (s.Keeps != TSelection::kAll) {
+                    const bool highest = s.Keeps == TSelection::kHighest;
+                    int32_t worst = 0, worstFace = faces[0];
+                    for (int32_t i = 1; i < t.Count; ++i) {
+                        const bool worse = highest ? faces[i] <= worstFace : faces[i] >= worstFace;
+                        worst = worse ? i : worst;
+                        worstFace = worse ? faces[i] : worstFace;
+                    }
+                    dice[worst].Kept = false;
+                    sum -= worstFace;
+                }
+                term.Value = sum;
+                r_.Terms.push_back(term);
+                return sum;
+            }
+        }
+        for (int32_t i = 0; r_.Dice.size() < size_t(term.FirstDie + t.Count); ++i) {
             TDieRoll d = Die(t);
             if (t.Unique) {
                 for (int n = 0; n < (t.UniqueOnce ? 1 : kMaxRerolls) && Repeats(t, term, d); ++n) {
@@ -827,6 +901,7 @@ private:
     {
         const size_t first = r_.GroupKept.size();
         r_.GroupKept.resize(first + n, 1);
+        r_.GroupValues.insert(r_.GroupValues.end(), values, values + n);
         uint8_t* kept = r_.GroupKept.data() + first;
         Select(g, n, [&](uint32_t i) { return values[i]; }, [&](uint32_t i) -> uint8_t& { return kept[i]; });
         double sum = 0;
@@ -875,34 +950,53 @@ QString NumberText(double v)
     return QString::number(v, 'g', 15);
 }
 
+// Appends the decimal digits of `v`, without a string of their own.
+void AppendNumber(QString& s, int64_t v)
+{
+    char16_t digits[24];
+    int n = 0;
+    const bool negative = v < 0;
+    uint64_t u = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    do {
+        digits[n++] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative)
+        digits[n++] = u'-';
+    std::reverse(digits, digits + n);
+    s.append(reinterpret_cast<const QChar*>(digits), n);
+}
+
 QString DiceText(const TDiceTerm& t, const TExpressionRoll& roll, const TTermRoll& term)
 {
-    std::vector<int32_t> order(size_t(term.DieCount));
-    for (int32_t i = 0; i < term.DieCount; ++i)
-        order[size_t(i)] = term.FirstDie + i;
-    if (t.Select.Sorts != TSelection::kUnsorted)
+    std::vector<int32_t> order;
+    if (t.Select.Sorts != TSelection::kUnsorted) {
+        order.resize(size_t(term.DieCount));
+        for (int32_t i = 0; i < term.DieCount; ++i)
+            order[size_t(i)] = term.FirstDie + i;
         std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
             return t.Select.Sorts == TSelection::kAscending ? roll.Dice[size_t(a)].Value < roll.Dice[size_t(b)].Value
                                                             : roll.Dice[size_t(a)].Value > roll.Dice[size_t(b)].Value;
         });
+    }
     const bool compound = t.Explodes == TDiceTerm::kCompound || t.Explodes == TDiceTerm::kCompoundPenetrate;
-    QString s = QStringLiteral("[");
-    bool first = true;
-    for (int32_t i : order) {
-        const TDieRoll& die = roll.Dice[size_t(i)];
-        if (!first)
+    QString s;
+    s.reserve(2 + 4 * qsizetype(term.DieCount));
+    s += u'[';
+    for (int32_t k = 0; k < term.DieCount; ++k) {
+        const TDieRoll& die = roll.Dice[size_t(order.empty() ? term.FirstDie + k : order[size_t(k)])];
+        if (k)
             s += u' ';
-        first = false;
         if (!die.Kept)
             s += u'(';
         if (compound) {
-            s += QString::number(die.Value);
+            AppendNumber(s, die.Value);
         } else {
             const auto throws = roll.ThrowsOf(die);
-            for (size_t k = 0; k < throws.size(); ++k) {
-                if (k)
+            for (size_t i = 0; i < throws.size(); ++i) {
+                if (i)
                     s += u'+';
-                s += QString::number(throws[k]);
+                AppendNumber(s, throws[i]);
             }
         }
         if (die.Success)
@@ -916,7 +1010,8 @@ QString DiceText(const TDiceTerm& t, const TExpressionRoll& roll, const TTermRol
         if (!die.Kept)
             s += u')';
     }
-    return s + u']';
+    s += u']';
+    return s;
 }
 
 const char* OperatorText(TNotationStep::Kind k)
@@ -958,6 +1053,9 @@ QString TotalText(double total)
 
 QString DescribeRoll(const TDiceExpression& expression, const TExpressionRoll& roll)
 {
+    if (expression.Steps.size() == 1 && expression.Steps[0].Is == TNotationStep::kDice && roll.Terms.size() == 1)
+        return TotalText(roll.Total) + QStringLiteral(" = ")
+            + DiceText(expression.Dice[size_t(expression.Steps[0].Index)], roll, roll.Terms[0]);
     // The expression written again from its steps, a stack of texts in place of values.
     std::vector<QString> stack;
     size_t term = 0, groupValue = 0;
@@ -983,15 +1081,27 @@ QString DescribeRoll(const TDiceExpression& expression, const TExpressionRoll& r
         case TNotationStep::kMax:
         case TNotationStep::kGroup: {
             const size_t first = stack.size() - size_t(s.Arguments);
+            std::vector<size_t> order(size_t(s.Arguments));
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            const size_t values = groupValue;
+            const bool known = s.Is == TNotationStep::kGroup && values + order.size() <= roll.GroupKept.size()
+                && values + order.size() <= roll.GroupValues.size();
+            if (known) {
+                groupValue += order.size();
+                const TSelection::Sort sort = expression.Groups[size_t(s.Index)].Sorts;
+                if (sort != TSelection::kUnsorted)
+                    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                        const double x = roll.GroupValues[values + a], y = roll.GroupValues[values + b];
+                        return sort == TSelection::kAscending ? x < y : x > y;
+                    });
+            }
             QString joined;
-            for (size_t i = first; i < stack.size(); ++i) {
-                if (i > first)
+            for (size_t k = 0; k < order.size(); ++k) {
+                if (k)
                     joined += QStringLiteral(", ");
-                const bool dropped = s.Is == TNotationStep::kGroup && groupValue < roll.GroupKept.size()
-                    && !roll.GroupKept[groupValue];
-                if (s.Is == TNotationStep::kGroup)
-                    ++groupValue;
-                joined += dropped ? u'(' + stack[i] + u')' : stack[i];
+                const QString& text = stack[first + order[k]];
+                joined += known && !roll.GroupKept[values + order[k]] ? u'(' + text + u')' : text;
             }
             stack.resize(first);
             if (s.Is == TNotationStep::kGroup) {

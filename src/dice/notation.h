@@ -144,6 +144,7 @@ struct TExpressionRoll {
     std::vector<TDieRoll> Dice;
     std::vector<TTermRoll> Terms;     // one per dice step, in step order
     std::vector<uint8_t> GroupKept;   // one per value of each group, in step order
+    std::vector<double> GroupValues;  // the same values
     // Room the roll reuses: the values while rolling, the order of a pool's dice.
     std::vector<double> Stack;
     std::vector<uint32_t> Order, Chosen;

@@ -157,6 +157,7 @@ TEST(DiceNotation, EveryRowRollsAsItsMeaningSays)
         {"ceil(3d6/3)", "3 = ceil([1 1 6] / 3)"},
         {"floor(3d6/3)", "2 = floor([1 1 6] / 3)"},
         {"{3d6, 2d6}k1", "8 = {[1 1 6], ([2 2])}"},
+        {"{2d6, 3d6}dh1sd", "2 = {([6 2 2]), [1 1]}"}, // shown highest first, the highest dropped
         {"{d6, d6, d6, d6}>=2", "2 = {[1], [1], [6], [2]}"},
         {"max(1d6, 1d6, 1d6) - min(4, 2)", "4 = max([1], [1], [6]) - min(4, 2)"},
         {"2^3^2", "512 = 2 ^ 3 ^ 2"},
