@@ -39,16 +39,20 @@ int32_t RollDie(int32_t sides)
     return int32_t(r) + 1;
 }
 
-void RollDieFaces(int32_t sides, int32_t count, int32_t* faces)
+int64_t RollDieFaces(int32_t sides, int32_t count, int32_t* faces)
 {
     if (sides < 0 || sides > 65535)
         throw RangeError();
     uint32_t seed = currentSource->seed;
+    int64_t sum = 0;
     for (int32_t i = 0; i < count; ++i) {
         seed = seed * 134775813u + 1u;
-        faces[i] = int32_t(uint32_t((uint64_t(seed) * uint64_t(sides)) >> 32)) + 1;
+        const int32_t face = int32_t(uint32_t((uint64_t(seed) * uint64_t(sides)) >> 32)) + 1;
+        faces[i] = face;
+        sum += face;
     }
     currentSource->seed = seed;
+    return sum;
 }
 
 int32_t RollDice(int32_t sides, int32_t count)

@@ -30,8 +30,8 @@ void Reseed();
 int32_t RollDie(int32_t sides);
 
 // `count` dice of `sides` sides into `faces`, as `count` calls of RollDie would throw
-// them, without a call per die. The range error as RollDie's, before any draw.
-void RollDieFaces(int32_t sides, int32_t count, int32_t* faces);
+// them, without a call per die; their sum. The range error as RollDie's, before any draw.
+int64_t RollDieFaces(int32_t sides, int32_t count, int32_t* faces);
 
 // The sum of `count` dice of `sides` sides; 0 and no draw when count <= 0. The sides
 // come first, on purpose: RollDice(3, 6) is six three-sided dice.

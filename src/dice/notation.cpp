@@ -48,6 +48,15 @@ constexpr FunctionName kFunctions[] = {
     {"min", TNotationStep::kMin, false},    {"max", TNotationStep::kMax, false},
 };
 
+bool IsPlain(const TDiceTerm& t)
+{
+    const TSelection& s = t.Select;
+    return !t.Unique && t.RerollOn.Is == TCompare::kNone && !t.Explodes && !t.Fudges && !t.Min && !t.Max
+        && s.Drops == TSelection::kAll && s.Success.Is == TCompare::kNone && t.CriticalSuccess.Is == TCompare::kNone
+        && t.CriticalFailure.Is == TCompare::kNone && s.Sorts == TSelection::kUnsorted
+        && (s.Keeps == TSelection::kAll || t.Count - s.KeepCount == 1);
+}
+
 class Parser {
 public:
     explicit Parser(QStringView text) : text_(text) {}
@@ -362,6 +371,7 @@ private:
         t.Highest = t.Fudges ? 1 : t.Sides;
         if (!DiceModifiers(t))
             return false;
+        t.Plain = IsPlain(t);
         TNotationStep s{TNotationStep::kDice, Col(start), 0, int32_t(e_.Dice.size())};
         e_.Dice.push_back(t);
         e_.Steps.push_back(s);
@@ -610,7 +620,8 @@ public:
     void Run()
     {
         r_.Total = 0;
-        r_.Fault = {};
+        if (r_.Fault.Column)
+            r_.Fault = {};
         r_.Throws.clear();
         r_.Dice.clear();
         r_.Terms.clear();
@@ -778,8 +789,42 @@ private:
         }
     }
 
+public:
+    // The commonest pools (TDiceTerm::Plain), thrown at once and summed, the die left
+    // out taken away without a branch on the dice.
+    // Throws from `first` on has room for the dice; `term` is the term's record.
+    [[gnu::always_inline]] static int64_t PlainPool(const TDiceTerm& t, TExpressionRoll& r, size_t first, TTermRoll& term)
+    {
+        int32_t* faces = r.Throws.data() + first;
+        int64_t sum = RollDieFaces(t.Sides, t.Count, faces);
+        if (t.Select.Keeps == TSelection::kHighest) {
+            int32_t low = faces[0];
+            for (int32_t i = 1; i < t.Count; ++i)
+                low = std::min(low, faces[i]);
+            sum -= low;
+        } else if (t.Select.Keeps == TSelection::kLowest) {
+            int32_t high = faces[0];
+            for (int32_t i = 1; i < t.Count; ++i)
+                high = std::max(high, faces[i]);
+            sum -= high;
+        }
+        term.FirstDie = int32_t(r.Dice.size());
+        term.DieCount = t.Count;
+        term.Value = sum;
+        term.Plain = true;
+        term.PlainKeeps = uint8_t(t.Select.Keeps);
+        term.FirstThrow = int32_t(first);
+        return sum;
+    }
+
+private:
     int64_t Pool(const TDiceTerm& t)
     {
+        if (t.Plain) {
+            const size_t first = r_.Throws.size();
+            r_.Throws.resize(first + size_t(t.Count));
+            return PlainPool(t, r_, first, r_.Terms.emplace_back());
+        }
         TTermRoll term;
         term.FirstDie = int32_t(r_.Dice.size());
         term.DieCount = t.Count;
@@ -792,47 +837,18 @@ private:
                 r_.Throws.reserve(2 * (first + n));
             if (r_.Dice.capacity() < size_t(term.FirstDie) + n)
                 r_.Dice.reserve(2 * (size_t(term.FirstDie) + n));
-            int32_t few[8];
-            std::vector<int32_t> many;
-            int32_t* faces = few;
-            if (n > std::size(few)) {
-                many.resize(n);
-                faces = many.data();
-            }
+            r_.Throws.resize(first + n);
+            int32_t* faces = r_.Throws.data() + first;
             RollDieFaces(t.Fudges == TDiceTerm::kFudge1 ? 6 : t.Sides, t.Count, faces);
             if (t.Fudges || t.Min || t.Max)
                 for (size_t i = 0; i < n; ++i)
                     faces[i] = int32_t(Clamped(t, FudgeFace(t, faces[i])));
-            int64_t sum = 0;
-            for (size_t i = 0; i < n; ++i) {
-                r_.Throws.push_back(faces[i]);
-                TDieRoll& d = r_.Dice.emplace_back();
-                d.FirstThrow = int32_t(first + i);
-                d.ThrowCount = 1;
-                d.Value = faces[i];
-                sum += faces[i];
-            }
+            r_.Dice.resize(size_t(term.FirstDie) + n);
             TDieRoll* dice = r_.Dice.data() + term.FirstDie;
-            const TSelection& s = t.Select;
-            const bool plain = s.Drops == TSelection::kAll && s.Success.Is == TCompare::kNone
-                && t.CriticalSuccess.Is == TCompare::kNone && t.CriticalFailure.Is == TCompare::kNone;
-            if (plain && (s.Keeps == TSelection::kAll || t.Count - s.KeepCount == 1)) {
-                // The common pools (3d6, 4d6kh3, 2d20kl1): the one die left out found
-                // without a branch on the dice, the later of equal dice.
-                if (s.Keeps != TSelection::kAll) {
-                    const bool highest = s.Keeps == TSelection::kHighest;
-                    int32_t worst = 0, worstFace = faces[0];
-                    for (int32_t i = 1; i < t.Count; ++i) {
-                        const bool worse = highest ? faces[i] <= worstFace : faces[i] >= worstFace;
-                        worst = worse ? i : worst;
-                        worstFace = worse ? faces[i] : worstFace;
-                    }
-                    dice[worst].Kept = false;
-                    sum -= worstFace;
-                }
-                term.Value = sum;
-                r_.Terms.push_back(term);
-                return sum;
+            for (size_t i = 0; i < n; ++i) {
+                dice[i].FirstThrow = int32_t(first + i);
+                dice[i].ThrowCount = 1;
+                dice[i].Value = faces[i];
             }
         }
         for (int32_t i = 0; r_.Dice.size() < size_t(term.FirstDie + t.Count); ++i) {
@@ -980,11 +996,12 @@ QString DiceText(const TDiceTerm& t, const TExpressionRoll& roll, const TTermRol
         });
     }
     const bool compound = t.Explodes == TDiceTerm::kCompound || t.Explodes == TDiceTerm::kCompoundPenetrate;
+    const int32_t leftOut = roll.LeftOut(term);
     QString s;
     s.reserve(2 + 4 * qsizetype(term.DieCount));
     s += u'[';
     for (int32_t k = 0; k < term.DieCount; ++k) {
-        const TDieRoll& die = roll.Dice[size_t(order.empty() ? term.FirstDie + k : order[size_t(k)])];
+        const TDieRoll die = order.empty() ? roll.DieOf(term, k, leftOut) : roll.Dice[size_t(order[size_t(k)])];
         if (k)
             s += u' ';
         if (!die.Kept)
@@ -1030,7 +1047,27 @@ const char* OperatorText(TNotationStep::Kind k)
 
 TNotationParse ParseDiceNotation(QStringView text) { return Parser(text).Run(); }
 
-void RollDiceExpression(const TDiceExpression& expression, TExpressionRoll& into) { Roller(expression, into).Run(); }
+void RollDiceExpression(const TDiceExpression& expression, TExpressionRoll& into)
+{
+    if (expression.Steps.size() == 1 && expression.Steps[0].Is == TNotationStep::kDice) {
+        const TDiceTerm& t = expression.Dice[size_t(expression.Steps[0].Index)];
+        if (t.Plain) {
+            // A roll after one of the same expression finds its room already sized.
+            if (into.Throws.size() != size_t(t.Count))
+                into.Throws.resize(size_t(t.Count));
+            if (into.Terms.size() != 1)
+                into.Terms.resize(1);
+            into.Dice.clear();
+            into.GroupKept.clear();
+            into.GroupValues.clear();
+            if (into.Fault.Column)
+                into.Fault = {};
+            into.Total = double(Roller::PlainPool(t, into, 0, into.Terms[0]));
+            return;
+        }
+    }
+    Roller(expression, into).Run();
+}
 
 TExpressionRoll RollDiceExpression(const TDiceExpression& expression)
 {

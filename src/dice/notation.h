@@ -86,6 +86,9 @@ struct TDiceTerm {
     std::optional<int32_t> Min, Max;
     TCompare CriticalSuccess, CriticalFailure;
     TSelection Select;
+    // A throw a die and no rule but a keep that leaves one die out at most (3d6, 4d6kh3,
+    // 2d20kl1): rolled by a path of its own, the commonest pools being the cheapest.
+    bool Plain = false;
 };
 
 struct TNotationStep {
@@ -131,10 +134,15 @@ struct TDieRoll {
 };
 
 // One dice term as rolled: its dice, and its value (their sum, or the successes less
-// the failures).
+// the failures). A plain term (TDiceTerm::Plain) keeps no records in Dice, which would
+// cost more than its dice: its faces stand in Throws from FirstThrow, and the die its
+// keep leaves out is found when asked (LeftOut). DieOf reads either kind.
 struct TTermRoll {
     int32_t FirstDie = 0, DieCount = 0; // in TExpressionRoll::Dice
     int64_t Value = 0;
+    bool Plain = false;
+    uint8_t PlainKeeps = 0; // a TSelection::Keep
+    int32_t FirstThrow = 0;
 };
 
 struct TExpressionRoll {
@@ -152,6 +160,32 @@ struct TExpressionRoll {
     std::span<const int32_t> ThrowsOf(const TDieRoll& die) const
     {
         return std::span<const int32_t>(Throws).subspan(size_t(die.FirstThrow), size_t(die.ThrowCount));
+    }
+    // The die a plain term's keep leaves out (the lowest for kh, the highest for kl, the
+    // later of equal dice), -1 for none.
+    int32_t LeftOut(const TTermRoll& term) const
+    {
+        if (!term.Plain || term.PlainKeeps == 0)
+            return -1;
+        int32_t worst = 0;
+        for (int32_t k = 1; k < term.DieCount; ++k) {
+            const int32_t f = Throws[size_t(term.FirstThrow + k)], w = Throws[size_t(term.FirstThrow + worst)];
+            if (term.PlainKeeps == 1 ? f <= w : f >= w)
+                worst = k;
+        }
+        return worst;
+    }
+    // Die k of a term; `leftOut` is LeftOut(term), where the caller has it.
+    TDieRoll DieOf(const TTermRoll& term, int32_t k, std::optional<int32_t> leftOut = std::nullopt) const
+    {
+        if (!term.Plain)
+            return Dice[size_t(term.FirstDie + k)];
+        TDieRoll d;
+        d.FirstThrow = term.FirstThrow + k;
+        d.ThrowCount = 1;
+        d.Value = Throws[size_t(d.FirstThrow)];
+        d.Kept = k != (leftOut ? *leftOut : LeftOut(term));
+        return d;
     }
 };
 

@@ -178,6 +178,34 @@ TEST(DiceNotation, EveryRowRollsAsItsMeaningSays)
     }
 }
 
+TEST(DiceNotation, ThePlainPoolsRollAsTheGeneralRulesDo)
+{
+    // 3d6, 4d6kh3 and 2d20kl1 take a path of their own; written another way they take the
+    // general one, and must give the same dice, the same total and the same text.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"4d6kh3", "4d6dl1"}, {"2d20kl1", "2d20dh1"}, {"3d6", "3d6kh3"}, {"10d4k9", "10d4d1"}, {"1000d2kh999", "1000d2dl1"}};
+    for (const auto& [plain, general] : pairs) {
+        const TNotationParse p = ParseDiceNotation(QString::fromLatin1(plain));
+        const TNotationParse g = ParseDiceNotation(QString::fromLatin1(general));
+        ASSERT_TRUE(p.Expression && g.Expression) << plain;
+        EXPECT_TRUE(p.Expression->Dice[0].Plain) << plain;
+        EXPECT_FALSE(g.Expression->Dice[0].Plain) << general;
+        TExpressionRoll a, b;
+        for (uint32_t seed = 0; seed < 300; ++seed) {
+            SetSeed(seed * 2654435761u);
+            RollDiceExpression(*p.Expression, a);
+            const uint32_t after = Seed();
+            SetSeed(seed * 2654435761u);
+            RollDiceExpression(*g.Expression, b);
+            ASSERT_EQ(Seed(), after) << plain;
+            ASSERT_EQ(a.Total, b.Total) << plain << " " << seed;
+            ASSERT_EQ(DescribeRoll(*p.Expression, a), DescribeRoll(*g.Expression, b)) << plain << " " << seed;
+            for (int32_t k = 0; k < a.Terms[0].DieCount; ++k)
+                ASSERT_EQ(a.DieOf(a.Terms[0], k).Kept, b.DieOf(b.Terms[0], k).Kept) << plain << " " << seed;
+        }
+    }
+}
+
 TEST(DiceNotation, ARollThatLeavesTheNumbersIsRefusedAtItsOperator)
 {
     const Fault faults[] = {
