@@ -154,7 +154,7 @@ Options:
   --at HH:MM:SS.cc  seed the dice as at that time of day, as the main window
                     seeds them when it starts: the same time gives the same
                     dice. Without it the dice are seeded from the system's
-                    random bytes, so no two runs share their dice
+                    random bytes, so runs never share or chain their dice
   -h, --help        show this help and stop
 
 A faulty expression is refused with its column, and nothing is rolled.
@@ -197,8 +197,9 @@ Output:
                     --force
   --print [PRINTER] the same pages as one job on PRINTER, or the default printer
   --force           let --pdf replace an existing file
-  --at HH:MM:SS.cc  roll as at that time of day instead of now; character k of
-                    the batch is rolled as at that time plus k hundredths
+  --at HH:MM:SS.cc  roll as at that time of day, as the window's ROLL does;
+                    character k of the batch is rolled as at that time plus k
+                    hundredths. Without it the dice are seeded from the system
   -h, --help        show this help and stop
 
 Examples:
@@ -217,8 +218,8 @@ Options:
   --count N         how many monsters, 1 to 25 (default 1)
   --hit-dice H      hit dice of each, 1 to 50 (default 1)
   --format F        text (default), json or csv
-  --at HH:MM:SS.cc  seed the dice as at that time of day instead of now, as the
-                    main window seeds them when it starts
+  --at HH:MM:SS.cc  seed the dice as at that time of day, as the main window
+                    seeds them when it starts; without it, from the system
   -h, --help        show this help and stop
 
 Examples:

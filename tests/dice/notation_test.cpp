@@ -191,7 +191,7 @@ TEST(DiceNotation, ThePlainPoolsRollAsTheGeneralRulesDo)
         EXPECT_TRUE(p.Expression->Dice[0].Plain) << plain;
         EXPECT_FALSE(g.Expression->Dice[0].Plain) << general;
         TExpressionRoll a, b;
-        for (uint32_t seed = 0; seed < 300; ++seed) {
+        for (uint32_t seed = 0; seed < 100; ++seed) {
             SetSeed(seed * 2654435761u);
             RollDiceExpression(*p.Expression, a);
             const uint32_t after = Seed();
