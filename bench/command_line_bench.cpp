@@ -4,7 +4,9 @@
 //   - `npc --count 1000 --format json` run through the command line in this process
 //     against the same thousand characters rolled through RollCharacter in a loop;
 //   - a whole `quorl npc --count 100 --pdf FILE` against drawing the same hundred sheets
-//     into a PDF in this process with the sheet drawing alone (WriteSheets).
+//     into a PDF in this process with the sheet drawing alone (WriteSheets);
+//   - `roll` with 100,000 4d6kh3 in one call, in this process, against the core's own
+//     loop of the same dice (four RollDie(6), the lowest left out).
 #include "cli/command_line.h"
 #include "dice/dice.h"
 #include "doubles/fixed_clock.h"
@@ -20,6 +22,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
@@ -149,6 +152,39 @@ void BM_NpcJsonThousand(benchmark::State& state)
     state.counters["json_bytes"] = double(bytes);
 }
 BENCHMARK(BM_NpcJsonThousand)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RollHundredThousandInOneCall(benchmark::State& state)
+{
+    constexpr int kRolls = 100000;
+    QStringList args{QStringLiteral("quorl"), QStringLiteral("roll"), QStringLiteral("--at"), QStringLiteral("20:15:00.00")};
+    for (int i = 0; i < kRolls; ++i)
+        args << QStringLiteral("4d6kh3");
+    double loop = 0;
+    for (auto _ : state) {
+        NullStreams out;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (RunCommandLine(args, out, nullptr) != 0) {
+            state.SkipWithError("the command failed");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const auto f0 = std::chrono::steady_clock::now();
+        int64_t total = 0;
+        for (int i = 0; i < kRolls; ++i) {
+            int32_t low = 7, sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int32_t v = RollDie(6);
+                sum += v;
+                low = std::min(low, v);
+            }
+            total += sum - low;
+        }
+        benchmark::DoNotOptimize(total);
+        loop += std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
+    }
+    state.counters["floor_ms"] = benchmark::Counter(loop * 1e3, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RollHundredThousandInOneCall)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PdfHundredSheets(benchmark::State& state)
 {

@@ -1,11 +1,14 @@
 // The dice against their floors: RollDie against the bare linear-congruential step it
-// is built on, and Reseed on the real clock against the cheapest reading of the local
-// time of day the C library offers.
+// is built on, Reseed on the real clock against the cheapest reading of the local
+// time of day the C library offers, and the notation's 4d6kh3 against the same dice
+// thrown and kept by a plain loop.
 #include "dice/dice.h"
+#include "dice/notation.h"
 #include "platform/clock.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -99,10 +102,91 @@ void BM_ReseedFloor(benchmark::State& state)
         benchmark::DoNotOptimize(LocalSecondFloor());
 }
 
+// 100,000 rolls of 4d6kh3 per iteration.
+constexpr int Rolls = 100000;
+
+// The core's own dice loop: four RollDie(6), the lowest left out, summed.
+int64_t KeepThreeLoop()
+{
+    int64_t total = 0;
+    for (int i = 0; i < Rolls; ++i) {
+        int32_t d[4];
+        int32_t low = 7, sum = 0;
+        for (int32_t& v : d) {
+            v = RollDie(6);
+            sum += v;
+            low = std::min(low, v);
+        }
+        total += sum - low;
+    }
+    return total;
+}
+
+void BM_KeepThreeLoop(benchmark::State& state)
+{
+    SetSeed(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KeepThreeLoop());
+    state.counters["per_roll"] = benchmark::Counter(double(state.iterations()) * Rolls,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The parsed expression rolled in one call after another, its record reused, as the
+// command line rolls its expressions; x_floor against KeepThreeLoop in the same run.
+void BM_Notation4d6kh3(benchmark::State& state)
+{
+    const TNotationParse p = ParseDiceNotation(u"4d6kh3");
+    TExpressionRoll roll;
+    SetSeed(1);
+    const auto t0 = Steady::now();
+    for (auto _ : state) {
+        double total = 0;
+        for (int i = 0; i < Rolls; ++i) {
+            RollDiceExpression(*p.Expression, roll);
+            total += roll.Total;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    const double seconds = SecondsSince(t0);
+    const auto f0 = Steady::now();
+    for (int64_t i = 0; i < int64_t(state.iterations()); ++i)
+        benchmark::DoNotOptimize(KeepThreeLoop());
+    const double floor = SecondsSince(f0);
+    state.counters["per_roll"] = benchmark::Counter(double(state.iterations()) * Rolls,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_floor"] = floor > 0 ? seconds / floor : 0;
+}
+
+// The same with the description the command prints for each roll.
+void BM_Notation4d6kh3Described(benchmark::State& state)
+{
+    const TNotationParse p = ParseDiceNotation(u"4d6kh3");
+    TExpressionRoll roll;
+    SetSeed(1);
+    const auto t0 = Steady::now();
+    for (auto _ : state) {
+        qsizetype size = 0;
+        for (int i = 0; i < Rolls; ++i) {
+            RollDiceExpression(*p.Expression, roll);
+            size += DescribeRoll(*p.Expression, roll).size();
+        }
+        benchmark::DoNotOptimize(size);
+    }
+    const double seconds = SecondsSince(t0);
+    const auto f0 = Steady::now();
+    for (int64_t i = 0; i < int64_t(state.iterations()); ++i)
+        benchmark::DoNotOptimize(KeepThreeLoop());
+    const double floor = SecondsSince(f0);
+    state.counters["x_floor"] = floor > 0 ? seconds / floor : 0;
+}
+
 BENCHMARK(BM_RollDieFloor);
 BENCHMARK(BM_RollDie);
 BENCHMARK(BM_ReseedFloor);
 BENCHMARK(BM_ReseedSystemClock);
+BENCHMARK(BM_KeepThreeLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Notation4d6kh3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Notation4d6kh3Described)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

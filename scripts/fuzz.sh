@@ -4,6 +4,8 @@
 #
 # Usage: scripts/fuzz.sh [seconds-per-target] [target...]
 #   seconds default to 60 (or QUORL_FUZZ_SECONDS); targets default to all of them.
+#   QUORL_FUZZ_RUNS=N stops each target after N inputs instead (the seconds still bound
+#   it), for a run of a known size: QUORL_FUZZ_RUNS=2000000 scripts/fuzz.sh 3600 dice_notation_fuzz.
 # Any finding (crash, sanitizer report, broken invariant, hang, leak) fails the run;
 # the input that shows it is kept in build-fuzz/findings/<target>/. Inputs the fuzzer
 # found interesting are kept in build-fuzz/corpus/<target>/ for the next run.
@@ -16,6 +18,13 @@ shift || true
 case "$seconds" in
   ''|*[!0-9]*) echo "seconds must be a whole number, not '$seconds'" >&2; exit 2 ;;
 esac
+runs=()
+if [ -n "${QUORL_FUZZ_RUNS:-}" ]; then
+  case "$QUORL_FUZZ_RUNS" in
+    *[!0-9]*) echo "QUORL_FUZZ_RUNS must be a whole number, not '$QUORL_FUZZ_RUNS'" >&2; exit 2 ;;
+  esac
+  runs=(-runs="$QUORL_FUZZ_RUNS")
+fi
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DQUORL_FUZZ=ON \
   -DQUORL_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -40,7 +49,7 @@ for t in "${targets[@]}"; do
   dict=()
   [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
   echo "== $t: ${seconds}s"
-  if ! "$exe" "$work" "fuzz/corpus/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=20 \
+  if ! "$exe" "$work" "fuzz/corpus/$t" "${dict[@]}" "${runs[@]}" -max_total_time="$seconds" -timeout=20 \
       -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
       -artifact_prefix="$findings/" >"build-fuzz/$t.log" 2>&1; then
     tail -n 40 "build-fuzz/$t.log"

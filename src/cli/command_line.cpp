@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -215,26 +216,19 @@ Options:
 "quorl COMMAND --help" and "quorl help COMMAND" describe a command.
 )";
 
+// The notation's own rows (NotationHelp) stand between these two.
 const char* const kRollHelp = R"(Usage: quorl roll [--at HH:MM:SS.cc] EXPR...
 Rolls each dice expression with the program's own dice and prints its total and
-its dice, one line each: "4d6kh3: 11 = [5 3 3 (1)]". A dropped die is in
-parentheses; an exploded die shows its throws, "6+1".
+its dice, one line each: "4d6kh3: 11 = [5 3 3 (1)]". A die that does not count
+is in parentheses; an exploded die shows its throws, "6+1".
 
-Notation:
-  NdM        N dice of M sides: 1 to 1000 dice in a term, of 1 to 65535 sides
-             (the largest die the program's dice throw); dM is one die
-  d%         a hundred-sided die
-  NdMkhK     keep the K highest of the N dice; NdMklK keeps the K lowest
-  NdM!       exploding dice: a die that shows its highest face is thrown again
-             and the throws added, at most 100 times more
-  + -        add or subtract dice and whole numbers (0 to 1000000); an
-             expression has at most 100 terms. Spaces may stand around the
-             signs.
-
+)";
+const char* const kRollHelpEnd = R"(
 Options:
-  --at HH:MM:SS.cc  seed the dice as at that time of day instead of now, as the
-                    main window seeds them when it starts: the same time gives
-                    the same dice
+  --at HH:MM:SS.cc  seed the dice as at that time of day, as the main window
+                    seeds them when it starts: the same time gives the same
+                    dice. Without it the dice are seeded from the system's
+                    random bytes, so runs never share or chain their dice
   -h, --help        show this help and stop
 
 An EXPR of "-" reads expressions from standard input, one a line (blank lines
@@ -245,9 +239,17 @@ Examples:
   quorl roll 3d6
   quorl roll 4d6kh3 4d6kh3 4d6kh3 4d6kh3 4d6kh3 4d6kh3
   quorl roll '2d20kh1 + 5' d% 3d6! --at 20:15:00.00
+  quorl roll 'floor(8d6/2)' '(2d6+1)*2' '{4d6+2d8, 3d20}k1'
   quorl roll -1+d4
   printf '3d6\n2d8+1\n' | quorl roll -
 )";
+
+// The roll's help with the notation's rows, made once.
+const char* RollHelp()
+{
+    static const QByteArray text = QByteArray(kRollHelp) + NotationHelp().toUtf8() + kRollHelpEnd;
+    return text.constData();
+}
 
 const char* const kNpcHelp = R"(Usage: quorl npc [OPTIONS]
 Rolls characters under the NPC generator window's rules, each as its ROLL does.
@@ -283,8 +285,10 @@ Output:
                     town of 30 on one page), of the columns {roster}
   --print [PRINTER] the sheets as one job on PRINTER, or the default printer
   --force           let --pdf or --roster replace an existing regular file
-  --at HH:MM:SS.cc  roll as at that time of day instead of now; character k of
-                    the batch is rolled as at that time plus k hundredths
+  --at HH:MM:SS.cc  roll as at that time of day, as the window's ROLL does;
+                    character k of the batch is rolled as at that time plus k
+                    hundredths. Without it the dice are seeded from the
+                    system's random bytes
   -h, --help        show this help and stop
 
 Examples:
@@ -306,8 +310,9 @@ Options:
   --count N         how many monsters, 1 to 25 (default 1)
   --hit-dice H      hit dice of each, 1 to 50 (default 1)
   --format F        {formats}
-  --at HH:MM:SS.cc  seed the dice as at that time of day instead of now, as the
-                    main window seeds them when it starts
+  --at HH:MM:SS.cc  seed the dice as at that time of day, as the main window
+                    seeds them when it starts; without it, from the system's
+                    random bytes
   -h, --help        show this help and stop
 
 Examples:
@@ -395,9 +400,12 @@ private:
 };
 
 // The time a command rolls as at: --at's, else the clock's now (to the hundredth).
+// Without --at the run's dice are seeded from the system's random bytes: a clock reading
+// would link runs made together or one after another.
 QDateTime StartTime(const QCommandLineParser& p, const QCommandLineOption& at)
 {
     const QDateTime now = Clock::Instance().Now();
+    CurrentRandomSource().seedsFromSystem = !p.isSet(at);
     if (p.isSet(at))
         return QDateTime(now.date(), TimeOption(p.value(at)), now.timeSpec(), now.offsetFromUtc());
     const QTime t = now.time();
@@ -546,7 +554,7 @@ void Roll(Command& c)
     QCommandLineParser& p = c.Parser();
     const QCommandLineOption at = ValueOption("at");
     p.addOption(at);
-    if (!c.Parse(kRollHelp, QStringLiteral("To roll an expression that starts with '-', put '--' before it.")))
+    if (!c.Parse(RollHelp(), QStringLiteral("To roll an expression that starts with '-', put '--' before it.")))
         return;
     const QStringList given = p.positionalArguments();
     if (given.isEmpty())
@@ -564,25 +572,40 @@ void Roll(Command& c)
         }
     }
     // Every expression is read before any die is thrown: a fault rolls nothing.
+    // A text given many times is read once.
     std::vector<TDiceExpression> expressions;
+    std::vector<size_t> of;
+    QHash<QString, size_t> read;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const QString& t = texts[i];
+        if (const auto seen = read.constFind(t); seen != read.cend()) {
+            of.push_back(*seen);
+            continue;
+        }
         TNotationParse parsed = ParseDiceNotation(t);
         if (!parsed.Expression)
             throw Refusal{QStringLiteral("%1\"%2\": column %3: %4")
                               .arg(where[i], Excerpt(t, parsed.Fault.Column))
                               .arg(parsed.Fault.Column)
                               .arg(parsed.Fault.Message)};
+        read.insert(t, expressions.size());
+        of.push_back(expressions.size());
         expressions.push_back(std::move(*parsed.Expression));
     }
     SteppedClock clock(StartTime(p, at));
     Reseed();
     QByteArray out;
-    for (size_t i = 0; i < expressions.size(); ++i)
-        out += (Escaped(texts[qsizetype(i)].trimmed() + QStringLiteral(": ")
-                        + DescribeRoll(expressions[i], RollDiceExpression(expressions[i])))
-                + u'\n')
-                   .toUtf8();
+    TExpressionRoll roll;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const TDiceExpression& e = expressions[of[size_t(i)]];
+        RollDiceExpression(e, roll);
+        if (roll.Fault.Column)
+            throw Refusal{QStringLiteral("%1\"%2\": column %3: %4")
+                              .arg(where[i], Excerpt(texts[i], roll.Fault.Column))
+                              .arg(roll.Fault.Column)
+                              .arg(roll.Fault.Message)};
+        out += (Escaped(texts[i].trimmed() + QStringLiteral(": ") + DescribeRoll(e, roll)) + u'\n').toUtf8();
+    }
     c.Emit(out);
 }
 
@@ -850,13 +873,13 @@ void Npc(Command& c, TSheetWriter sheets)
 // The commands: their names, their help and what runs them.
 struct CommandEntry {
     const char* Name;
-    const char* Help;
+    const char* (*Help)();
     void (*Run)(Command&, TSheetWriter);
 };
 const std::array<CommandEntry, 3> kCommands{{
-    {"roll", kRollHelp, [](Command& c, TSheetWriter) { Roll(c); }},
-    {"npc", kNpcHelp, Npc},
-    {"monsters", kMonstersHelp, [](Command& c, TSheetWriter) { Monsters(c); }},
+    {"roll", RollHelp, [](Command& c, TSheetWriter) { Roll(c); }},
+    {"npc", [] { return kNpcHelp; }, Npc},
+    {"monsters", [] { return kMonstersHelp; }, [](Command& c, TSheetWriter) { Monsters(c); }},
 }};
 
 const CommandEntry* CommandNamed(const QString& name)
@@ -899,7 +922,7 @@ int RunCommandLine(const QStringList& arguments, TCommandStreams& io, TSheetWrit
                 throw UsageFault{QStringLiteral("help: unknown command %1").arg(Quoted(topic))};
             if (arguments.size() > 3)
                 throw UsageFault{QStringLiteral("help: unexpected argument %1").arg(Quoted(arguments[3]))};
-            EmitAll(io, HelpText(command->Help));
+            EmitAll(io, HelpText(command->Help()));
             return kExitOk;
         }
         if (first == QStringLiteral("-v") || first == QStringLiteral("--version")) {

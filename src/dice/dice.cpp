@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/random_bytes.h"
 
 namespace {
 TRandomSource processSource;
@@ -18,6 +19,10 @@ void SetSeed(uint32_t value) { currentSource->seed = value; }
 
 void Reseed()
 {
+    if (currentSource->seedsFromSystem) {
+        currentSource->seed = SystemRandom32();
+        return;
+    }
     const TimeOfDay t = CurrentTimeOfDay();
     currentSource->seed = (uint32_t(t.Second) << 24) | (uint32_t(t.Hundredths) << 16) | (uint32_t(t.Hour) << 8)
         | uint32_t(t.Minute);
@@ -32,6 +37,22 @@ int32_t RollDie(int32_t sides)
     // Scaled from the whole seed: the high bits decide the die.
     const uint32_t r = uint32_t((uint64_t(seed) * uint64_t(sides)) >> 32);
     return int32_t(r) + 1;
+}
+
+int64_t RollDieFaces(int32_t sides, int32_t count, int32_t* faces)
+{
+    if (sides < 0 || sides > 65535)
+        throw RangeError();
+    uint32_t seed = currentSource->seed;
+    int64_t sum = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        seed = seed * 134775813u + 1u;
+        const int32_t face = int32_t(uint32_t((uint64_t(seed) * uint64_t(sides)) >> 32)) + 1;
+        faces[i] = face;
+        sum += face;
+    }
+    currentSource->seed = seed;
+    return sum;
 }
 
 int32_t RollDice(int32_t sides, int32_t count)

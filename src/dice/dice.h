@@ -3,9 +3,12 @@
 // shows is drawn through RollDie and RollDice, so a clock reading fixes the results.
 #include <cstdint>
 
-// The whole state of a source: 0 when it is made.
+// The whole state of a source: 0 when it is made. A source that seeds from the system
+// takes each new seed from the system's random bytes instead of the time of day, so
+// runs started together or one after another never share or chain their dice.
 struct TRandomSource {
     uint32_t seed = 0;
+    bool seedsFromSystem = false;
 };
 
 // The source every die is drawn from: the running program's (run/run_state.h), or the
@@ -18,12 +21,17 @@ void UseRandomSource(TRandomSource* source);
 uint32_t Seed();
 void SetSeed(uint32_t seed);
 
-// Replaces the seed from the time of day (Clock seam).
+// Replaces the seed from the time of day (Clock seam), or from the system's random
+// bytes where the current source seeds from the system.
 void Reseed();
 
 // One die: 1..sides, and 1 for sides 0. Sides outside 0..65535 raise the range
 // error and leave the seed unchanged.
 int32_t RollDie(int32_t sides);
+
+// `count` dice of `sides` sides into `faces`, as `count` calls of RollDie would throw
+// them, without a call per die; their sum. The range error as RollDie's, before any draw.
+int64_t RollDieFaces(int32_t sides, int32_t count, int32_t* faces);
 
 // The sum of `count` dice of `sides` sides; 0 and no draw when count <= 0. The sides
 // come first, on purpose: RollDice(3, 6) is six three-sided dice.

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -122,7 +123,7 @@ TEST_F(CommandLine, HelpAndVersionPrintAndSucceed)
     } cases[] = {
         {{"--help"}, {"roll EXPR", "npc", "monsters", "--version"}},
         {{"-h"}, {"Usage: quorl"}},
-        {{"roll", "--help"}, {"65535", "1 to 1000 dice in a term", "at most 100 terms", "--at HH:MM:SS.cc", "kh", "d%"}},
+        {{"roll", "--help"}, {"65535", "1 to 1000 dice", "at most 100 numbers and dice terms", "--at HH:MM:SS.cc", "kh", "d%"}},
         {{"npc", "--help"}, {"--count N", "1 to 1000", "--levels A-B", "--pdf FILE", "--print [PRINTER]", "--force"}},
         {{"monsters", "-h"}, {"--hit-dice H", "1 to 25", "1 to 50"}},
     };
@@ -215,15 +216,60 @@ TEST_F(CommandLine, RollSeedsAsTheMainWindowDoesAtTheGivenTimeOrNow)
     // Seeded at 13:45:30.25, five twenty-sided dice give 7, 7, 7, 6, 17.
     const QByteArray expected = "5d20: 44 = [7 7 7 6 17]\n";
     EXPECT_EQ(Quorl(Args({"roll", "5d20", "--at", "13:45:30.25"})).out, expected);
+    // Without --at the clock does not seed the dice: the same reading gives other dice.
     clock.Set(13, 45, 30, 25);
-    const Result now = Quorl(Args({"roll", "5d20"}));
+    const Result now = Quorl(Args({"roll", "20d20"}));
     EXPECT_EQ(now.code, 0);
-    EXPECT_EQ(now.out, expected);
+    EXPECT_NE(now.out, Quorl(Args({"roll", "20d20", "--at", "13:45:30.25"})).out);
     // Each expression goes on with the one sequence.
     EXPECT_EQ(Quorl(Args({"roll", "3d20", "2d20", "--at", "13:45:30.25"})).out,
               QByteArray("3d20: 21 = [7 7 7]\n2d20: 23 = [6 17]\n"));
     // A negative start needs the end of the options.
     EXPECT_EQ(Quorl(Args({"roll", "--at", "13:45:30.25", "--", "-1+d20"})).out, QByteArray("-1+d20: 6 = -1 + [7]\n"));
+}
+
+TEST_F(CommandLine, RunsWithoutAtNeverShareTheirDiceAndWithAtRollAsBefore)
+{
+    // The clock stands still, as for commands started in the same hundredth: ten rolls
+    // of twenty d20 are still ten different rolls (two alike: about 45 in 20^20).
+    std::set<QByteArray> seen;
+    for (int i = 0; i < 10; ++i) {
+        const Result r = Quorl(Args({"roll", "20d20"}));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        seen.insert(r.out);
+    }
+    EXPECT_EQ(seen.size(), 10u);
+    std::set<QByteArray> monsters;
+    for (int i = 0; i < 5; ++i)
+        monsters.insert(Quorl(Args({"monsters", "--count", "25", "--hit-dice", "50"})).out);
+    EXPECT_EQ(monsters.size(), 5u);
+
+    // With --at, the old notation rolls byte for byte as it always did; the coins'
+    // line (3,000 characters) is checked by its start, and by the dice after it.
+    const QList<QByteArray> lines = Quorl(Args({"roll", "--at", "20:15:00.00", "3d6", "4d6kh3", "d%", "3d6!", "2d20kh1 + 5",
+                                                "1000d2!", "10d6kl2+3-d4", " -2D20KH1 + d% - 7", "5d20"}))
+                                        .out.split('\n');
+    ASSERT_EQ(lines.size(), 10);
+    const char* const before[] = {"3d6: 8 = [1 3 4]",
+                                  "4d6kh3: 12 = [3 5 (2) 4]",
+                                  "d%: 79 = [79]",
+                                  "3d6!: 11 = [5 5 1]",
+                                  "2d20kh1 + 5: 21 = [16 (10)] + 5",
+                                  "1000d2!: 3128 = [2+1 1 2+1 2+2+2+2+1 2+1 1 1 2+2+1 2+2+1 1 2+2+2+1 2+1 ",
+                                  "10d6kl2+3-d4: 4 = [(3) 1 (5) (6) (5) 1 (3) (4) (1) (3)] + 3 - [1]",
+                                  "-2D20KH1 + d% - 7: 40 = -[3 (3)] + [50] - 7",
+                                  "5d20: 31 = [1 12 3 14 1]",
+                                  ""};
+    for (int i = 0; i < 10; ++i)
+        if (i == 5)
+            EXPECT_TRUE(lines[i].startsWith(before[i])) << lines[i].left(80).toStdString();
+        else
+            EXPECT_EQ(lines[i], QByteArray(before[i]));
+    // A roll the numbers cannot hold is refused like a faulty expression.
+    const Result zero = Quorl(Args({"roll", "d6", "10/(d1-1)", "--at", "20:15:00.00"}));
+    EXPECT_EQ(zero.code, 2);
+    EXPECT_TRUE(zero.out.isEmpty());
+    EXPECT_TRUE(zero.err.contains("\"10/(d1-1)\": column 3: division by zero")) << zero.err.toStdString();
 }
 
 TNpcChoices AllAutomatic()
@@ -249,9 +295,9 @@ TEST_F(CommandLine, CharacterKOfABatchIsRolledAsAtTheTimePlusKHundredths)
     EXPECT_NE(expected[0], expected[1]);
     EXPECT_NE(expected[1], expected[2]);
 
-    // Without --at the batch starts now.
+    // Without --at the batch is not the clock's: its dice come from the system.
     clock.Set(10, 20, 30, 98);
-    EXPECT_EQ(Quorl(Args({"npc", "--count", "3", "--format", "json"})).out, r.out);
+    EXPECT_NE(Quorl(Args({"npc", "--count", "3", "--format", "json"})).out, r.out);
 }
 
 TEST_F(CommandLine, EveryChoiceIsTakenByTheNameTheWindowOffersInAnyCase)

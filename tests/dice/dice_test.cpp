@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "support/fixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -33,6 +34,46 @@ TEST(Dice, ReseedFromTheClock)
     EXPECT_EQ(Seed() >> 16, 30u * 256 + 25);
     EXPECT_EQ(Seed() & 0xFFFF, 13u * 256 + 45);
     EXPECT_EQ(Roll(20, 5), (std::vector<int>{7, 7, 7, 6, 17}));
+}
+
+TEST(Dice, FacesDrawnAtOnceAreTheDiceOneByOne)
+{
+    for (int sides : {0, 1, 6, 100, 65535}) {
+        SetSeed(4242);
+        const std::vector<int> one = Roll(sides, 50);
+        const uint32_t after = Seed();
+        SetSeed(4242);
+        std::vector<int32_t> faces(50);
+        const int64_t sum = RollDieFaces(sides, 50, faces.data());
+        EXPECT_EQ(std::vector<int>(faces.begin(), faces.end()), one) << sides;
+        EXPECT_EQ(Seed(), after) << sides;
+        int64_t expected = 0;
+        for (int f : one)
+            expected += f;
+        EXPECT_EQ(sum, expected) << sides;
+    }
+    SetSeed(5);
+    int32_t face = 0;
+    EXPECT_THROW(RollDieFaces(65536, 1, &face), RangeError);
+    EXPECT_EQ(Seed(), 5u);
+}
+
+TEST(Dice, ASourceThatSeedsFromTheSystemIgnoresTheClock)
+{
+    ScopedClock clock(13, 45, 30, 25);
+    TRandomSource source;
+    source.seedsFromSystem = true;
+    UseRandomSource(&source);
+    std::vector<uint32_t> seeds;
+    for (int i = 0; i < 8; ++i) {
+        Reseed();
+        seeds.push_back(Seed());
+    }
+    UseRandomSource(nullptr);
+    std::sort(seeds.begin(), seeds.end());
+    EXPECT_EQ(std::unique(seeds.begin(), seeds.end()), seeds.end()); // two alike: about once in 150 million
+    Reseed();
+    EXPECT_EQ(Seed() >> 16, 30u * 256 + 25); // the process's own source still reads the clock
 }
 
 TEST(Dice, DegenerateDiceStillDraw)
