@@ -5,24 +5,38 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <dlfcn.h>
 
-// Beside the program (a build or a portable folder), else where a system install puts a
-// game's private libraries: lib/quorl/ beside games/.
+// A system install's module is where its build put it. A folder install's lies beside
+// the program (a build or a portable folder), else in lib/quorl/ beside its folder.
+// Only ever an absolute path: a relative one would be looked for from wherever the
+// program was started.
 QString DesktopModulePath()
 {
+#ifdef QUORL_MODULE_FILE
+    return QStringLiteral(QUORL_MODULE_FILE);
+#else
     const QString name = QStringLiteral("quorl_desktop.so");
+    if (!ApplicationFolder().startsWith(u'/'))
+        return QString();
     const QString beside = ApplicationFolder() + name;
     if (QFileInfo::exists(beside))
         return beside;
     const QString installed = QDir::cleanPath(ApplicationFolder() + QStringLiteral("../lib/quorl/") + name);
     return QFileInfo::exists(installed) ? installed : beside;
+#endif
 }
 
 void* DesktopModuleSymbol(const char* symbol, QString* why)
 {
     static void* module = nullptr;
     const QString path = DesktopModulePath();
+    if (!module && !path.startsWith(u'/')) {
+        if (why)
+            *why = QStringLiteral("the desktop part of Quorl cannot be loaded: the program's own folder cannot be found");
+        return nullptr;
+    }
     if (!module) {
         // Its own copy of the core: the module keeps the symbols it links to itself.
         module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -48,4 +62,15 @@ QString WriteSheetsThroughModule(const TSheetJob& job)
     if (write(&job, &why) != 0 && why.isEmpty())
         why = QStringLiteral("the sheets could not be made");
     return why;
+}
+
+int RefuseWithoutDisplay(const char* program)
+{
+    std::fprintf(stderr,
+                 "Quorl is a desktop program and needs a display, but none was found.\n"
+                 "Start it from a desktop session, or without one under a virtual X server:\n"
+                 "    xvfb-run -a %s\n"
+                 "Its commands need no display: %s --help lists them.\n",
+                 program, program);
+    return 1;
 }

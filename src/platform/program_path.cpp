@@ -5,19 +5,47 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+QByteArray rememberedArgument;
+
+QByteArray ReadLink(const char* link)
+{
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link, target.data(), size_t(target.size()));
+    return n > 0 && n < target.size() ? target.left(n) : QByteArray();
+}
+
+// The real path of an existing executable file, or empty.
+QByteArray RealExecutable(const QByteArray& path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(path.constData(), resolved))
+        return {};
+    struct stat st {};
+    if (::stat(resolved, &st) != 0 || !S_ISREG(st.st_mode) || ::access(resolved, X_OK) != 0)
+        return {};
+    return QByteArray(resolved);
+}
+
 class RealProgramPath : public ProgramPath {
 public:
     QString ProgramFile() const override
     {
-        if (QCoreApplication::instance())
-            return QCoreApplication::applicationFilePath();
-        // Without an application object (a bare tool), /proc still knows.
-        return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        // Found once: the current folder, which a relative argv[0] depends on, is the
+        // start's.
+        static const QString file = [] {
+            QByteArray argument = rememberedArgument;
+            if (argument.isEmpty() && QCoreApplication::instance() && !QCoreApplication::arguments().isEmpty())
+                argument = QFile::encodeName(QCoreApplication::arguments().constFirst());
+            return FindProgramFile(ReadLink("/proc/self/exe"), argument, qgetenv("PATH"));
+        }();
+        return file;
     }
 };
 
@@ -26,6 +54,39 @@ ProgramPath* current = &realPath;
 } // namespace
 
 QString ProgramPath::SystemSettingsFile() const { return QStringLiteral("/etc/quorl/QUORL.INI"); }
+
+bool ProgramPath::SystemInstall() const
+{
+#ifdef QUORL_SYSTEM_INSTALL
+    return true;
+#else
+    return false;
+#endif
+}
+
+QString FindProgramFile(const QByteArray& procSelfExe, const QByteArray& argument0, const QByteArray& searchPath)
+{
+    // The kernel's link names the file itself; " (deleted)" marks one replaced since.
+    if (procSelfExe.startsWith('/') && !procSelfExe.endsWith(" (deleted)"))
+        return QFile::decodeName(procSelfExe);
+    QByteArray found;
+    if (argument0.contains('/')) {
+        found = RealExecutable(argument0);
+    } else if (!argument0.isEmpty()) {
+        // As the shell found it; an empty or relative PATH entry means the current
+        // folder, which is nobody's to put a program's module in.
+        for (const QByteArray& folder : searchPath.split(':')) {
+            if (!folder.startsWith('/'))
+                continue;
+            found = RealExecutable(folder + '/' + argument0);
+            if (!found.isEmpty())
+                break;
+        }
+    }
+    return found.startsWith('/') ? QFile::decodeName(found) : QString();
+}
+
+void RememberProgramArgument(const char* argument0) { rememberedArgument = argument0 ? QByteArray(argument0) : QByteArray(); }
 
 ProgramPath& ProgramPath::Instance() { return *current; }
 
@@ -100,14 +161,22 @@ QString UserStateFolder() { return UserFolder("XDG_STATE_HOME", QStringLiteral("
 
 QString SettingsFilePath()
 {
+    // A system install is the system's, root's saves included: nothing lands in /usr.
+    if (ProgramPath::Instance().SystemInstall())
+        return UserSettingsFolder() + kSettingsFileName;
     const QString folder = ApplicationFolder();
     const QString beside = folder + kSettingsFileName;
     if (folder.isEmpty() || QFileInfo::exists(beside) || MayWriteInto(folder))
         return beside;
-    const QString system = ProgramPath::Instance().SystemSettingsFile();
-    if (!system.isEmpty() && QFileInfo::exists(system))
-        return system;
     return UserSettingsFolder() + kSettingsFileName;
+}
+
+QString SettingsFileBeneath(const QString& file)
+{
+    if (file != UserSettingsFolder() + kSettingsFileName)
+        return QString();
+    const QString system = ProgramPath::Instance().SystemSettingsFile();
+    return !system.isEmpty() && system != file && QFileInfo::exists(system) ? system : QString();
 }
 
 bool MakeUserFolder(const QString& folder)
@@ -128,8 +197,12 @@ bool MakeUserFolder(const QString& folder)
     };
     const QString home = HomeFolder();
     bool allowed = home != u"/" && QFileInfo(home).isDir() && below(home);
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        allowed = allowed || below(FolderOfPath(QDir::cleanPath(qEnvironmentVariable(variable))));
+    // The named folder itself may lie at the top (XDG_CONFIG_HOME=/srv2test): quorl/ is
+    // made in it; the named folder is made only below a folder other than "/".
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+        const QString named = QDir::cleanPath(qEnvironmentVariable(variable));
+        allowed = allowed || (QFileInfo(named).isDir() && below(named)) || below(FolderOfPath(named));
+    }
     if (!allowed)
         return false;
     // Each missing level from the top down; one that appears meanwhile is as good.
@@ -147,4 +220,25 @@ void PrepareSettingsFolder(const QString& file)
     if (FolderOfPath(file) != folder)
         return;
     (void)MakeUserFolder(folder);
+}
+
+QString MissingFolderReason(const QString& file)
+{
+    // The nearest level that is there says why the rest is not.
+    QString below;
+    for (QString level = QDir::cleanPath(FolderOfPath(file)); level.startsWith(u'/');
+         below = level, level = QDir::cleanPath(FolderOfPath(level))) {
+        const QByteArray native = QFile::encodeName(level);
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return QStringLiteral("%1 is a file, not a folder").arg(level);
+            if (!below.isEmpty() && ::access(native.constData(), W_OK | X_OK) != 0)
+                return QStringLiteral("the folder %1 cannot be made (permission denied)").arg(below);
+            break;
+        }
+        if (level == u"/")
+            break;
+    }
+    return QStringLiteral("the folder does not exist");
 }

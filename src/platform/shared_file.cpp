@@ -1,6 +1,7 @@
 #include "platform/shared_file.h"
 
 #include "platform/program_path.h"
+#include "platform/quit_request.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -85,10 +86,14 @@ Locking LockBy(int fd, int operation, const QDeadlineTimer& deadline)
             continue;
         if (errno != EWOULDBLOCK)
             return Locking::Failed;
-        if (deadline.hasExpired())
+        // A logout cuts every wait short: what cannot be written in its grace is lost.
+        const qint64 grace = QuitGraceLeftMs();
+        if (deadline.hasExpired() || grace == 0)
             return Locking::Busy;
         WhileWaiting();
-        const qint64 left = std::max<qint64>(1, deadline.remainingTime());
+        qint64 left = std::max<qint64>(1, deadline.remainingTime());
+        if (grace > 0)
+            left = std::min(left, grace);
         ::usleep(useconds_t(std::min<qint64>(pauseMs, left)) * 1000);
         pauseMs = std::min(pauseMs * 2, 10);
     }
@@ -616,7 +621,8 @@ QString SharedFileOutcome::Reason(const QString& file) const
     case EROFS:
         return QStringLiteral("read-only file system");
     case ENOENT:
-        return QStringLiteral("the folder does not exist");
+    case ENOTDIR:
+        return MissingFolderReason(file);
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }

@@ -196,10 +196,18 @@ std::optional<QString> ReadSetting(const QString& file, const QString& section, 
                 (void)item.change.ApplyTo(doc);
         return doc;
     };
-    if (readings == 0)
-        return load().Value(section, key);
-    auto snapshot = Snapshots().find(file);
-    if (snapshot == Snapshots().end())
-        snapshot = Snapshots().emplace(file, load()).first;
-    return snapshot->second.Value(section, key);
+    std::optional<QString> value;
+    if (readings == 0) {
+        value = load().Value(section, key);
+    } else {
+        auto snapshot = Snapshots().find(file);
+        if (snapshot == Snapshots().end())
+            snapshot = Snapshots().emplace(file, load()).first;
+        value = snapshot->second.Value(section, key);
+    }
+    // What the user's own file lacks, the administrator's gives.
+    if (!value)
+        if (const QString beneath = SettingsFileBeneath(file); !beneath.isEmpty())
+            return ReadSetting(beneath, section, key);
+    return value;
 }
