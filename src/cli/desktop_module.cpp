@@ -8,24 +8,22 @@
 #include <cstdio>
 #include <dlfcn.h>
 
-// A system install's module is where its build put it. A folder install's lies beside
-// the program (a build or a portable folder), else in lib/quorl/ beside its folder.
-// Only ever an absolute path: a relative one would be looked for from wherever the
-// program was started.
+// Found from the program's own absolute path, never relative to wherever the program
+// was started: a system install's in lib/quorl/ beside its games/ folder; a folder
+// install's beside the program (a build or a portable folder), else there too.
 QString DesktopModulePath()
 {
-#ifdef QUORL_MODULE_FILE
-    return QStringLiteral(QUORL_MODULE_FILE);
-#else
-    const QString name = QStringLiteral("quorl_desktop.so");
-    if (!ApplicationFolder().startsWith(u'/'))
+    const QString folder = ApplicationFolder();
+    if (!folder.startsWith(u'/'))
         return QString();
-    const QString beside = ApplicationFolder() + name;
+    const QString name = QStringLiteral("quorl_desktop.so");
+    const QString installed = QDir::cleanPath(folder + QStringLiteral("../lib/quorl/") + name);
+    if (ProgramPath::Instance().SystemInstall())
+        return installed;
+    const QString beside = folder + name;
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed = QDir::cleanPath(ApplicationFolder() + QStringLiteral("../lib/quorl/") + name);
     return QFileInfo::exists(installed) ? installed : beside;
-#endif
 }
 
 void* DesktopModuleSymbol(const char* symbol, QString* why)

@@ -14,8 +14,8 @@ using TQuorlWriteSheets = int (*)(const TSheetJob* job, QString* why);
 inline constexpr const char* kDesktopMainSymbol = "QuorlDesktopMain";
 inline constexpr const char* kWriteSheetsSymbol = "QuorlWriteSheets";
 
-// The module's file, always an absolute path: fixed by the build of a system install,
-// else beside the program's own file or in lib/quorl/ beside its folder; empty when the
+// The module's file, always an absolute path: in lib/quorl/ beside the program's folder
+// for a system install, else beside the program's own file (or there); empty when the
 // program's folder is not known.
 QString DesktopModulePath();
 
