@@ -1,5 +1,6 @@
 #include "cli/desktop_module.h"
 
+#include "platform/native_path.h"
 #include "platform/program_path.h"
 
 #include <QDir>
@@ -21,9 +22,9 @@ QString DesktopModulePath()
     if (ProgramPath::Instance().SystemInstall())
         return installed;
     const QString beside = folder + name;
-    if (QFileInfo::exists(beside))
+    if (PathExists(beside))
         return beside;
-    return QFileInfo::exists(installed) ? installed : beside;
+    return PathExists(installed) ? installed : beside;
 }
 
 void* DesktopModuleSymbol(const char* symbol, QString* why)
@@ -37,7 +38,7 @@ void* DesktopModuleSymbol(const char* symbol, QString* why)
     }
     if (!module) {
         // Its own copy of the core: the module keeps the symbols it links to itself.
-        module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        module = dlopen(NativePath(path).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
             if (why)
                 *why = QStringLiteral("the desktop part of Quorl cannot be loaded: %1")

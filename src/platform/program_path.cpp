@@ -1,5 +1,7 @@
 #include "platform/program_path.h"
 
+#include "platform/native_path.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -42,7 +44,7 @@ public:
         static const QString file = [] {
             QByteArray argument = rememberedArgument;
             if (argument.isEmpty() && QCoreApplication::instance() && !QCoreApplication::arguments().isEmpty())
-                argument = QFile::encodeName(QCoreApplication::arguments().constFirst());
+                argument = NativePath(QCoreApplication::arguments().constFirst());
             return FindProgramFile(ReadLink("/proc/self/exe"), argument, qgetenv("PATH"));
         }();
         return file;
@@ -68,7 +70,7 @@ QString FindProgramFile(const QByteArray& procSelfExe, const QByteArray& argumen
 {
     // The kernel's link names the file itself; " (deleted)" marks one replaced since.
     if (procSelfExe.startsWith('/') && !procSelfExe.endsWith(" (deleted)"))
-        return QFile::decodeName(procSelfExe);
+        return PathFromNative(procSelfExe);
     QByteArray found;
     if (argument0.contains('/')) {
         found = RealExecutable(argument0);
@@ -83,7 +85,7 @@ QString FindProgramFile(const QByteArray& procSelfExe, const QByteArray& argumen
                 break;
         }
     }
-    return found.startsWith('/') ? QFile::decodeName(found) : QString();
+    return found.startsWith('/') ? PathFromNative(found) : QString();
 }
 
 void RememberProgramArgument(const char* argument0) { rememberedArgument = argument0 ? QByteArray(argument0) : QByteArray(); }
@@ -112,7 +114,7 @@ const QString kSettingsFileName = QStringLiteral("QUORL.INI");
 // below the home folder; then the program's own subfolder.
 QString UserFolder(const char* variable, const QString& fallback)
 {
-    QString base = qEnvironmentVariable(variable);
+    QString base = PathFromEnvironment(variable);
     if (!base.startsWith(u'/'))
         base = HomeFolder() + fallback;
     if (!base.endsWith(u'/'))
@@ -124,7 +126,7 @@ QString UserFolder(const char* variable, const QString& fallback)
 // will meet.
 bool MayWriteInto(const QString& folder)
 {
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    return ::access(NativePath(folder).constData(), W_OK | X_OK) == 0;
 }
 
 } // namespace
@@ -132,11 +134,11 @@ bool MayWriteInto(const QString& folder)
 QString HomeFolder()
 {
     // HOME as the user set it, when it names a folder; else the account's own.
-    QString home = qEnvironmentVariable("HOME");
-    if (!home.startsWith(u'/') || !QFileInfo(home).isDir()) {
+    QString home = PathFromEnvironment("HOME");
+    if (!home.startsWith(u'/') || !IsFolderPath(home)) {
         home.clear();
         if (const struct passwd* account = ::getpwuid(::getuid()); account && account->pw_dir)
-            home = QFile::decodeName(account->pw_dir);
+            home = PathFromNative(account->pw_dir);
     }
     home = QDir::cleanPath(home);
     if (!home.startsWith(u'/'))
@@ -154,7 +156,7 @@ QString ShippedDataFolder()
     if (folder.isEmpty())
         return folder;
     const QString shared = QDir::cleanPath(folder + QStringLiteral("../share/quorl"));
-    return QFileInfo(shared).isDir() ? shared + u'/' : folder;
+    return IsFolderPath(shared) ? shared + u'/' : folder;
 }
 
 QString UserStateFolder() { return UserFolder("XDG_STATE_HOME", QStringLiteral(".local/state")); }
@@ -166,7 +168,7 @@ QString SettingsFilePath()
         return UserSettingsFolder() + kSettingsFileName;
     const QString folder = ApplicationFolder();
     const QString beside = folder + kSettingsFileName;
-    if (folder.isEmpty() || QFileInfo::exists(beside) || MayWriteInto(folder))
+    if (folder.isEmpty() || PathExists(beside) || MayWriteInto(folder))
         return beside;
     return UserSettingsFolder() + kSettingsFileName;
 }
@@ -176,12 +178,12 @@ QString SettingsFileBeneath(const QString& file)
     if (file != UserSettingsFolder() + kSettingsFileName)
         return QString();
     const QString system = ProgramPath::Instance().SystemSettingsFile();
-    return !system.isEmpty() && system != file && QFileInfo::exists(system) ? system : QString();
+    return !system.isEmpty() && system != file && PathExists(system) ? system : QString();
 }
 
 bool MakeUserFolder(const QString& folder)
 {
-    if (QFileInfo(folder).isDir())
+    if (IsFolderPath(folder))
         return true;
     if (!folder.startsWith(u'/') || folder.contains(QStringLiteral("/../")) || folder.contains(QStringLiteral("/./")))
         return false;
@@ -196,22 +198,22 @@ bool MakeUserFolder(const QString& folder)
         return folder.startsWith(base) && folder.size() > base.size();
     };
     const QString home = HomeFolder();
-    bool allowed = home != u"/" && QFileInfo(home).isDir() && below(home);
+    bool allowed = home != u"/" && IsFolderPath(home) && below(home);
     // The named folder itself may lie at the top (XDG_CONFIG_HOME=/srv2test): quorl/ is
     // made in it; the named folder is made only below a folder other than "/".
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
-        const QString named = QDir::cleanPath(qEnvironmentVariable(variable));
-        allowed = allowed || (QFileInfo(named).isDir() && below(named)) || below(FolderOfPath(named));
+        const QString named = QDir::cleanPath(PathFromEnvironment(variable));
+        allowed = allowed || (IsFolderPath(named) && below(named)) || below(FolderOfPath(named));
     }
     if (!allowed)
         return false;
     // Each missing level from the top down; one that appears meanwhile is as good.
     for (qsizetype slash = folder.indexOf(u'/', 1); slash >= 0; slash = folder.indexOf(u'/', slash + 1)) {
-        const QByteArray level = QFile::encodeName(folder.left(slash));
+        const QByteArray level = NativePath(folder.left(slash));
         if (::mkdir(level.constData(), 0700) != 0 && errno != EEXIST)
             return false;
     }
-    return QFileInfo(folder).isDir();
+    return IsFolderPath(folder);
 }
 
 void PrepareSettingsFolder(const QString& file)
@@ -228,7 +230,7 @@ QString MissingFolderReason(const QString& file)
     QString below;
     for (QString level = QDir::cleanPath(FolderOfPath(file)); level.startsWith(u'/');
          below = level, level = QDir::cleanPath(FolderOfPath(level))) {
-        const QByteArray native = QFile::encodeName(level);
+        const QByteArray native = NativePath(level);
         struct stat st {};
         if (::stat(native.constData(), &st) == 0) {
             if (!S_ISDIR(st.st_mode))

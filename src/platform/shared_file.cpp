@@ -1,5 +1,6 @@
 #include "platform/shared_file.h"
 
+#include "platform/native_path.h"
 #include "platform/program_path.h"
 #include "platform/quit_request.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 LockWaits waits;
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+QByteArray Native(const QString& path) { return NativePath(path); }
 
 class Fd {
 public:
@@ -198,7 +199,7 @@ std::optional<QString> Resolve(const QString& file, int& error)
         const QByteArray native = Native(path);
         if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             const QFileInfo info(path);
-            const QString folder = QFileInfo(info.path()).canonicalFilePath();
+            const QString folder = RealPath(info.path());
             if (folder.isEmpty())
                 return path;
             return (folder == u"/" ? QString() : folder) + u'/' + info.fileName();
@@ -209,7 +210,7 @@ std::optional<QString> Resolve(const QString& file, int& error)
             error = n < 0 ? errno : ENAMETOOLONG;
             return std::nullopt;
         }
-        const QString to = QFile::decodeName(target.left(n));
+        const QString to = PathFromNative(target.left(n));
         path = to.startsWith(u'/') ? to : FolderOf(path) + u'/' + to;
     }
     error = ELOOP;
@@ -285,8 +286,8 @@ private:
 // folder guards the making of a new file.
 QByteArray RuntimeLock(const QString& target)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.startsWith(u'/') || !QFileInfo(runtime).isDir())
+    const QString runtime = PathFromEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.startsWith(u'/') || !IsFolderPath(runtime))
         return QByteArray();
     return Native(runtime + QStringLiteral("/quorl-") + Hex(target) + QStringLiteral(".lock"));
 }
@@ -307,11 +308,10 @@ void RemoveLeftovers(const QString& file)
 {
     const QFileInfo info(file);
     const QString prefix = info.fileName() + QStringLiteral(".writing.");
-    const QDir folder = info.absoluteDir();
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names)
+    const QString folder = info.absolutePath();
+    for (const QString& name : FilesInFolder(folder))
         if (name.size() == prefix.size() + 6 && name.startsWith(prefix))
-            ::unlink(Native(folder.filePath(name)).constData());
+            ::unlink(Native(folder + u'/' + name).constData());
 }
 
 QString RandomName(const QString& prefix)
@@ -480,7 +480,7 @@ std::optional<Journal> ReadJournal(const QString& journalPath)
     if (!TakeNumber(*bytes, at, j.device) || !TakeNumber(*bytes, at, j.inode) || !TakeNumber(*bytes, at, pathSize)
         || pathSize > quint64(bytes->size() - at))
         return std::nullopt;
-    j.path = QFile::decodeName(bytes->mid(at, qsizetype(pathSize)));
+    j.path = PathFromNative(bytes->mid(at, qsizetype(pathSize)));
     at += qsizetype(pathSize);
     const int digestSize = QCryptographicHash::hashLength(kJournalDigest);
     if (!TakeNumber(*bytes, at, contentSize) || contentSize != quint64(bytes->size() - at - digestSize))
@@ -499,7 +499,7 @@ SharedFileOutcome WriteJournal(const QString& target, const struct stat& st, con
     const QString journal = SharedFileJournal(target);
     const QString folder = FolderOf(journal);
     if (!MakeUserFolder(folder + u'/'))
-        return Failed(Why::NoJournal, QFileInfo(folder).exists() ? ENOTDIR : EACCES);
+        return Failed(Why::NoJournal, PathExists(folder) ? ENOTDIR : EACCES);
     const QByteArray head = JournalHeader(target, st, bytes.size());
     QCryptographicHash digest(kJournalDigest);
     digest.addData(head);
@@ -791,10 +791,11 @@ SharedFileOutcome EditSharedFile(const QString& file, const std::function<Shared
 
 void FinishInterruptedWrites()
 {
-    const QDir folder(UserStateFolder());
-    const QStringList names = folder.entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        const auto j = ReadJournal(folder.filePath(name));
+    const QString folder = UserStateFolder();
+    for (const QString& name : FilesInFolder(folder)) {
+        if (!name.endsWith(QStringLiteral(".journal")))
+            continue;
+        const auto j = ReadJournal(folder + name);
         if (!j)
             continue;
         Fd fd;

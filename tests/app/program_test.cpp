@@ -189,4 +189,55 @@ INSTANTIATE_TEST_SUITE_P(
                       WithoutProcCase{"StartedByANameNotOnPath", "exec -a quorl \"$QUORL\" \"$@\"", false, 1}),
     [](const ::testing::TestParamInfo<WithoutProcCase>& info) { return std::string(info.param.name); });
 
+// A program folder whose name is no UTF-8 (file names are bytes): installed there, the
+// program finds its name files and its module, and keeps its settings beside itself.
+// Qt's own process calls would change the name, so the shell makes it from its escape.
+class OddProgramFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.isValid());
+        env.insert(QStringLiteral("QUORL_ODD"), base.path() + QStringLiteral("/prog\\351"));
+        env.insert(QStringLiteral("HOME"), base.path());
+        const CommandResult r = Shell(QStringLiteral("exec \"$0\" --install \"$1\" --prefix \"$(printf \"$QUORL_ODD\")\""),
+                                      {QStringLiteral(QUORL_CMAKE), QStringLiteral(QUORL_BUILD_DIR)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    void TearDown() override { Shell(QStringLiteral("rm -rf -- \"$(printf \"$QUORL_ODD\")\""), {}); }
+
+    CommandResult Shell(const QString& script, const QStringList& arguments)
+    {
+        return RunWithEnvironment(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), script} + arguments, env,
+                                  60000, base.path());
+    }
+
+    QTemporaryDir base;
+    QProcessEnvironment env = WithoutDisplay();
+};
+
+TEST_F(OddProgramFolder, ItsNameFilesAndItsModuleAreFound)
+{
+    const CommandResult names
+        = Shell(QStringLiteral("exec \"$(printf \"$QUORL_ODD\")/quorl\" npc --count 3 --format csv"), {});
+    EXPECT_EQ(names.exitCode, 0) << names.err.toStdString();
+    EXPECT_FALSE(names.out.contains("ERROR")) << names.out.toStdString();
+    EXPECT_EQ(names.out.count('\n'), 4) << names.out.toStdString();
+    const QString pdf = base.filePath(QStringLiteral("sheet.pdf"));
+    const CommandResult sheets = Shell(QStringLiteral("exec \"$(printf \"$QUORL_ODD\")/quorl\" npc --pdf \"$0\""), {pdf});
+    EXPECT_EQ(sheets.exitCode, 0) << sheets.err.toStdString();
+    EXPECT_TRUE(QFile::exists(pdf)) << sheets.err.toStdString();
+}
+
+TEST_F(OddProgramFolder, TheWindowsKeepTheirSettingsBesideTheProgram)
+{
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(base.path());
+    program.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec \"$(printf \"$QUORL_ODD\")/quorl\"")});
+    EXPECT_TRUE(CloseAndWait(program)) << program.readAllStandardError().toStdString();
+    const CommandResult saved = Shell(QStringLiteral("cat -- \"$(printf \"$QUORL_ODD\")/QUORL.INI\""), {});
+    EXPECT_TRUE(saved.out.contains("[DM_FORM]")) << saved.out.toStdString() << saved.err.toStdString();
+}
+
 } // namespace
