@@ -83,6 +83,8 @@ extern "C" __attribute__((visibility("default"))) int QuorlDesktopMain(int* argc
     // A request that came while the window was made is not lost in a loop that starts
     // after it: exec() would forget that it was asked to end.
     const int result = QuitRequested() ? 0 : app.exec();
+    if (QuitRequested() && mainForm->isVisible())
+        Guard([&] { mainForm->close(); });
     DestroyForm(mainForm);
     // What a locked or refused save kept is written now at the latest.
     Guard([] { FlushPendingSettings(); });
