@@ -487,9 +487,13 @@ TEST(MissingFolder, SaysWhatStandsInTheWay)
     const QString closed = dir.filePath("closed");
     ScopedPermissions readOnly(closed, ReadOnlyFolder());
     QFile::setPermissions(dir.path(), WritableFolder());
+    // A save into the user's folder, which cannot be made there, gives that reason.
+    ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(closed).constData());
     switch (RunUnprivileged([&] {
-        return MissingFolderReason(closed + "/quorl/QUORL.INI")
-            == "the folder " + closed + "/quorl cannot be made (permission denied)";
+        const QString file = UserSettingsFolder() + "QUORL.INI";
+        const QString expected = "the folder " + closed + "/quorl cannot be made (permission denied)";
+        const SharedFileOutcome saved = SettingsSave::Write(file, {"DICE", "DICE.SIDES", QStringLiteral("8")}, SettingsPart::Tool);
+        return MissingFolderReason(file) == expected && !saved && saved.Reason(file) == expected;
     })) {
     case Unprivileged::Passed:
         break;
