@@ -124,6 +124,9 @@ protected:
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("DISPLAY"), desktop_->Display());
         env.insert(QStringLiteral("HOME"), home_.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+        // Nor the user's session bus: nothing on it belongs to the private desktop.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/dev/null/quorl-tests-have-no-session-bus"));
         return env;
     }
 
