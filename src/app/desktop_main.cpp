@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/dialogs.h"
 #include "platform/program_path.h"
+#include "platform/quit_request.h"
 #include "platform/shared_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/handler.h"
@@ -16,46 +17,42 @@
 #include "settings/settings_save.h"
 #include "settings/ui/form_settings.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
-int signalPipe[2] = {-1, -1};
-
-void OnTerminate(int)
+// A logout or `kill` (platform/quit_request.h) ends the program from wherever it is:
+// every dialog and message box is closed as its close box does, the main window as its
+// close button does, and every event loop ends, so that the program's end writes the
+// settings and the places, within the grace of the request.
+void EndOnQuitRequest(const QPointer<QWidget>* mainWindow)
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
-}
-
-// A logout or `kill` closes the main window as its close button does, so the settings
-// and the window's place are saved. The signals are caught from the start; the request
-// waits in the pipe until the main window can act on it.
-void CatchTermination()
-{
-    if (pipe(signalPipe) != 0)
+    if (QuitRequestFd() < 0)
         return;
-    struct sigaction action = {};
-    action.sa_handler = OnTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-}
-
-void CloseOnTermination(QWidget* mainForm)
-{
-    if (signalPipe[0] < 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, mainForm);
-    QObject::connect(notifier, &QSocketNotifier::activated, mainForm, [mainForm] {
+    auto* notifier = new QSocketNotifier(QuitRequestFd(), QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier, mainWindow] {
+        notifier->setEnabled(false);
+        QWidget* mainForm = *mainWindow;
         char byte;
-        [[maybe_unused]] const ssize_t n = read(signalPipe[0], &byte, 1);
-        mainForm->close();
+        while (read(QuitRequestFd(), &byte, 1) > 0) {
+        }
+        // From the top of the stack of modal windows down; one that will not close ends
+        // the loop, its event loop ends anyway below.
+        for (int i = 0; i < 64; ++i) {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == mainForm)
+                break;
+            Guard([&] { dialog->reject(); });
+            if (QApplication::activeModalWidget() == dialog)
+                break;
+        }
+        if (mainForm && mainForm->isVisible())
+            Guard([&] { mainForm->close(); });
+        QCoreApplication::exit(0);
     });
 }
 } // namespace
@@ -63,8 +60,11 @@ void CloseOnTermination(QWidget* mainForm)
 extern "C" __attribute__((visibility("default"))) int QuorlDesktopMain(int* argcp, char** argv)
 {
     int& argc = *argcp;
-    CatchTermination();
-    ChooseWindowSystem();
+    RememberProgramArgument(argv[0]);
+    // Caught from the start; a request before the windows can act waits in its pipe.
+    CatchQuitSignals();
+    if (!ChooseWindowSystem())
+        return RefuseWithoutDisplay(argv[0]);
     TApplication app(argc, argv);
     UseSettingsFileForWindows();
     SetApplicationTitle(QStringLiteral("Quorl 1.2 for Windows"));
@@ -75,11 +75,17 @@ extern "C" __attribute__((visibility("default"))) int QuorlDesktopMain(int* argc
     FinishInterruptedWrites(SettingsFilePath());
 
     TRunState run;
+    QPointer<QWidget> shown;
+    EndOnQuitRequest(&shown);
     auto* mainForm = new TDM_FORM(run);
-    CloseOnTermination(mainForm);
+    shown = mainForm;
     mainForm->show();
-    const int result = app.exec();
+    // A request that came while the window was made is not lost in a loop that starts
+    // after it: exec() would forget that it was asked to end.
+    const int result = QuitRequested() ? 0 : app.exec();
     SetProgramEnding(true);
+    if (QuitRequested() && mainForm->isVisible())
+        Guard([&] { mainForm->close(); });
     DestroyForm(mainForm);
     // What a locked or refused save kept is written now at the latest.
     Guard([] { FlushPendingSettings(); });

@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "cli/command_messages.h"
 #include "cli/desktop_module.h"
+#include "platform/program_path.h"
 
 #include <QStringList>
 #include <csignal>
@@ -11,6 +12,13 @@
 
 int main(int argc, char** argv)
 {
+    // Where /proc is missing, the program's folder is found from how it was started.
+    RememberProgramArgument(argv[0]);
+    if (ProgramPath::Instance().ProgramFile().isEmpty()) {
+        std::fprintf(stderr, "quorl: cannot find the program's own folder: /proc/self/exe cannot be read and "
+                             "the program was not started by a path or from PATH\n");
+        return 1;
+    }
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -31,15 +39,8 @@ int main(int argc, char** argv)
 
     const bool haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    if (!haveDisplay) {
-        std::fprintf(stderr,
-                     "Quorl is a desktop program and needs a display, but none was found.\n"
-                     "Start it from a desktop session, or without one under a virtual X server:\n"
-                     "    xvfb-run -a %s\n"
-                     "Its commands need no display: %s --help lists them.\n",
-                     argv[0], argv[0]);
-        return 1;
-    }
+    if (!haveDisplay)
+        return RefuseWithoutDisplay(argv[0]);
     QString why;
     auto desktop = reinterpret_cast<TQuorlDesktopMain>(DesktopModuleSymbol(kDesktopMainSymbol, &why));
     if (!desktop) {

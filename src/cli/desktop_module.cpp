@@ -1,31 +1,44 @@
 #include "cli/desktop_module.h"
 
+#include "platform/native_path.h"
 #include "platform/program_path.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <dlfcn.h>
 
-// Beside the program (a build or a portable folder), else where a system install puts a
-// game's private libraries: lib/quorl/ beside games/.
+// Found from the program's own absolute path, never relative to wherever the program
+// was started: a system install's in lib/quorl/ beside its games/ folder; a folder
+// install's beside the program (a build or a portable folder), else there too.
 QString DesktopModulePath()
 {
+    const QString folder = ApplicationFolder();
+    if (!folder.startsWith(u'/'))
+        return QString();
     const QString name = QStringLiteral("quorl_desktop.so");
-    const QString beside = ApplicationFolder() + name;
-    if (QFileInfo::exists(beside))
+    const QString installed = QDir::cleanPath(folder + QStringLiteral("../lib/quorl/") + name);
+    if (ProgramPath::Instance().SystemInstall())
+        return installed;
+    const QString beside = folder + name;
+    if (PathExists(beside))
         return beside;
-    const QString installed = QDir::cleanPath(ApplicationFolder() + QStringLiteral("../lib/quorl/") + name);
-    return QFileInfo::exists(installed) ? installed : beside;
+    return PathExists(installed) ? installed : beside;
 }
 
 void* DesktopModuleSymbol(const char* symbol, QString* why)
 {
     static void* module = nullptr;
     const QString path = DesktopModulePath();
+    if (!module && !path.startsWith(u'/')) {
+        if (why)
+            *why = QStringLiteral("the desktop part of Quorl cannot be loaded: the program's own folder cannot be found");
+        return nullptr;
+    }
     if (!module) {
         // Its own copy of the core: the module keeps the symbols it links to itself.
-        module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        module = dlopen(NativePath(path).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
             if (why)
                 *why = QStringLiteral("the desktop part of Quorl cannot be loaded: %1")
@@ -48,4 +61,15 @@ QString WriteSheetsThroughModule(const TSheetJob& job)
     if (write(&job, &why) != 0 && why.isEmpty())
         why = QStringLiteral("the sheets could not be made");
     return why;
+}
+
+int RefuseWithoutDisplay(const char* program)
+{
+    std::fprintf(stderr,
+                 "Quorl is a desktop program and needs a display, but none was found.\n"
+                 "Start it from a desktop session, or without one under a virtual X server:\n"
+                 "    xvfb-run -a %s\n"
+                 "Its commands need no display: %s --help lists them.\n",
+                 program, program);
+    return 1;
 }

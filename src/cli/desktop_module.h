@@ -14,7 +14,9 @@ using TQuorlWriteSheets = int (*)(const TSheetJob* job, QString* why);
 inline constexpr const char* kDesktopMainSymbol = "QuorlDesktopMain";
 inline constexpr const char* kWriteSheetsSymbol = "QuorlWriteSheets";
 
-// The module's file: beside the program's own file, or in lib/quorl/ of a system install.
+// The module's file, always an absolute path: in lib/quorl/ beside the program's folder
+// for a system install, else beside the program's own file (or there); empty when the
+// program's folder is not known.
 QString DesktopModulePath();
 
 // Looks up `symbol` in the module, loading it on first use; nullptr with `why` set when
@@ -23,3 +25,8 @@ void* DesktopModuleSymbol(const char* symbol, QString* why);
 
 // The sheet writer of the module; it reports a missing module as its failure.
 QString WriteSheetsThroughModule(const TSheetJob& job);
+
+// Says on standard error that the windows need a display and how to get one, and gives
+// the exit status for it (1): for a start without a display, and for one whose display
+// cannot be opened.
+int RefuseWithoutDisplay(const char* program);

@@ -12,8 +12,12 @@ public:
     }
     QString ProgramFile() const override { return file_; }
     QString SystemSettingsFile() const override { return system_; }
+    bool SystemInstall() const override { return systemInstall_; }
+    // As the system install's program (QUORL_SYSTEM_INSTALL) is.
+    void SetSystemInstall(bool system) { systemInstall_ = system; }
 
 private:
     QString file_;
     QString system_;
+    bool systemInstall_ = false;
 };

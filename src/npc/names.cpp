@@ -3,6 +3,7 @@
 #include "dice/dice.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/native_path.h"
 #include "platform/number_text.h"
 #include "platform/program_path.h"
 
@@ -160,8 +161,8 @@ QString NameFilePath(TSex sex)
     // The user's own file wins as soon as there is one by that name, also a link that
     // leads nowhere: the user is told of it rather than given the shipped names.
     const QString own = UserDataFolder() + NameFileFor(sex);
-    const QFileInfo info(own);
-    if (info.exists() || info.isSymLink())
+    struct stat st {};
+    if (::lstat(NativePath(own).constData(), &st) == 0)
         return own;
     return ShippedDataFolder() + NameFileFor(sex);
 }
@@ -169,7 +170,7 @@ QString NameFilePath(TSex sex)
 QString ReadRandomName(TSex sex)
 {
     const QString path = NameFilePath(sex);
-    if (!QFileInfo::exists(path)) {
+    if (!PathExists(path)) {
         Dialogs::Instance().ShowMessage(QStringLiteral("Name data file ") + path
                                         + QStringLiteral(" is missing!"));
         return QStringLiteral("ERROR");
@@ -182,9 +183,9 @@ QString ReadRandomName(TSex sex)
                                         + QStringLiteral(" is not a regular file!"));
         return QStringLiteral("ERROR");
     };
-    if (!QFileInfo(path).isFile())
+    if (!IsFilePath(path))
         return notAFile();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         throw QuorlError(
             QStringLiteral("Unable to read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));

@@ -11,6 +11,9 @@ public:
     // The administrator's settings for every user of an installed program,
     // "/etc/quorl/QUORL.INI"; empty where there is none to look for.
     virtual QString SystemSettingsFile() const;
+    // Whether the program was built for the system's places (QUORL_SYSTEM_INSTALL, the
+    // Debian package): then nothing is ever written below its own install.
+    virtual bool SystemInstall() const;
 
     static ProgramPath& Instance();
     static void SetInstance(ProgramPath* path); // nullptr restores the real one
@@ -28,13 +31,29 @@ QString FolderOfPath(const QString& path);
 // reads /usr/share/quorl/), else ApplicationFolder() (a portable folder, a build tree).
 QString ShippedDataFolder();
 
-// The program's settings file, "QUORL.INI". It stands beside the program when one is
-// already there (it wins, writable or not) or when the program's folder may be written
-// (a portable folder, a build tree). A system-wide install leaves the user no such
-// folder: there it is the administrator's SystemSettingsFile() when that exists (fixed
-// settings for every user, read-only for them), else in UserSettingsFolder(). Without a
-// folder in the program's path it is "QUORL.INI" as it stands.
+// The running program's file as an absolute path, for the real program path: the
+// link /proc/self/exe, else (no /proc) argv[0] made absolute where it holds a "/", else
+// the first executable of that name in an absolute folder of PATH. Empty when none is
+// found: then no file is looked for relative to the current folder.
+QString FindProgramFile(const QByteArray& procSelfExe, const QByteArray& argument0, const QByteArray& searchPath);
+
+// Hands the real program path the start's argv[0], for where /proc is missing. Each
+// half of the program (the executable and its module) calls it first thing.
+void RememberProgramArgument(const char* argument0);
+
+// The program's settings file, "QUORL.INI". A system install (SystemInstall()) keeps
+// it in UserSettingsFolder() for every user, root too. A folder install keeps it beside
+// the program when one is already there (it wins, writable or not) or when the
+// program's folder may be written (a portable folder, a build tree), else in
+// UserSettingsFolder(). Without a folder in the program's path it is "QUORL.INI" as it
+// stands.
 QString SettingsFilePath();
+
+// The administrator's file that lies beneath `file`: SystemSettingsFile() when `file`
+// is the user's own settings file (in UserSettingsFolder()) and the administrator's
+// file exists, else empty. What the user's file lacks is read from it; it is never
+// written.
+QString SettingsFileBeneath(const QString& file);
 
 // The user's home folder, ending with "/": HOME where it names a folder, else the
 // account's home from the password database; "/" when neither is known.
@@ -58,3 +77,8 @@ bool MakeUserFolder(const QString& folder);
 // missing, makes it (MakeUserFolder). Any other missing folder is left missing, so
 // that a write there is refused as before.
 void PrepareSettingsFolder(const QString& file);
+
+// Why a file cannot be made where its folder is missing: "the folder does not exist", or
+// what stands in the way of making it (a file where a folder should be, no permission
+// to make it in the nearest folder that is there).
+QString MissingFolderReason(const QString& file);

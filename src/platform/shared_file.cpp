@@ -1,6 +1,8 @@
 #include "platform/shared_file.h"
 
+#include "platform/native_path.h"
 #include "platform/program_path.h"
+#include "platform/quit_request.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -25,7 +27,7 @@ namespace {
 
 LockWaits waits;
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+QByteArray Native(const QString& path) { return NativePath(path); }
 
 class Fd {
 public:
@@ -85,10 +87,14 @@ Locking LockBy(int fd, int operation, const QDeadlineTimer& deadline)
             continue;
         if (errno != EWOULDBLOCK)
             return Locking::Failed;
-        if (deadline.hasExpired())
+        // A logout cuts every wait short: what cannot be written in its grace is lost.
+        const qint64 grace = QuitGraceLeftMs();
+        if (deadline.hasExpired() || grace == 0)
             return Locking::Busy;
         WhileWaiting();
-        const qint64 left = std::max<qint64>(1, deadline.remainingTime());
+        qint64 left = std::max<qint64>(1, deadline.remainingTime());
+        if (grace > 0)
+            left = std::min(left, grace);
         ::usleep(useconds_t(std::min<qint64>(pauseMs, left)) * 1000);
         pauseMs = std::min(pauseMs * 2, 10);
     }
@@ -193,7 +199,7 @@ std::optional<QString> Resolve(const QString& file, int& error)
         const QByteArray native = Native(path);
         if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             const QFileInfo info(path);
-            const QString folder = QFileInfo(info.path()).canonicalFilePath();
+            const QString folder = RealPath(info.path());
             if (folder.isEmpty())
                 return path;
             return (folder == u"/" ? QString() : folder) + u'/' + info.fileName();
@@ -204,7 +210,7 @@ std::optional<QString> Resolve(const QString& file, int& error)
             error = n < 0 ? errno : ENAMETOOLONG;
             return std::nullopt;
         }
-        const QString to = QFile::decodeName(target.left(n));
+        const QString to = PathFromNative(target.left(n));
         path = to.startsWith(u'/') ? to : FolderOf(path) + u'/' + to;
     }
     error = ELOOP;
@@ -321,8 +327,8 @@ bool TooLarge(int fd)
 // folder guards the making of a new file.
 QByteArray RuntimeLock(const QString& target)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.startsWith(u'/') || !QFileInfo(runtime).isDir())
+    const QString runtime = PathFromEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.startsWith(u'/') || !IsFolderPath(runtime))
         return QByteArray();
     return Native(runtime + QStringLiteral("/quorl-") + Hex(target) + QStringLiteral(".lock"));
 }
@@ -343,11 +349,10 @@ void RemoveLeftovers(const QString& file)
 {
     const QFileInfo info(file);
     const QString prefix = info.fileName() + QStringLiteral(".writing.");
-    const QDir folder = info.absoluteDir();
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names)
+    const QString folder = info.absolutePath();
+    for (const QString& name : FilesInFolder(folder))
         if (name.size() == prefix.size() + 6 && name.startsWith(prefix))
-            ::unlink(Native(folder.filePath(name)).constData());
+            ::unlink(Native(folder + u'/' + name).constData());
 }
 
 QString RandomName(const QString& prefix)
@@ -547,7 +552,7 @@ JournalRead ReadJournal(const QString& journalPath, Journal& j)
     if (!TakeNumber(*bytes, at, j.device) || !TakeNumber(*bytes, at, j.inode) || !TakeBytes(*bytes, at, end, path)
         || !TakeBytes(*bytes, at, end, j.before) || !TakeBytes(*bytes, at, end, j.content) || at != end)
         return JournalRead::Unusable;
-    j.path = QFile::decodeName(path);
+    j.path = PathFromNative(path);
     return JournalRead::Ok;
 }
 
@@ -755,7 +760,8 @@ QString SharedFileOutcome::Reason(const QString& file) const
     case EROFS:
         return QStringLiteral("read-only file system");
     case ENOENT:
-        return QStringLiteral("the folder does not exist");
+    case ENOTDIR:
+        return MissingFolderReason(file);
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -927,10 +933,11 @@ void FinishInterruptedWrites(const QString& settingsFile)
 {
     int error = 0;
     const auto target = Resolve(settingsFile, error);
-    const QDir folder(UserStateFolder());
-    const QStringList names = folder.entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        const QString path = folder.filePath(name);
+    const QString folder = UserStateFolder();
+    for (const QString& name : FilesInFolder(folder)) {
+        if (!name.endsWith(QStringLiteral(".journal")))
+            continue;
+        const QString path = folder + name;
         Journal j;
         const JournalRead read = ReadJournal(path, j);
         if (read == JournalRead::Missing)

@@ -1,5 +1,6 @@
 #include "platform/system_figures.h"
 
+#include "platform/native_path.h"
 #include "platform/program_path.h"
 
 #include <QFile>
@@ -93,9 +94,9 @@ public:
         // The disk that the settings are written to; the user's settings folder is
         // made at the first write, and until then the disk is that of its parent.
         QString path = FolderOfPath(SettingsFilePath());
-        while (!path.isEmpty() && !QFileInfo(path).isDir())
+        while (!path.isEmpty() && !IsFolderPath(path))
             path = FolderOfPath(path.chopped(1));
-        const QByteArray folder = QFile::encodeName(path);
+        const QByteArray folder = NativePath(path);
         struct statvfs fs{};
         if (folder.isEmpty() || statvfs(folder.constData(), &fs) != 0)
             return -1;

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/program_path.h"
+#include "platform/quit_request.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -155,11 +156,13 @@ void SettingsSave::Commit()
     }
     items_.clear();
     QStringList messages;
+    // A logout closes the windows before the program's own end: no later save comes then.
+    const bool last = ending || QuitRequested();
     for (const QString& file : order) {
-        if (auto message = WriteFile(file, std::move(byFile[file]), ending ? kLost : kKeptForNextSave)) {
+        if (auto message = WriteFile(file, std::move(byFile[file]), last ? kLost : kKeptForNextSave)) {
             messages << *message;
             // No later save comes to write them, and the message says so.
-            if (ending)
+            if (last)
                 Pending().erase(file);
         }
     }
@@ -206,10 +209,18 @@ std::optional<QString> ReadSetting(const QString& file, const QString& section, 
                 (void)item.change.ApplyTo(doc);
         return doc;
     };
-    if (readings == 0)
-        return load().Value(section, key);
-    auto snapshot = Snapshots().find(file);
-    if (snapshot == Snapshots().end())
-        snapshot = Snapshots().emplace(file, load()).first;
-    return snapshot->second.Value(section, key);
+    std::optional<QString> value;
+    if (readings == 0) {
+        value = load().Value(section, key);
+    } else {
+        auto snapshot = Snapshots().find(file);
+        if (snapshot == Snapshots().end())
+            snapshot = Snapshots().emplace(file, load()).first;
+        value = snapshot->second.Value(section, key);
+    }
+    // What the user's own file lacks, the administrator's gives.
+    if (!value)
+        if (const QString beneath = SettingsFileBeneath(file); !beneath.isEmpty())
+            return ReadSetting(beneath, section, key);
+    return value;
 }

@@ -80,5 +80,6 @@ public:
 };
 
 // The value of an entry as the file holds it, with the changes still waiting to be
-// written over it; nothing when it is missing or the file cannot be read.
+// written over it; where the file lacks it, as the administrator's file beneath it
+// holds it (SettingsFileBeneath); nothing when it is missing or the file cannot be read.
 std::optional<QString> ReadSetting(const QString& file, const QString& section, const QString& key);

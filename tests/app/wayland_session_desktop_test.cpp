@@ -131,4 +131,28 @@ TEST(WaylandSession, WithoutAnXServerItRunsOnWaylandItself)
     EXPECT_TRUE(saved.contains("[MAIN]") && saved.contains("[DM_FORM]")) << saved.toStdString();
 }
 
+// DISPLAY naming an X server that is gone (a stale variable in a Wayland session): the
+// program runs on the compositor that answers, instead of Qt's abort on the dead server.
+TEST(WaylandSession, WithAnXServerThatIsGoneItRunsOnWayland)
+{
+    SKIP_WITHOUT_DESKTOP();
+    const Compositor wayland;
+    if (!wayland.Running())
+        GTEST_SKIP() << wayland.WhyNot();
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so");
+    if (!QFile::exists(plugin))
+        GTEST_SKIP() << "Qt's Wayland platform is not installed (Debian package qt6-wayland)";
+    const InstalledProgram quorl;
+    ASSERT_TRUE(quorl.Installed());
+
+    QProcessEnvironment env = Session(wayland);
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(quorl.Program(), {});
+    EXPECT_TRUE(CloseAndWait(program)) << program.readAllStandardError().toStdString();
+    const QByteArray saved = quorl.Settings();
+    EXPECT_TRUE(saved.contains("[MAIN]") && saved.contains("[DM_FORM]")) << saved.toStdString();
+}
+
 } // namespace

@@ -626,8 +626,9 @@ TEST_F(CommandLine, AReaderThatLeftEndsEveryCommandQuietly)
 TEST_F(CommandLine, EchoedInputShowsItsControlCharactersEscapedAndALongOneInPart)
 {
     WriteNames();
-    // The fault at column 5005, far beyond what a line should echo.
-    const QString longExpression = QStringLiteral("1d6") + QString(5000, u' ') + QStringLiteral("+*3");
+    // The fault at column 1505, far beyond what a line should echo (and within the
+    // longest expression the notation reads).
+    const QString longExpression = QStringLiteral("1d6") + QString(1500, u' ') + QStringLiteral("+*3");
     const struct {
         QStringList args;
         const char* says;
@@ -635,7 +636,7 @@ TEST_F(CommandLine, EchoedInputShowsItsControlCharactersEscapedAndALongOneInPart
         {{"roll", QStringLiteral("3d6+\x1b[2J")}, "\"3d6+\\x1B[2J\": column 5: "},
         {{"roll", QStringLiteral("3d6\n+1")}, "\"3d6\\n+1\": column 4"},
         {{"roll", longExpression}, "quorl roll: \"...    "},
-        {{"roll", longExpression}, "    +*3\": column 5005: expected a number or a die"},
+        {{"roll", longExpression}, "    +*3\": column 1505: expected a number or a die"},
         {{"npc", "--class", QStringLiteral("bard\r\x07")}, "--class: \"bard\\r\\x07\" is not a class"},
         {{"npc", "--count", QString(5000, u'9')}, "--count: \"9999999999999999999999999999999999999999...\" is not"},
         {{"npc", "--format", QStringLiteral("x\u202Ey")}, "--format: \"x\\u202Ey\" is not a format"},

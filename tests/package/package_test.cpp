@@ -142,26 +142,33 @@ protected:
         return true;
     }
 
-    // Starts the installed command as an ordinary user with the home GameUserHome and
-    // closes it.
-    void RunInstalled(const char* what)
+    // Starts the installed command as an ordinary user with the home GameUserHome (or as
+    // root, with the home `rootHome`) and closes it; what it said on standard error.
+    QByteArray RunInstalled(const char* what, const QString& rootHome = QString())
     {
         SCOPED_TRACE(what);
         QProcess program;
         QProcessEnvironment env;
+        const QString home = rootHome.isEmpty() ? GameUserHome : rootHome;
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin:/usr/games"));
-        env.insert(QStringLiteral("HOME"), inRoot ? GameUserHome : root + GameUserHome);
+        env.insert(QStringLiteral("HOME"), inRoot ? home : root + home);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
         if (inRoot) {
-            program.start(Tool("chroot"), {QStringLiteral("--userspec=%1:%1").arg(UnprivilegedUser), root,
-                                           QStringLiteral("/usr/games/quorl")});
+            QStringList arguments{root, QStringLiteral("/usr/games/quorl")};
+            if (rootHome.isEmpty())
+                arguments.prepend(QStringLiteral("--userspec=%1:%1").arg(UnprivilegedUser));
+            program.start(Tool("chroot"), arguments);
         } else {
-            program.setWorkingDirectory(root + GameUserHome);
-            StartUnprivileged(program);
+            program.setWorkingDirectory(root + home);
+            if (rootHome.isEmpty())
+                StartUnprivileged(program);
             program.start(root + QStringLiteral("/usr/games/quorl"), {});
         }
-        EXPECT_TRUE(CloseAndWait(program)) << program.readAllStandardError().toStdString();
+        const bool closed = CloseAndWait(program);
+        const QByteArray err = program.readAllStandardError();
+        EXPECT_TRUE(closed) << err.toStdString();
+        return err;
     }
 
     QTemporaryDir work;
@@ -305,6 +312,29 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
     EXPECT_TRUE(second.contains("[DM_FORM]")) << second.toStdString();
     EXPECT_EQ(Listing(home + QStringLiteral("/.config/quorl")),
               (QStringList{QStringLiteral("QUORL.INI"), QStringLiteral("QUORL.INI.lock")}));
+
+    if (geteuid() == 0) {
+        // Root, who may write /usr/games, keeps its settings in its own folder too, with
+        // the administrator's file beneath them as their starting values, which no save
+        // writes and none is refused for.
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/etc/quorl")));
+        const QByteArray admin = "[PRINTER]\nFONT.SIZE=17\n";
+        WriteFile(root + QStringLiteral("/etc/quorl/QUORL.INI"), admin);
+        const QString rootHome = QStringLiteral("/home/root-gm");
+        ASSERT_TRUE(QDir().mkpath(root + rootHome));
+        const QByteArray said = RunInstalled("the run as root", rootHome);
+        EXPECT_FALSE(said.contains("Unable to write")) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/usr/games/QUORL.INI")));
+        EXPECT_EQ(Listing(root + QStringLiteral("/usr")), usr) << "written into /usr";
+        EXPECT_EQ(ReadAll(root + QStringLiteral("/etc/quorl/QUORL.INI")), admin);
+        const QByteArray own = ReadAll(root + rootHome + QStringLiteral("/.config/quorl/QUORL.INI"));
+        EXPECT_TRUE(own.contains("[DM_FORM]")) << own.toStdString();
+        // Outside a root of its own, the program reads this machine's /etc.
+        if (inRoot) {
+            EXPECT_TRUE(own.contains("FONT.SIZE=17")) << own.toStdString();
+        }
+        ASSERT_TRUE(QDir(root + QStringLiteral("/etc/quorl")).removeRecursively());
+    }
 
     if (geteuid() != 0)
         return; // nothing was installed, so nothing is removed

@@ -1,6 +1,7 @@
 #include "platform/program_path.h"
 #include "settings/ini_editor.h"
 #include "settings/placement.h"
+#include "settings/settings_save.h"
 #include "support/fixtures.h"
 #include "support/permissions.h"
 
@@ -278,33 +279,93 @@ TEST_F(ReadOnlyProgram, AFileBesideTheProgramWinsAndStaysAsItWas)
     EXPECT_EQ(shipped.readAll(), "[DICE]\nDICE.SIDES=12\n");
 }
 
-// The administrator's file in /etc takes the place of every user's own, read-only for
-// them; a file beside the program still comes first.
-TEST_F(ReadOnlyProgram, TheAdministratorsFileIsReadInPlaceOfTheUsersOwn)
+// The administrator's file in /etc gives every user's own file its starting values: what
+// the user's file lacks is read from it, a save goes to the user's file, and the
+// administrator's is never written, so no save is refused for it. As an unprivileged
+// user and as root, who could write it.
+TEST_F(ReadOnlyProgram, TheAdministratorsFileLiesBeneathTheUsersOwnAndIsNeverWritten)
 {
     ASSERT_TRUE(QDir(base.path()).mkdir("etc"));
     const QString admin = base.filePath("etc/QUORL.INI");
+    const QByteArray fixed = "[DICE]\nDICE.SIDES=12\nDICE.COUNT=3\n";
     {
-        QFile fixed(admin);
-        ASSERT_TRUE(fixed.open(QIODevice::WriteOnly));
-        fixed.write("[DICE]\nDICE.SIDES=12\n");
+        QFile file(admin);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixed);
     }
+    // As the Debian package installs the program: root too keeps its own file.
     FixedProgramPath installed(folder + "quorl", admin);
+    installed.SetSystemInstall(true);
     ProgramPath::SetInstance(&installed);
-    ScopedPermissions fileReadOnly(admin, ReadOnlyForAll());
-    ScopedPermissions etcReadOnly(base.filePath("etc"), ReadOnlyFolder());
     ScopedPermissions readOnly(folder, ReadOnlyFolder());
-    Check([&] { return IsFixedAt(admin); });
-    EXPECT_FALSE(QFileInfo::exists(base.filePath("xdg/quorl")));
-    // Taken away, each user's own file is back.
-    if (!IsSkipped()) {
-        {
-            ScopedPermissions etcWritable(base.filePath("etc"), WritableFolder());
-            ASSERT_TRUE(QFile::remove(admin));
-        }
-        Check([&] { return SettingsFilePath() == userFile; });
+    auto startsFromTheAdministrators = [&] {
+        if (SettingsFilePath() != userFile)
+            return false;
+        TIniEditor store;
+        store.SetFileName(SettingsFilePath());
+        store.SetFileLocation(TFileLocation::PathInFileName);
+        if (store.ReadInt("DICE", "DICE.SIDES", 20) != 12 || store.ReadInt("DICE", "DICE.COUNT", 1) != 3)
+            return false;
+        const SharedFileOutcome saved
+            = SettingsSave::Write(SettingsFilePath(), {"DICE", "DICE.SIDES", QStringLiteral("8")}, SettingsPart::Tool);
+        QFile own(userFile);
+        return saved && store.ReadInt("DICE", "DICE.SIDES", 20) == 8 && store.ReadInt("DICE", "DICE.COUNT", 1) == 3
+            && own.open(QIODevice::ReadOnly) && own.readAll() == "[DICE]\nDICE.SIDES=8\n";
+    };
+    {
+        // Root could write it: a save still does not.
+        SCOPED_TRACE("as root or the test's own user");
+        EXPECT_TRUE(startsFromTheAdministrators());
+        ASSERT_TRUE(QDir(base.filePath("xdg/quorl")).removeRecursively());
+    }
+    {
+        ScopedPermissions fileReadOnly(admin, ReadOnlyForAll());
+        ScopedPermissions etcReadOnly(base.filePath("etc"), ReadOnlyFolder());
+        Check(startsFromTheAdministrators);
     }
     ProgramPath::SetInstance(nullptr);
+    QFile file(admin);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), fixed);
+    // A file that is not the user's own has nothing beneath it.
+    EXPECT_EQ(SettingsFileBeneath(folder + "QUORL.INI"), QString());
+}
+
+// A system install (the Debian package) keeps every user's settings in the user's own
+// folder, root's too: never beside the program, even where the folder may be written or
+// an old QUORL.INI already stands there.
+TEST_F(ReadOnlyProgram, ASystemInstallNeverKeepsSettingsBelowItsOwnFolder)
+{
+    const QString stale = folder + "QUORL.INI";
+    {
+        QFile old(stale);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("[DICE]\nDICE.SIDES=4\n");
+    }
+    FixedProgramPath installed(folder + "quorl");
+    installed.SetSystemInstall(true);
+    ProgramPath::SetInstance(&installed);
+    ScopedPermissions writable(folder, WritableFolder());
+    ScopedPermissions staleWritable(stale, WritableForAll());
+    auto inTheUsersFolder = [&] {
+        if (SettingsFilePath() != userFile)
+            return false;
+        TIniEditor store;
+        store.SetFileName(SettingsFilePath());
+        store.SetFileLocation(TFileLocation::PathInFileName);
+        store.WriteInt("DICE", "DICE.SIDES", 8);
+        return store.ReadInt("DICE", "DICE.SIDES", 20) == 8 && QFileInfo::exists(userFile);
+    };
+    {
+        SCOPED_TRACE("as root or the test's own user");
+        EXPECT_TRUE(inTheUsersFolder());
+        ASSERT_TRUE(QDir(base.filePath("xdg/quorl")).removeRecursively());
+    }
+    Check(inTheUsersFolder);
+    ProgramPath::SetInstance(nullptr);
+    QFile old(stale);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "[DICE]\nDICE.SIDES=4\n");
 }
 
 TEST_F(ReadOnlyProgram, AFileBesideTheProgramComesBeforeTheAdministratorsFile)
@@ -344,6 +405,104 @@ TEST(SettingsFile, OnlyTheUsersSettingsFolderIsMadeForAWrite)
     WritePlacement(user.SettingsFolder() + "QUORL.INI", "DM_FORM", TWindowPlacement{});
     EXPECT_EQ(ReadPlacement(user.SettingsFolder() + "QUORL.INI", "DM_FORM"), TWindowPlacement{});
     EXPECT_TRUE(QFileInfo(user.SettingsFolder()).isDir());
+}
+
+// The program's own file where /proc is missing: from argv[0] with a "/", else from an
+// absolute folder of PATH; never from the current folder.
+struct ProgramFileCase {
+    const char* name;
+    const char* exeLink;  // what /proc/self/exe reads as ("" without /proc)
+    const char* argument; // argv[0]; "@" stands for the test's folder
+    const char* path;     // PATH; "@" stands for the test's folder
+    const char* expected; // "@" stands for the test's folder; "" for none
+};
+
+void PrintTo(const ProgramFileCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramFile : public ::testing::TestWithParam<ProgramFileCase> {};
+
+TEST_P(ProgramFile, IsAnAbsolutePathOrNone)
+{
+    const ProgramFileCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("here"));
+    for (const char* name : {"bin/quorl", "here/quorl"}) {
+        QFile program(dir.filePath(name));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    auto fill = [&](const char* text) { return QByteArray(text).replace("@", QFile::encodeName(dir.path())); };
+    // A relative argv[0] is relative to the current folder, as the shell started it there.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.filePath("here")));
+    const QString found = FindProgramFile(fill(c.exeLink), fill(c.argument), fill(c.path));
+    QDir::setCurrent(before);
+    EXPECT_EQ(found, QFile::decodeName(fill(c.expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramFile,
+    ::testing::Values(
+        ProgramFileCase{"ProcKnowsIt", "/usr/games/quorl", "quorl", "", "/usr/games/quorl"},
+        ProgramFileCase{"AReplacedFileIsNotTrusted", "/usr/games/quorl (deleted)", "@/bin/quorl", "", "@/bin/quorl"},
+        ProgramFileCase{"AnAbsoluteArgument", "", "@/bin/quorl", "", "@/bin/quorl"},
+        ProgramFileCase{"ARelativeArgumentWithASlash", "", "./quorl", "", "@/here/quorl"},
+        ProgramFileCase{"ABareNameFromPath", "", "quorl", "/nonexistent:@/bin", "@/bin/quorl"},
+        ProgramFileCase{"ARelativePathEntryIsSkipped", "", "quorl", ".::bin", ""},
+        ProgramFileCase{"ABareNameNotOnPath", "", "quorl", "/nonexistent", ""},
+        ProgramFileCase{"AMissingFile", "", "@/bin/none", "", ""},
+        ProgramFileCase{"NothingAtAll", "", "", "@/bin", ""}),
+    [](const ::testing::TestParamInfo<ProgramFileCase>& info) { return std::string(info.param.name); });
+
+// An XDG folder at the top of the tree is as good as one below the home: quorl/ is made
+// in it. Making a folder in "/" needs root.
+TEST(UserFolder, IsMadeInATopLevelXdgFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder at the top of the tree needs root";
+    QTemporaryDir top(QStringLiteral("/quorl-top-XXXXXX"));
+    ASSERT_TRUE(top.isValid());
+    ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(top.path()).constData());
+    EXPECT_EQ(UserSettingsFolder(), top.path() + "/quorl/");
+    EXPECT_TRUE(MakeUserFolder(UserSettingsFolder()));
+    EXPECT_TRUE(QFileInfo(top.filePath("quorl")).isDir());
+    // Still nothing at the top itself, nor the named folder's own parent when that is "/".
+    ScopedEnv missing("XDG_CONFIG_HOME", "/quorl-never-made-top");
+    EXPECT_FALSE(MakeUserFolder(UserSettingsFolder()));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/quorl-never-made-top")));
+}
+
+// A missing folder is named with what keeps it from being made.
+TEST(MissingFolder, SaysWhatStandsInTheWay)
+{
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath("plain"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("closed"));
+    EXPECT_EQ(MissingFolderReason(dir.filePath("gone/deeper/QUORL.INI")), "the folder does not exist");
+    EXPECT_EQ(MissingFolderReason(dir.filePath("plain/quorl/QUORL.INI")), dir.filePath("plain") + " is a file, not a folder");
+    const QString closed = dir.filePath("closed");
+    ScopedPermissions readOnly(closed, ReadOnlyFolder());
+    QFile::setPermissions(dir.path(), WritableFolder());
+    // A save into the user's folder, which cannot be made there, gives that reason.
+    ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(closed).constData());
+    switch (RunUnprivileged([&] {
+        const QString file = UserSettingsFolder() + "QUORL.INI";
+        const QString expected = "the folder " + closed + "/quorl cannot be made (permission denied)";
+        const SharedFileOutcome saved = SettingsSave::Write(file, {"DICE", "DICE.SIDES", QStringLiteral("8")}, SettingsPart::Tool);
+        return MissingFolderReason(file) == expected && !saved && saved.Reason(file) == expected;
+    })) {
+    case Unprivileged::Passed:
+        break;
+    case Unprivileged::Failed:
+        ADD_FAILURE() << "a folder that may not be made is not said to be so";
+        break;
+    case Unprivileged::Unavailable:
+        GTEST_SKIP() << "no unprivileged user to run the check as";
+    }
 }
 
 } // namespace

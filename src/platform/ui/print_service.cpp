@@ -1,5 +1,7 @@
 #include "platform/ui/print_service.h"
 
+#include "platform/quit_request.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -19,7 +21,7 @@ bool WaitWhileFlowing(const std::function<bool()>& done, int ms)
     const QDeadlineTimer deadline(ms);
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
-        while (!done() && !deadline.hasExpired())
+        while (!done() && !deadline.hasExpired() && !QuitRequested())
             QThread::msleep(5);
         return done();
     }
@@ -29,13 +31,16 @@ bool WaitWhileFlowing(const std::function<bool()>& done, int ms)
     } leave;
     if (done())
         return true;
+    if (QuitRequested())
+        return false;
     QEventLoop loop;
     QTimer tick;
     // The answer comes on another thread; looking every few milliseconds costs nothing
     // beside the print service's own time.
     tick.setInterval(5);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
+        // At a logout nobody waits for the print service any longer.
+        if (done() || deadline.hasExpired() || QuitRequested())
             loop.quit();
     });
     tick.start();

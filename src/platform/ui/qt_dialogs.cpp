@@ -2,11 +2,13 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/printer_setup_dialog.h"
+#include "platform/quit_request.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace {
 QWidget* DialogParent()
@@ -20,10 +22,18 @@ QWidget* DialogParent()
 // are shown as the characters they are, never as markup.
 void ShowBox(QMessageBox::Icon icon, const QString& text)
 {
+    // At a logout no box waits for an answer: what it would say goes to the session's log.
+    if (QuitRequested()) {
+        std::fprintf(stderr, "quorl: %s\n", text.toLocal8Bit().constData());
+        return;
+    }
     QMessageBox box(icon, ApplicationTitle(), QString(), QMessageBox::Ok, DialogParent());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.exec();
+    // A box that a logout closed may never have been read: its words go to the log too.
+    if (QuitRequested())
+        std::fprintf(stderr, "quorl: %s\n", text.toLocal8Bit().constData());
 }
 } // namespace
 
@@ -33,6 +43,8 @@ void QtDialogs::ShowError(const QString& text) { ShowBox(QMessageBox::Critical, 
 
 bool QtDialogs::Ask(const QString& question)
 {
+    if (QuitRequested())
+        return false;
     QMessageBox box(QMessageBox::Question, ApplicationTitle(), QString(), QMessageBox::Yes | QMessageBox::No,
                     DialogParent());
     box.setDefaultButton(QMessageBox::No);
@@ -43,6 +55,8 @@ bool QtDialogs::Ask(const QString& question)
 
 QString QtDialogs::InputBox(const QString& caption, const QString& prompt, const QString& text)
 {
+    if (QuitRequested())
+        return text;
     QInputDialog dialog(DialogParent());
     dialog.setWindowTitle(caption);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -57,6 +71,8 @@ void QtDialogs::Beep() { QApplication::beep(); }
 
 bool QtDialogs::PrinterSetup(QPrinter& printer, QWidget* parent)
 {
+    if (QuitRequested())
+        return false;
     TPrinterSetupDialog dialog(printer, parent ? parent : DialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
