@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,65 @@ QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw)
 }
 
 namespace {
+// Fusion keeps what it draws of spin boxes, buttons and sliders in QPixmapCache, under a
+// key that holds the palette's cacheKey(). Every setPalette() makes a palette with a key
+// of its own, even in colours seen before, so a slot whose digits turn grey and back in
+// each fight added a set of pictures (and their keys, which the cache never lets go)
+// each time. The style paints with one palette per look instead: the first palette seen
+// with those colours, so that a look finds its own pictures again.
+class TLooks {
+public:
+    const QPalette& Of(const QPalette& palette)
+    {
+        const auto seen = lookOfKey_.constFind(palette.cacheKey());
+        if (seen != lookOfKey_.constEnd())
+            return looks_[size_t(*seen)];
+        auto same = std::find(looks_.begin(), looks_.end(), palette);
+        if (same == looks_.end()) {
+            // A program that keeps making new colours gets a fresh start, not a longer list.
+            if (looks_.size() >= kMostLooks)
+                Forget();
+            looks_.push_back(palette);
+            same = looks_.end() - 1;
+        }
+        if (lookOfKey_.size() >= kMostKeys)
+            lookOfKey_.clear();
+        lookOfKey_.insert(palette.cacheKey(), int(same - looks_.begin()));
+        return *same;
+    }
+
+private:
+    void Forget()
+    {
+        looks_.clear();
+        lookOfKey_.clear();
+    }
+    static constexpr size_t kMostLooks = 256;
+    static constexpr qsizetype kMostKeys = 4096;
+    std::vector<QPalette> looks_;
+    QHash<qint64, int> lookOfKey_;
+};
+
+// The option painted with the palette of its look while the object lives. The options
+// a widget hands its style are its own, not constant ones, so lending them a palette
+// for the call is sound.
+class TPaintedAsLook {
+public:
+    TPaintedAsLook(TLooks& looks, const QStyleOption* option)
+        : option_(const_cast<QStyleOption*>(option)), own_(option_->palette)
+    {
+        option_->palette = looks.Of(own_);
+        option_->palette.setCurrentColorGroup(own_.currentColorGroup());
+    }
+    ~TPaintedAsLook() { option_->palette = own_; }
+    TPaintedAsLook(const TPaintedAsLook&) = delete;
+    TPaintedAsLook& operator=(const TPaintedAsLook&) = delete;
+
+private:
+    QStyleOption* option_;
+    QPalette own_;
+};
+
 // Where the focus is must be seen at a glance across the table: a dotted frame inside
 // a focused button, as the platform drew it, and a frame in the selection colour round
 // a focused scroll bar. The default button keeps Fusion's tinted face and outline, so
@@ -168,9 +229,17 @@ class TQuorlStyle : public QProxyStyle {
 public:
     TQuorlStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        const TPaintedAsLook look(looks_, option);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
+        const TPaintedAsLook look(looks_, option);
         QProxyStyle::drawControl(element, option, painter, widget);
         if (element == CE_PushButton && (option->state & State_HasFocus))
             DottedFrame(painter, option->rect.adjusted(4, 4, -5, -5), option->palette.color(QPalette::ButtonText));
@@ -179,6 +248,7 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
+        const TPaintedAsLook look(looks_, option);
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         if (!(option->state & State_HasFocus))
             return;
@@ -194,6 +264,8 @@ public:
     }
 
 private:
+    mutable TLooks looks_;
+
     static void DottedFrame(QPainter* painter, const QRect& rect, const QColor& color)
     {
         painter->save();
