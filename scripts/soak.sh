@@ -125,7 +125,8 @@ x_resources() { # the program's block of xrestop's list: by its process, or by i
     mine && /windows/ { w = $3 } mine && /^\tpixmaps/ { p = $3 } mine && /pictures/ { pi = $3 }
     mine && /GCs/ { g = $3 } mine && /total bytes/ { t = $4; printf "%s windows, %s pixmaps, %s pictures, %s GCs, %s bytes", w, p, pi, g, t; exit }'
 }
-printf '%-34s %10s %12s %6s %8s  %s\n' "phase" "RSS KiB" "heap in use" "files" "threads" "X resources"
+printf '%-34s %6s %10s %12s %6s %8s  %s\n' "phase" "s" "RSS KiB" "heap in use" "files" "threads" "X resources"
+phase_start=$(date +%s.%N)
 report() {
   sleep 0.5
   local rss threads files heap
@@ -133,7 +134,10 @@ report() {
   threads=$(awk '/^Threads/ { print $2 }' "/proc/$pid/status")
   files=$(ls "/proc/$pid/fd" | wc -l)
   heap=$(heap_in_use)
-  printf '%-34s %10s %12s %6s %8s  %s\n' "$1" "$rss" "$heap" "$files" "$threads" "$(x_resources)"
+  local took
+  took=$(awk -v a="$phase_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+  printf '%-34s %6s %10s %12s %6s %8s  %s\n' "$1" "$took" "$rss" "$heap" "$files" "$threads" "$(x_resources)"
+  phase_start=$(date +%s.%N)
 }
 
 report "started"
@@ -161,6 +165,8 @@ report "generator: $rounds ROLL"
 # The printer set-up: the PDF file, then OK.
 click "$w" "${npc_setup[@]}"
 s=$(window "Printer Setup")
+# Keys go where the focus is: to the dialog once the window manager has made it active.
+for _ in $(seq 500); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$s" ] && break; sleep 0.01; done
 xdotool key alt+f ctrl+a
 xdotool type "$pdf"
 xdotool key Return
@@ -168,9 +174,11 @@ gone "Printer Setup"
 prints=$((rounds / 20 > 0 ? rounds / 20 : 1))
 for ((i = 0; i < prints; i++)); do
   rm -f "$pdf"
+  # Two clicks closer than a double click's interval print one sheet.
+  sleep 0.5
   click "$w" "${npc_print[@]}"
-  for _ in $(seq 500); do [ -s "$pdf" ] && break; sleep 0.02; done
-  [ -s "$pdf" ] || { echo "no PDF after PRINT" >&2; exit 1; }
+  for _ in $(seq 3000); do [ -s "$pdf" ] && break; sleep 0.02; done
+  [ -s "$pdf" ] || { echo "no PDF after PRINT; the program said:" >&2; cat "$work/program.err" >&2; ls -la "$work" >&2; xwininfo -root -tree | grep -i quorl >&2; exit 1; }
 done
 close_tool "$w" "${npc_ok[@]}" "Quorl : NPC Generator"
 report "generator: $prints sheets printed"

@@ -24,6 +24,7 @@ TEST_P(HeapThroughAnEvening, StaysFlatAfterAWarmUp)
     EXPECT_LT(kept.BytesPerAction(), kBytesPerAction)
         << kept.BytesPerAction() << " bytes kept per action: " << kept.afterWarmUp << " bytes in use after "
         << kWarmUp << " actions, " << kept.atEnd << " after " << kWarmUp + kMeasured;
+    EXPECT_TRUE(evening.ErrorsShown().isEmpty()) << evening.ErrorsShown().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(, HeapThroughAnEvening, ::testing::ValuesIn(EveningActions()),

@@ -172,33 +172,24 @@ class TLooks {
 public:
     const QPalette& Of(const QPalette& palette)
     {
-        const auto seen = lookOfKey_.constFind(palette.cacheKey());
-        if (seen != lookOfKey_.constEnd())
-            return looks_[size_t(*seen)];
-        auto same = std::find(looks_.begin(), looks_.end(), palette);
-        if (same == looks_.end()) {
-            // A program that keeps making new colours gets a fresh start, not a longer list.
-            if (looks_.size() >= kMostLooks)
-                Forget();
-            looks_.push_back(palette);
-            same = looks_.end() - 1;
-        }
-        if (lookOfKey_.size() >= kMostKeys)
-            lookOfKey_.clear();
-        lookOfKey_.insert(palette.cacheKey(), int(same - looks_.begin()));
-        return *same;
+        // A widget's palette is most often a copy of a look already (each paint of the
+        // same widget); a palette set anew is found by its colours.
+        for (const QPalette& look : looks_)
+            if (palette.isCopyOf(look))
+                return look;
+        const auto same = std::find(looks_.begin(), looks_.end(), palette);
+        if (same != looks_.end())
+            return *same;
+        // A program that keeps making new colours gets a fresh start, not a longer list.
+        if (looks_.size() >= kMostLooks)
+            looks_.clear();
+        looks_.push_back(palette);
+        return looks_.back();
     }
 
 private:
-    void Forget()
-    {
-        looks_.clear();
-        lookOfKey_.clear();
-    }
-    static constexpr size_t kMostLooks = 256;
-    static constexpr qsizetype kMostKeys = 4096;
+    static constexpr size_t kMostLooks = 64;
     std::vector<QPalette> looks_;
-    QHash<qint64, int> lookOfKey_;
 };
 
 // The option painted with the palette of its look while the object lives. The options

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <exception>
@@ -97,6 +98,9 @@ void PrintTo(const EveningAction& action, std::ostream* out) { *out << action.na
 
 Evening::Evening()
 {
+    // The generator draws its names from the shipped files, as the program does.
+    for (const char* name : {"MNAMES.DTA", "FNAMES.DTA"})
+        QFile::copy(QStringLiteral(QUORL_SOURCE_DIR "/data/") + QLatin1String(name), folder_.File(QLatin1String(name)));
     main_ = new TDM_FORM(run_);
     ShowActive(main_);
 }
@@ -114,6 +118,8 @@ void Evening::InToolWindow(const EveningAction& action, const std::function<void
     WhenModalShown([&](QWidget* window) {
         opened = true;
         try {
+            // Shown as a user sees it: painted, before anything is done in it.
+            Settle();
             inside(window);
         } catch (...) {
             failed = std::current_exception();

@@ -54,6 +54,8 @@ public:
     Evening& operator=(const Evening&) = delete;
 
     TDM_FORM* MainWindow() const { return main_; }
+    // The errors the windows showed so far (none in a good evening).
+    QStringList ErrorsShown() const { return dialogs_.errors; }
     // Clicks the opener and runs `inside` in the tool window it opens modally, then
     // closes that window with its OK button.
     void InToolWindow(const EveningAction& action, const std::function<void(QWidget*)>& inside);
