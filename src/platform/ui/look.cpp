@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHash>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -134,21 +135,38 @@ void SetPanelColor(QWidget* widget, const QColor& color)
     widget->setAutoFillBackground(true);
 }
 
+QIcon KeptIcon(const QString& key, const std::function<QIcon()>& draw)
+{
+    static QHash<QString, QIcon>* kept = [] {
+        auto* icons = new QHash<QString, QIcon>;
+        // Let go with the application object, while there still is one to free them with.
+        qAddPostRoutine([] { kept->clear(); });
+        return icons;
+    }();
+    const auto found = kept->constFind(key);
+    if (found != kept->constEnd())
+        return *found;
+    return *kept->insert(key, draw());
+}
+
 QIcon OkGlyph()
 {
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath tick;
-    tick.moveTo(2, 10);
-    tick.lineTo(7, 15);
-    tick.lineTo(16, 4);
-    p.setPen(QPen(QColor(0, 90, 0), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    p.setPen(QPen(QColor(40, 200, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    return QIcon(pm);
+    return KeptIcon(QStringLiteral("quorl-ok-glyph"), [] {
+        QPixmap pm(18, 18);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath tick;
+        tick.moveTo(2, 10);
+        tick.lineTo(7, 15);
+        tick.lineTo(16, 4);
+        p.setPen(QPen(QColor(0, 90, 0), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+        p.setPen(QPen(QColor(40, 200, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+        p.end();
+        return QIcon(pm);
+    });
 }
 
 QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw)

@@ -31,6 +31,15 @@ void Settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Lets run out what the program leaves running for a while after an action, so that it is
+// not counted as kept: a window's placement checks its place again until 0.7 s after the
+// window shows, however soon the window is closed.
+void RunOut()
+{
+    QTest::qWait(1000);
+    Settle();
+}
+
 // Types a number into a spin field as a user does: click, select all, type, Tab away.
 void TypeNumber(TSpinEdit* spin, const QString& text)
 {
@@ -144,11 +153,13 @@ HeapKept Evening::Measure(const EveningAction& action, int warmUp, int measured)
             action.act(*this, window);
             Settle();
         }
+        RunOut();
         kept.afterWarmUp = std::ptrdiff_t(HeapInUse());
         for (int i = 0; i < measured; ++i) {
             action.act(*this, window);
             Settle();
         }
+        RunOut();
         kept.atEnd = std::ptrdiff_t(HeapInUse());
     };
     if (action.opener)
