@@ -140,28 +140,36 @@ report() {
   phase_start=$(date +%s.%N)
 }
 
+# Does `action` a fifth of the phase's times, reports, then does it the rest and
+# reports again: after the warm-up, the two rows should be the same.
+twice() { # action label [count]
+  local count=${3:-$rounds} i
+  local first=$((count / 5 > 0 ? count / 5 : 1))
+  for ((i = 0; i < first; i++)); do "$1"; done
+  report "$2 $first"
+  for ((i = first; i < count; i++)); do "$1"; done
+  report "$2 $count"
+}
+
 report "started"
 
 w=$(open_tool "${main_combat[@]}" "Quorl : Combat")
 click "$w" "${combat_auto[@]}"
 type_number "$w" "${combat_hd[@]}" 50
 type_number "$w" "${combat_qty[@]}" 24
-for ((i = 0; i < rounds; i++)); do
-  click "$w" "${combat_generate[@]}"
-  click "$w" "${combat_reset_all[@]}"
-done
-report "combat: $rounds GENERATE/RESET"
+fight() { click "$w" "${combat_generate[@]}"; click "$w" "${combat_reset_all[@]}"; }
+twice fight "combat: GENERATE/RESET"
 close_tool "$w" "${combat_ok[@]}" "Quorl : Combat"
 report "combat closed"
 
 w=$(open_tool "${main_dice[@]}" "Quorl : Dice Roller")
-for ((i = 0; i < rounds; i++)); do click "$w" "${dice_roll[@]}"; done
+roll_dice() { click "$w" "${dice_roll[@]}"; }
+twice roll_dice "dice: ROLL"
 close_tool "$w" "${dice_ok[@]}" "Quorl : Dice Roller"
-report "dice: $rounds ROLL"
 
 w=$(open_tool "${main_npc[@]}" "Quorl : NPC Generator")
-for ((i = 0; i < rounds; i++)); do click "$w" "${npc_roll[@]}"; done
-report "generator: $rounds ROLL"
+roll_npc() { click "$w" "${npc_roll[@]}"; }
+twice roll_npc "generator: ROLL"
 # The printer set-up: the PDF file, then OK.
 click "$w" "${npc_setup[@]}"
 s=$(window "Printer Setup")
@@ -183,22 +191,23 @@ done
 close_tool "$w" "${npc_ok[@]}" "Quorl : NPC Generator"
 report "generator: $prints sheets printed"
 
-for ((i = 0; i < rounds; i++)); do click "$main" "${main_clock[@]}"; done
-report "clock: $rounds switches"
+switch_clock() { click "$main" "${main_clock[@]}"; }
+twice switch_clock "clock: switches"
 
-cycles=$((rounds / 2))
+open_and_close() { w=$(open_tool "${at[@]}" "$title"); close_tool "$w" "${ok[@]}" "$title"; }
 for which in dice npc combat; do
   case $which in
     dice) at=("${main_dice[@]}") ok=("${dice_ok[@]}") title="Quorl : Dice Roller" ;;
     npc) at=("${main_npc[@]}") ok=("${npc_ok[@]}") title="Quorl : NPC Generator" ;;
     combat) at=("${main_combat[@]}") ok=("${combat_ok[@]}") title="Quorl : Combat" ;;
   esac
-  for ((i = 0; i < cycles; i++)); do
-    w=$(open_tool "${at[@]}" "$title")
-    close_tool "$w" "${ok[@]}" "$title"
-  done
-  report "$title: $cycles openings"
+  twice open_and_close "$title: openings" $((rounds / 2))
 done
+
+# Qt's painting spreads large fills over a pool of threads, as many as there are cores,
+# each with an event queue of its own (an open eventfd); a thread left idle for 30 s ends.
+sleep 35
+report "left alone for 35 s"
 
 # CLOSE to the end of the process.
 t0=$(date +%s%N)

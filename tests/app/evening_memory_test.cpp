@@ -21,6 +21,8 @@ TEST_P(HeapThroughAnEvening, StaysFlatAfterAWarmUp)
     Evening evening;
     const HeapKept kept = evening.Measure(GetParam(), kWarmUp, kMeasured);
     RecordProperty("bytes_per_action", std::to_string(kept.BytesPerAction()));
+    RecordProperty("heap_after_warm_up", std::to_string(kept.afterWarmUp));
+    RecordProperty("heap_at_end", std::to_string(kept.atEnd));
     EXPECT_LT(kept.BytesPerAction(), kBytesPerAction)
         << kept.BytesPerAction() << " bytes kept per action: " << kept.afterWarmUp << " bytes in use after "
         << kWarmUp << " actions, " << kept.atEnd << " after " << kWarmUp + kMeasured;

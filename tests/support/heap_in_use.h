@@ -15,7 +15,12 @@
 
 #if defined(QUORL_HEAP_OF_SANITIZER)
 // The sanitizer's allocator replaces malloc, and malloc's own statistics stay empty.
+// GCC's runtime has the call but ships no header for it.
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 inline std::size_t HeapInUse() { return __sanitizer_get_current_allocated_bytes(); }
 #else
 #include <malloc.h>
