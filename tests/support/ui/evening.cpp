@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -39,6 +40,12 @@ void RunOut()
     QTest::qWait(1000);
     Settle();
 }
+
+// The threads of the process now.
+int ThreadsNow() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+// A pool that keeps growing (more than one per core) is a fault the verdict must see.
+constexpr int kRunsForThePool = 3;
 
 // Types a number into a spin field as a user does: click, select all, type, Tab away.
 void TypeNumber(TSpinEdit* spin, const QString& text)
@@ -154,13 +161,22 @@ HeapKept Evening::Measure(const EveningAction& action, int warmUp, int measured)
             Settle();
         }
         RunOut();
-        kept.afterWarmUp = std::ptrdiff_t(HeapInUse());
-        for (int i = 0; i < measured; ++i) {
-            action.act(*this, window);
-            Settle();
+        // Qt's painting spreads large fills over a pool of threads that it starts as it
+        // finds them busy, up to one per core, each with its heap: when the pool has grown
+        // during a run, the run is done again from there, so that what is compared is
+        // what the actions keep.
+        for (int run = 0; run < kRunsForThePool; ++run) {
+            const int threads = ThreadsNow();
+            kept.afterWarmUp = std::ptrdiff_t(HeapInUse());
+            for (int i = 0; i < measured; ++i) {
+                action.act(*this, window);
+                Settle();
+            }
+            RunOut();
+            kept.atEnd = std::ptrdiff_t(HeapInUse());
+            if (ThreadsNow() == threads)
+                break;
         }
-        RunOut();
-        kept.atEnd = std::ptrdiff_t(HeapInUse());
     };
     if (action.opener)
         InToolWindow(action, repeat);
