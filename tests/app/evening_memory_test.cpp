@@ -8,8 +8,9 @@
 
 namespace {
 
-// The warm-up fills what fills once (fonts, pictures, Qt's caches); then four times as
-// many actions again. A copy of one picture kept per action costs kilobytes.
+// The warm-up fills what fills once (fonts, pictures, Qt's caches); then three times as
+// many actions again, in three runs. A copy of one picture kept per action costs
+// kilobytes.
 constexpr int kWarmUp = 25;
 constexpr int kMeasured = 3 * kWarmUp;
 constexpr double kBytesPerAction = 1024;
@@ -24,8 +25,8 @@ TEST_P(HeapThroughAnEvening, StaysFlatAfterAWarmUp)
     RecordProperty("heap_after_warm_up", std::to_string(kept.afterWarmUp));
     RecordProperty("heap_at_end", std::to_string(kept.atEnd));
     EXPECT_LT(kept.BytesPerAction(), kBytesPerAction)
-        << kept.BytesPerAction() << " bytes kept per action: " << kept.afterWarmUp << " bytes in use after "
-        << kWarmUp << " actions, " << kept.atEnd << " after " << kWarmUp + kMeasured;
+        << kept.BytesPerAction() << " bytes kept per action: " << kept.afterWarmUp << " bytes in use before "
+        << kept.measured << " actions, " << kept.atEnd << " after them";
     EXPECT_TRUE(evening.ErrorsShown().isEmpty()) << evening.ErrorsShown().join(u'\n').toStdString();
 }
 

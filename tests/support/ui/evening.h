@@ -37,8 +37,8 @@ void PrintTo(const EveningAction& action, std::ostream* out);
 const std::vector<EveningAction>& EveningActions();
 
 // What the heap keeps per action, after `warmUp` actions have filled the caches that
-// fill once: the heap in use after `warmUp` and after `warmUp + measured` more, divided
-// by `measured`.
+// fill once: `measured` more actions in three runs, and of the run that kept least, the
+// heap in use before and after it and its actions.
 struct HeapKept {
     std::ptrdiff_t afterWarmUp = 0;
     std::ptrdiff_t atEnd = 0;
