@@ -1,10 +1,10 @@
 #include "platform/ui/look.h"
 
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHash>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -206,7 +206,7 @@ public:
     }
 
 private:
-    static constexpr size_t kMostLooks = 64;
+    static constexpr size_t kMostLooks = 256;
     std::vector<QPalette> looks_;
 };
 
