@@ -89,6 +89,8 @@ const std::vector<EveningAction>& EveningActions()
                          const CombatWindowPage combat = Combat(w);
                          combat.Generate();
                          Settle();
+                         if (combat.RosterSlot(u'X') == 0)
+                             throw std::logic_error("GENERATE did not fill 24 slots");
                          Click(combat.ResetMonstersButton());
                      }});
         a.push_back({QStringLiteral("RollInTheDiceRoller"), DiceOpener, DiceOk, {},

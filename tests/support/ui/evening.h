@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
-#include <memory>
 #include <vector>
 
 class MainWindowPage;
