@@ -25,7 +25,7 @@ TUTIL_FORM::TUTIL_FORM(QWidget* owner) : TForm(owner)
     OKBtn->setIcon(OkGlyph());
     OKBtn->setDefault(true);
     Bind(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    BitBtn1->setIcon(QuorlArt::SetupGlyph());
+    BitBtn1->setIcon(KeptIcon(QStringLiteral("quorl-setup-glyph"), QuorlArt::SetupGlyph));
     BitBtn1->setIconSize(QSize(24, 24));
     BitBtn1->setAutoDefault(false);
     Bind(BitBtn1, &QPushButton::clicked, this, &TUTIL_FORM::BitBtn1Click);

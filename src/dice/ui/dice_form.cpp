@@ -121,7 +121,7 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini, TRunState& run)
     Label3->setBuddy(WEIGHT_BAR);
     RESETWEIGHT_CHK->setChecked(true);
     RESETWEIGHT_CHK->setAccessibleName(Label3->text() + QStringLiteral(" Auto Reset"));
-    ROLL_BTN->setIcon(QIcon(DieGlyph(64)));
+    ROLL_BTN->setIcon(KeptIcon(QStringLiteral("quorl-roll-glyph"), [] { return QIcon(DieGlyph(64)); }));
     ROLL_BTN->setIconSize(QSize(30, 30));
     ROLL_BTN->setAccessibleName(QStringLiteral("ROLL")); // not the blanks that make room for the picture
     Image1->setPixmap(DicePicture(QSize(218, 314)));

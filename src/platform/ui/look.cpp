@@ -1,6 +1,7 @@
 #include "platform/ui/look.h"
 
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHash>
@@ -15,7 +16,9 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -132,21 +135,38 @@ void SetPanelColor(QWidget* widget, const QColor& color)
     widget->setAutoFillBackground(true);
 }
 
+QIcon KeptIcon(const QString& key, const std::function<QIcon()>& draw)
+{
+    static QHash<QString, QIcon>* kept = [] {
+        auto* icons = new QHash<QString, QIcon>;
+        // Let go with the application object, while there still is one to free them with.
+        qAddPostRoutine([] { kept->clear(); });
+        return icons;
+    }();
+    const auto found = kept->constFind(key);
+    if (found != kept->constEnd())
+        return *found;
+    return *kept->insert(key, draw());
+}
+
 QIcon OkGlyph()
 {
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath tick;
-    tick.moveTo(2, 10);
-    tick.lineTo(7, 15);
-    tick.lineTo(16, 4);
-    p.setPen(QPen(QColor(0, 90, 0), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    p.setPen(QPen(QColor(40, 200, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(tick);
-    return QIcon(pm);
+    return KeptIcon(QStringLiteral("quorl-ok-glyph"), [] {
+        QPixmap pm(18, 18);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath tick;
+        tick.moveTo(2, 10);
+        tick.lineTo(7, 15);
+        tick.lineTo(16, 4);
+        p.setPen(QPen(QColor(0, 90, 0), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+        p.setPen(QPen(QColor(40, 200, 40), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+        p.end();
+        return QIcon(pm);
+    });
 }
 
 QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw)
@@ -160,6 +180,56 @@ QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw)
 }
 
 namespace {
+// Fusion keeps what it draws of spin boxes, buttons and sliders in QPixmapCache, under a
+// key that holds the palette's cacheKey(). Every setPalette() makes a palette with a key
+// of its own, even in colours seen before, so a slot whose digits turn grey and back in
+// each fight added a set of pictures (and their keys, which the cache never lets go)
+// each time. The style paints with one palette per look instead: the first palette seen
+// with those colours, so that a look finds its own pictures again.
+class TLooks {
+public:
+    const QPalette& Of(const QPalette& palette)
+    {
+        // A widget's palette is most often a copy of a look already (each paint of the
+        // same widget); a palette set anew is found by its colours.
+        for (const QPalette& look : looks_)
+            if (palette.isCopyOf(look))
+                return look;
+        const auto same = std::find(looks_.begin(), looks_.end(), palette);
+        if (same != looks_.end())
+            return *same;
+        // A program that keeps making new colours gets a fresh start, not a longer list.
+        if (looks_.size() >= kMostLooks)
+            looks_.clear();
+        looks_.push_back(palette);
+        return looks_.back();
+    }
+
+private:
+    static constexpr size_t kMostLooks = 256;
+    std::vector<QPalette> looks_;
+};
+
+// The option painted with the palette of its look while the object lives. The options
+// a widget hands its style are its own, not constant ones, so lending them a palette
+// for the call is sound.
+class TPaintedAsLook {
+public:
+    TPaintedAsLook(TLooks& looks, const QStyleOption* option)
+        : option_(const_cast<QStyleOption*>(option)), own_(option_->palette)
+    {
+        option_->palette = looks.Of(own_);
+        option_->palette.setCurrentColorGroup(own_.currentColorGroup());
+    }
+    ~TPaintedAsLook() { option_->palette = own_; }
+    TPaintedAsLook(const TPaintedAsLook&) = delete;
+    TPaintedAsLook& operator=(const TPaintedAsLook&) = delete;
+
+private:
+    QStyleOption* option_;
+    QPalette own_;
+};
+
 // Where the focus is must be seen at a glance across the table: a dotted frame inside
 // a focused button, as the platform drew it, and a frame in the selection colour round
 // a focused scroll bar. The default button keeps Fusion's tinted face and outline, so
@@ -168,9 +238,17 @@ class TQuorlStyle : public QProxyStyle {
 public:
     TQuorlStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        const TPaintedAsLook look(looks_, option);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
+        const TPaintedAsLook look(looks_, option);
         QProxyStyle::drawControl(element, option, painter, widget);
         if (element == CE_PushButton && (option->state & State_HasFocus))
             DottedFrame(painter, option->rect.adjusted(4, 4, -5, -5), option->palette.color(QPalette::ButtonText));
@@ -179,6 +257,7 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
+        const TPaintedAsLook look(looks_, option);
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         if (!(option->state & State_HasFocus))
             return;
@@ -194,6 +273,8 @@ public:
     }
 
 private:
+    mutable TLooks looks_;
+
     static void DottedFrame(QPainter* painter, const QRect& rect, const QColor& color)
     {
         painter->save();

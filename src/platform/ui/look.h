@@ -57,5 +57,9 @@ void SetPanelColor(QWidget* widget, const QColor& color);
 // A picture that comes out the same every time it is drawn, drawn once per run and
 // kept under `key`: drawing the windows' pictures was a third of opening them.
 QPixmap DrawnOnce(const QString& key, const std::function<QPixmap()>& draw);
+// An icon made once per run and kept under `key`. Qt keeps every size it scales an icon
+// to in QPixmapCache under that icon's own key, so an icon made anew at each opening of
+// a window left a copy of its picture there each time.
+QIcon KeptIcon(const QString& key, const std::function<QIcon()>& draw);
 // The green tick every OK button carries.
 QIcon OkGlyph();
