@@ -399,7 +399,8 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
         for (const char* name : {"commands", "main-window"})
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1 +PASS").arg(QLatin1String(name)), QRegularExpression::MultilineOption)
                             .match(QString::fromUtf8(summary)).hasMatch())
-                << name << " did not pass:\n" << summary.toStdString();
+                << name << " did not pass:\n" << summary.toStdString()
+                << ReadAll(work.filePath(QStringLiteral("autopkgtest/%1-stderr").arg(QLatin1String(name)))).toStdString();
     }
 }
 
