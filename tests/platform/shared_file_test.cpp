@@ -15,6 +15,8 @@
 
 #include <csignal>
 #include <random>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -471,10 +473,33 @@ TEST_F(SharedFileTest, AWriteInPlaceKilledAtAnyMomentIsNeverTorn)
         bytes = bytes == small ? large : small;
         return SharedEdit::Write;
     };
-    auto runWriter = [&](long killAfterUs) {
+    // A kill at a moment counted from the writer's start, or from the moment its journal
+    // gets its name (the write in place follows at once): a busy machine stretches the
+    // steps unevenly, so kills at random moments alone may all miss the write in place.
+    const QString journal = SharedFileJournal(big);
+    auto runWriter = [&](long killAfterUs, bool fromJournal = false) {
+        const int watch = fromJournal ? ::inotify_init1(IN_CLOEXEC) : -1;
+        if (watch >= 0)
+            ::inotify_add_watch(watch, QFile::encodeName(QFileInfo(journal).path()).constData(), IN_MOVED_TO | IN_CREATE);
         const pid_t writer = fork();
         if (writer == 0) {
             _exit(EditSharedFile(big, toggle) ? 0 : 1);
+        }
+        if (watch >= 0) {
+            const QByteArray name = QFile::encodeName(QFileInfo(journal).fileName());
+            alignas(inotify_event) char events[4096];
+            for (bool named = false; !named;) {
+                pollfd ready{watch, POLLIN, 0};
+                if (::poll(&ready, 1, 10000) <= 0)
+                    break;
+                const ssize_t n = ::read(watch, events, sizeof events);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                    named = named || (e->len > 0 && name == e->name);
+                    at += ssize_t(sizeof(inotify_event) + e->len);
+                }
+            }
+            ::close(watch);
         }
         if (killAfterUs >= 0) {
             ::usleep(useconds_t(killAfterUs));
@@ -494,10 +519,15 @@ TEST_F(SharedFileTest, AWriteInPlaceKilledAtAnyMomentIsNeverTorn)
 
     std::mt19937 random(20261225);
     int torn = 0, readTorn = 0, finished = 0, grown = 0, shrunk = 0;
-    for (int kill = 0; kill < 100; ++kill) {
+    // Every other kill falls shortly after the journal is named; more kills follow until
+    // one has fallen into a write in place.
+    for (int kill = 0; kill < 100 || (finished == 0 && kill < 400); ++kill) {
         const QByteArray before = Get(big);
         (before == small ? grown : shrunk) += 1;
-        runWriter(long(std::uniform_int_distribution<long>(0, writeUs + writeUs / 5)(random)));
+        if (kill % 2)
+            runWriter(long(std::uniform_int_distribution<long>(0, 2000)(random)), true);
+        else
+            runWriter(long(std::uniform_int_distribution<long>(0, writeUs + writeUs / 5)(random)));
         const auto read = ReadSharedFile(big);
         readTorn += !(read && (*read == small || *read == large));
         finished += QFileInfo::exists(SharedFileJournal(big));
