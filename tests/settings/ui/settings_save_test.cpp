@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -69,16 +70,27 @@ protected:
 // As `flock QUORL.INI sleep 30` does to the opening and the closing of the dice roller.
 TEST_F(LockedSettings, ALockHeldByAnotherProgramDelaysOnceAndLosesNothing)
 {
-    const ScopedLockWaits waits(400, 300);
+    // One wait, not one per entry (the window reads and writes a dozen): with the lock
+    // held, an opening and a closing take about one wait longer than with it free. The
+    // waits are long beside what a busy machine adds to the work, which is measured.
+    constexpr int kSaveWait = 1500, kReadWait = 1000;
+    auto waits = std::make_unique<ScopedLockWaits>(kSaveWait, kReadWait);
+    QElapsedTimer clock;
+    clock.start();
+    DiceWindow unlocked = Open();
+    const qint64 freeOpening = clock.restart();
+    unlocked.Close();
+    const qint64 freeClosing = clock.elapsed();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+
     const QByteArray before = folder.Read(QStringLiteral("QUORL.INI"));
     LockHolder holder(folder.IniPath());
     ASSERT_TRUE(holder.Holding());
 
     // The opening waits once for the lock, then reads without it.
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     DiceWindow dice = Open();
-    EXPECT_LT(clock.elapsed(), 2500) << "one wait for the opening, not one per entry";
+    EXPECT_LT(clock.elapsed(), 3 * freeOpening + 2 * kReadWait) << "one wait for the opening, not one per entry";
     EXPECT_EQ(dice.SidesGroup()->ItemIndex(), kFourSided);
 
     // The user's choice, then the close, while another window goes on painting.
@@ -93,10 +105,13 @@ TEST_F(LockedSettings, ALockHeldByAnotherProgramDelaysOnceAndLosesNothing)
     clock.restart();
     dice.Close();
     ticker.stop();
-    EXPECT_LT(clock.elapsed(), 2500) << "one wait for the save, not one per entry";
+    EXPECT_LT(clock.elapsed(), 3 * freeClosing + 2 * kSaveWait) << "one wait for the save, not one per entry";
     EXPECT_GE(paints.count, 3) << "nothing was painted while the save waited";
     EXPECT_EQ(dialogs.errors, QStringList{Unsaved("QUORL.INI is locked by another program")});
     EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), before);
+    // What follows counts no time.
+    waits.reset();
+    const ScopedLockWaits shortWaits(400, 300);
 
     // Opened again while the lock is still held: the window has what the user chose.
     dialogs.errors.clear();
