@@ -3,6 +3,7 @@
 // time of day the C library offers.
 #include "dice/dice.h"
 #include "platform/clock.h"
+#include "platform/utf8_locale.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -108,6 +109,7 @@ BENCHMARK(BM_ReseedSystemClock);
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -17,7 +17,8 @@ case "$seconds" in
   ''|*[!0-9]*) echo "seconds must be a whole number, not '$seconds'" >&2; exit 2 ;;
 esac
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DQUORL_FUZZ=ON \
+clang=$(scripts/setup.sh clang-version)
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="clang++-$clang" -DQUORL_FUZZ=ON \
   -DQUORL_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_targets
 

@@ -3,6 +3,7 @@
 // desktop module beside the program (cli/desktop_module.h).
 #include "cli/command_line.h"
 #include "cli/desktop_module.h"
+#include "platform/utf8_locale.h"
 
 #include <QStringList>
 #include <csignal>
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before the arguments are decoded.
+    UseUtf8Characters();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
