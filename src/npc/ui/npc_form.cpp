@@ -182,7 +182,14 @@ void TNPC_FORM::NameControls()
 {
     // Each control carries its design name, as a form made in a designer does.
     const std::pair<QWidget*, const char*> named[] = {
-        {NAME_LBL, "NAME_LBL"}, {CLASS_LBL, "CLASS_LBL"}, {RACE_LBL, "RACE_LBL"}, {LEVEL_LBL, "LEVEL_LBL"}, {HP_LBL, "HP_LBL"}, {AC_LBL, "AC_LBL"}, {GOLD_LBL, "GOLD_LBL"}, {SEX_LBL, "SEX_LBL"}, {ALIGN_LBL, "ALIGN_LBL"}, {STR_LBL, "STR_LBL"}, {INT_LBL, "INT_LBL"}, {WIS_LBL, "WIS_LBL"}, {DEX_LBL, "DEX_LBL"}, {CON_LBL, "CON_LBL"}, {CHR_LBL, "CHR_LBL"}, {THACO_LBL, "THACO_LBL"}, {PAR_LBL, "PAR_LBL"}, {ROD_LBL, "ROD_LBL"}, {PET_LBL, "PET_LBL"}, {BRE_LBL, "BRE_LBL"}, {SPL_LBL, "SPL_LBL"}, {X1_LBL, "X1_LBL"}, {X2_LBL, "X2_LBL"}, {X3_LBL, "X3_LBL"}, {X4_LBL, "X4_LBL"}, {X5_LBL, "X5_LBL"}, {X6_LBL, "X6_LBL"}, {X7_LBL, "X7_LBL"}, {X8_LBL, "X8_LBL"}, {X9_LBL, "X9_LBL"}, {Y8_LBL, "Y8_LBL"}, {Y9_LBL, "Y9_LBL"}
+        {NAME_LBL, "NAME_LBL"}, {CLASS_LBL, "CLASS_LBL"}, {RACE_LBL, "RACE_LBL"}, {LEVEL_LBL, "LEVEL_LBL"},
+        {HP_LBL, "HP_LBL"}, {AC_LBL, "AC_LBL"}, {GOLD_LBL, "GOLD_LBL"}, {SEX_LBL, "SEX_LBL"},
+        {ALIGN_LBL, "ALIGN_LBL"}, {STR_LBL, "STR_LBL"}, {INT_LBL, "INT_LBL"}, {WIS_LBL, "WIS_LBL"},
+        {DEX_LBL, "DEX_LBL"}, {CON_LBL, "CON_LBL"}, {CHR_LBL, "CHR_LBL"}, {THACO_LBL, "THACO_LBL"},
+        {PAR_LBL, "PAR_LBL"}, {ROD_LBL, "ROD_LBL"}, {PET_LBL, "PET_LBL"}, {BRE_LBL, "BRE_LBL"},
+        {SPL_LBL, "SPL_LBL"}, {X1_LBL, "X1_LBL"}, {X2_LBL, "X2_LBL"}, {X3_LBL, "X3_LBL"}, {X4_LBL, "X4_LBL"},
+        {X5_LBL, "X5_LBL"}, {X6_LBL, "X6_LBL"}, {X7_LBL, "X7_LBL"}, {X8_LBL, "X8_LBL"}, {X9_LBL, "X9_LBL"},
+        {Y8_LBL, "Y8_LBL"}, {Y9_LBL, "Y9_LBL"}
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QLatin1String(name));
