@@ -832,15 +832,22 @@ public:
         return WaitSaid(Spoken(text), ms, from);
     }
     // A line as Orca 43 says it, as a pattern that matches it in the words of every Orca
-    // the releases ship: Orca 48 calls a push button a button, and ends a line with a
-    // full stop less often.
+    // the releases ship: Orca 48 calls a push button a button, says a combo box's value
+    // after its role, and ends a line with a full stop less often.
     static QRegularExpression Spoken(const QString& text)
     {
         QString p = QRegularExpression::escape(text);
         p.replace(QStringLiteral("push\\ button"), QStringLiteral("(push )?button"));
+        p.replace(QStringLiteral("combo\\ box"), QStringLiteral("combo box( .+)?"));
         if (p.endsWith(QStringLiteral("\\.")))
             p += u'?';
         return QRegularExpression(u'^' + p + u'$');
+    }
+    // Whether the lines said after the first `from`, joined by blanks, match `pattern`:
+    // for what one Orca says in two lines and another in one.
+    bool WaitSaidAcross(const QRegularExpression& pattern, int ms = kStartMs, qsizetype from = 0)
+    {
+        return WaitFor([&] { return pattern.match(Said().mid(from).join(u' ')).hasMatch(); }, ms);
     }
     qsizetype Count() { return Said().size(); }
     // Waits (bounded) until Orca has written nothing for `quietMs`: it has said what the
@@ -989,8 +996,10 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     keys.Press(Keyboard::kReturn);
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : Dice Roller dialog."), kStartMs, mark)) << said();
     keys.Press(Keyboard::kTab);
-    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("20 Sided."), kStartMs, mark)) << said();
-    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("selected radio button"), kStartMs, mark)) << said();
+    // The die and its state: two lines (Orca 43) or one (Orca 48).
+    EXPECT_TRUE(orca.WaitSaidAcross(QRegularExpression(QStringLiteral("(^| )20 Sided\\.? selected radio button")),
+                                    kStartMs, mark))
+        << said();
     mark = orca.Count();
     keys.Press(Keyboard::kTab, 9);
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("ROLL push button."), kStartMs, mark)) << said();
@@ -1053,17 +1062,19 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     keys.Press(Keyboard::kReturn);
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."), kStartMs, mark)) << said();
 
-    // The clock, focused, says what it shows, and what it shows after Space switches it.
+    // The clock, focused, says what it shows, and what it shows after Space switches it
+    // (Orca 43 with its name, Orca 48 with its hint).
     ASSERT_TRUE(tabTo(QStringLiteral("CLOSE push button."))) << said();
     mark = orca.Count();
     keys.Press(Keyboard::kTab);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Clock: \\d{1,2}:\\d{2}:\\d{2}")), kStartMs, mark))
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}")), kStartMs, mark))
         << said();
     // Where-am-I says it too; the program does not also take the key (else the clock
     // would switch, and the switch below would be the other way).
     mark = orca.Count();
     keys.Press(Keyboard::kKeypadEnter);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Clock: \\d{1,2}:\\d{2}:\\d{2}.* label\\.?$")),
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}.*( label| Click to see system "
+                                                                "resources)\\.?$")),
                               kStartMs, mark))
         << said();
     mark = orca.Count();
@@ -1073,7 +1084,9 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
         << said();
     mark = orca.Count();
     keys.Press(Keyboard::kKeypadEnter);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(u'^' + resources + QStringLiteral(" label\\.?$")), kStartMs, mark))
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^(System resources: )?GDI \\d+%, SYS \\d+%, USR \\d+%( label| "
+                                                                "Click to see clock)\\.?$")),
+                              kStartMs, mark))
         << said();
 
     // Closed from the keyboard too.
@@ -1142,7 +1155,7 @@ TEST(OrcaSpeech, ReviewReadsTheCharacterAndTheSetUpListsSayEachPick)
     EXPECT_TRUE(hear(Keyboard::kDown, QStringLiteral("notification Printer: Quorl_Spool (default)"))) << said();
 
     // The paper list: each pick said, and back again.
-    const QRegularExpression paperList(QStringLiteral("^(Paper size: .+) combo box\\.?$"));
+    const QRegularExpression paperList(QStringLiteral("^(Paper size: .+?) combo box( .+)?\\.?$"));
     ASSERT_TRUE(hear(Keyboard::kTab, paperList)) << said();
     const QString first = paperList.match(orca.Said().mid(mark).filter(paperList).value(0)).captured(1);
     mark = orca.Count();
