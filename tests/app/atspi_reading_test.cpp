@@ -984,6 +984,8 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     };
     // The main window opens with the focus on its first command button.
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
+    const QString deaf = orca.HearsKeys(desktop.A11yBus());
+    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
     // The clock is named with what it shows.
     EXPECT_FALSE(orca.Said().filter(QRegularExpression(QStringLiteral("Clock: \\d{1,2}:\\d{2}:\\d{2}"))).isEmpty())
         << said();
@@ -1126,6 +1128,8 @@ TEST(OrcaSpeech, ReviewReadsTheCharacterAndTheSetUpListsSayEachPick)
     };
 
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
+    const QString deaf = orca.HearsKeys(desktop.A11yBus());
+    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
     ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("NPC Gen push button."))) << said();
     ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Quorl : NPC Generator dialog."))) << said();
     ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."), true)) << said();

@@ -265,7 +265,9 @@ TEST_P(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
             r = Apt(install);
         }
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        if (r.out.contains("\nGet:"))
+        if (QRegularExpression(QStringLiteral("^Get:\\d+ https?://"), QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(r.out))
+                .hasMatch())
             std::cout << "its dependencies were downloaded from the archive, kept for the next runs\n";
         KeepDownloads(release, root);
         InRoot({QStringLiteral("apt-get"), QStringLiteral("clean")});
