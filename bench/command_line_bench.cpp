@@ -16,10 +16,12 @@
 #include "platform/clock.h"
 #include "platform/program_path.h"
 #include "platform/ui/look.h"
+#include "platform/utf8_locale.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -111,7 +113,7 @@ struct ShippedNames {
 void BM_NpcJsonThousand(benchmark::State& state)
 {
     ShippedNames names;
-    FixedClock clock(QDateTime(QDate(2026, 12, 22), QTime(20, 15, 0), Qt::OffsetFromUTC, 0));
+    FixedClock clock(QDateTime(QDate(2026, 12, 22), QTime(20, 15, 0), QTimeZone(0)));
     Clock::SetInstance(&clock);
     TNpcModes modes;
     modes.RaceAuto = modes.ClassAuto = modes.LevelAuto = modes.SexAuto = modes.AlignAuto = modes.HpAuto = modes.AcAuto
@@ -221,6 +223,7 @@ BENCHMARK(BM_PdfHundredSheets)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     // The in-process sheets draw off screen, as the program's do.
     InstallFaceSubstitutes();
     static char platform[] = "-platform", offscreen[] = "offscreen";

@@ -5,6 +5,7 @@
 #include "dice/dice.h"
 #include "dice/notation.h"
 #include "platform/clock.h"
+#include "platform/utf8_locale.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -192,6 +193,7 @@ BENCHMARK(BM_Notation4d6kh3Described)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -7,6 +7,7 @@
 #include "npc/character.h"
 #include "platform/clock.h"
 #include "platform/program_path.h"
+#include "platform/utf8_locale.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -221,6 +222,7 @@ BENCHMARK(BM_RollCharacterDrawnName);
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     QCoreApplication app(argc, argv);
     // The shipped male names beside a program in a temporary folder.
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 // tests run it): the component asks the X server where the window is, which costs a
 // round trip each time. The floor is the same window without the component, sent the
 // same event in the same iteration.
+#include "platform/utf8_locale.h"
 #include "seconds_of.h"
 #include "settings/ui/tplacement.h"
 #include "support/desktop/x_desktop.h"
@@ -106,6 +107,7 @@ BENCHMARK(BM_MoveThenLoop)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     const PrivateXDesktop desktop(QStringLiteral("openbox"));
     if (!desktop.Running()) {
         std::fprintf(stderr, "no X desktop: %s\n", qPrintable(desktop.WhyNotRunning()));

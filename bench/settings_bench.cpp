@@ -7,6 +7,7 @@
 #include "doubles/fixed_program_path.h"
 #include "file_floor.h"
 #include "platform/program_path.h"
+#include "platform/utf8_locale.h"
 #include "seconds_of.h"
 #include "settings/ini_editor.h"
 #include "settings/settings_save.h"
@@ -295,6 +296,7 @@ BENCHMARK(BM_WriteIntHugeSparseFile)->UseManualTime()->Unit(benchmark::kMicrosec
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     QCoreApplication app(argc, argv);
     // The program's folder is a temporary one; QUORL.INI lies in it, as beside the program.
     QTemporaryDir dir;

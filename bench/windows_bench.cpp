@@ -18,6 +18,7 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
+#include "platform/utf8_locale.h"
 #include "run/run_state.h"
 #include "seconds_of.h"
 #include "settings/ini_editor.h"
@@ -70,7 +71,6 @@ void ShowAndActivate(QWidget* w, const std::function<bool()>& activated)
     watch->painted = false;
     w->show();
     w->activateWindow();
-    QApplication::setActiveWindow(w);
     const auto deadline = Steady::now() + std::chrono::seconds(5);
     while (!(watch->painted && w->isActiveWindow() && activated())) {
         if (Steady::now() > deadline) {
@@ -272,6 +272,7 @@ BENCHMARK(BM_NpcWindowClose)->ArgName("changed")->Arg(0)->Arg(1)->UseManualTime(
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

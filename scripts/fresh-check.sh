@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the README's test command on a fresh machine: a minimal Debian 12 root
+# Runs the README's test command on a fresh machine: a minimal root of a Debian release
 # (debootstrap, variant minbase, with git added and nothing else), into which this
 # repository's current commit is cloned. First, as a user without root and without sudo,
 # scripts/test.sh must name the packages it needs and stop; then, as root, it runs
@@ -7,12 +7,18 @@
 # Prints the tally of each half at the end.
 #
 # Run by hand, as root, on a Debian machine that reaches the package archive (not in CI:
-# it takes a while). Needs the Debian package debootstrap.
-#   scripts/fresh-check.sh            # the root is made in a temporary folder, then removed
-#   KEEP_ROOT=1 scripts/fresh-check.sh  # ... and kept, for a look inside
+# it takes a while). Needs the Debian packages debootstrap and debian-archive-keyring.
+#   scripts/fresh-check.sh [RELEASE]   # bookworm (Debian 12, the default) or trixie (Debian 13);
+#                                      # the root is made in a temporary folder, then removed
+#   KEEP_ROOT=1 scripts/fresh-check.sh trixie  # ... and kept, for a look inside
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+release=${1:-bookworm}
+case "$release" in
+  bookworm | trixie) ;;
+  *) echo "fresh-check: the release is bookworm or trixie, not '$release'" >&2; exit 2 ;;
+esac
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "fresh-check: needs root (debootstrap, chroot and mounts)" >&2
@@ -26,8 +32,10 @@ fi
 # The archive this machine's own apt uses, so the root comes from the same place.
 sources=/etc/apt/sources.list.d/debian.sources
 mirror=${MIRROR:-}
+security=
 if [ -z "$mirror" ] && [ -f "$sources" ]; then
   mirror=$(awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i !~ /security/) { print $i; exit } }' "$sources")
+  security=$(awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i ~ /security/) { print $i; exit } }' "$sources")
 fi
 if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
   mirror=$(awk '$1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list)
@@ -37,7 +45,9 @@ if [ -z "$mirror" ]; then
   exit 2
 fi
 
-work=$(mktemp -d /tmp/quorl-fresh.XXXXXX)
+security=${SECURITY_MIRROR:-${security:-http://deb.debian.org/debian-security}}
+
+work=$(mktemp -d "/tmp/quorl-fresh-$release.XXXXXX")
 root=$work/root
 log=$work/test.log
 mounted=()
@@ -55,15 +65,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== debootstrap bookworm (minbase, git) from $mirror into $root"
-debootstrap --variant=minbase --include=git bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 \
+echo "== debootstrap $release (minbase, git) from $mirror into $root"
+debootstrap --variant=minbase --include=git "$release" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 \
   || { tail -20 "$work/debootstrap.log"; exit 1; }
 
-# The same sources as a fresh install (updates and security too), and name service.
-if [ -f "$sources" ]; then
-  cp "$sources" "$root/etc/apt/sources.list.d/debian.sources"
-  rm -f "$root/etc/apt/sources.list"
-fi
+# The sources of a fresh install of the release (updates and security too), from this
+# machine's archive, and name service.
+cat >"$root/etc/apt/sources.list.d/debian.sources" <<SOURCES
+Types: deb
+URIs: $mirror
+Suites: $release $release-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: $security
+Suites: $release-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+rm -f "$root/etc/apt/sources.list"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # What a booted machine has mounted. Slave mounts: unmounting them here never reaches
@@ -91,8 +112,10 @@ echo "(exit $user_rc)"
 
 echo "== as root: scripts/test.sh (the log: $log)"
 set +e
+started=$SECONDS
 in_root bash -c 'cd /opt/quorl && scripts/test.sh' >"$log" 2>&1
 rc=$?
+took=$((SECONDS - started))
 set -e
 
 echo "== tally"
@@ -101,6 +124,6 @@ if [ "$rc" -ne 0 ]; then
   echo "--- the end of the log"
   tail -40 "$log"
 fi
-echo "as a user without sudo: exit $user_rc (must be non-zero); as root: exit $rc"
+echo "$release: as a user without sudo: exit $user_rc (must be non-zero); as root: exit $rc after $((took / 60)) min $((took % 60)) s"
 cp "$log" "$work.log" && echo "the whole log: $work.log"
 [ "$user_rc" -ne 0 ] && [ "$rc" -eq 0 ]

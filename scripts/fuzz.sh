@@ -26,7 +26,8 @@ if [ -n "${QUORL_FUZZ_RUNS:-}" ]; then
   runs=(-runs="$QUORL_FUZZ_RUNS")
 fi
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DQUORL_FUZZ=ON \
+clang=$(scripts/setup.sh clang-version)
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="clang++-$clang" -DQUORL_FUZZ=ON \
   -DQUORL_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_targets
 

@@ -12,6 +12,7 @@
 #include "npc/ui/character_sheet.h"
 #include "npc/ui/npc_form.h"
 #include "platform/ui/application.h"
+#include "platform/utf8_locale.h"
 #include "platform/ui/page_canvas.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/report_printer.h"
@@ -202,6 +203,7 @@ void NpcGenerator()
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);

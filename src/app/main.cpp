@@ -5,6 +5,7 @@
 #include "cli/command_messages.h"
 #include "cli/desktop_module.h"
 #include "platform/program_path.h"
+#include "platform/utf8_locale.h"
 
 #include <QStringList>
 #include <csignal>
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before the arguments are decoded.
+    UseUtf8Characters();
     // Where /proc is missing, the program's folder is found from how it was started.
     RememberProgramArgument(argv[0]);
     if (ProgramPath::Instance().ProgramFile().isEmpty()) {

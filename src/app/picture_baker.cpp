@@ -6,6 +6,7 @@
 // icon theme looks for (NxN/apps/quorl.png).
 #include "app/start_pictures.h"
 #include "platform/ui/application.h"
+#include "platform/utf8_locale.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,7 @@ int BakeIcons(const QDir& theme)
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     // The program's own application, so that lettering finds the faces it finds.
     TApplication app(argc, argv);
     if (argc != 2 && argc != 3) {

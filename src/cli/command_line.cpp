@@ -404,13 +404,12 @@ private:
 // would link runs made together or one after another.
 QDateTime StartTime(const QCommandLineParser& p, const QCommandLineOption& at)
 {
-    const QDateTime now = Clock::Instance().Now();
     CurrentRandomSource().seedsFromSystem = !p.isSet(at);
-    if (p.isSet(at))
-        return QDateTime(now.date(), TimeOption(p.value(at)), now.timeSpec(), now.offsetFromUtc());
-    const QTime t = now.time();
-    return QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second(), t.msec() / 10 * 10), now.timeSpec(),
-                     now.offsetFromUtc());
+    // The clock's date, zone and offset, with the time set.
+    QDateTime start = Clock::Instance().Now();
+    const QTime t = start.time();
+    start.setTime(p.isSet(at) ? TimeOption(p.value(at)) : QTime(t.hour(), t.minute(), t.second(), t.msec() / 10 * 10));
+    return start;
 }
 
 // A message box has nobody to answer it here: what it says ends the command.

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <QTimeZone>
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
@@ -36,7 +37,7 @@ public:
             return QDateTime::currentDateTime();
         // The local date and time, held with its offset from UTC: no zone lookup.
         const qint64 ms = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-        return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, int(local.tm_gmtoff));
+        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(int(local.tm_gmtoff)));
     }
 };
 

@@ -658,6 +658,21 @@ TEST(AtspiReading, PrintSaysTheSheetWasSentAndAPrintErrorComesInAnAlert)
     }
 }
 
+// One key event typed on the X server's keyboard through the accessibility registry
+// (the X test extension): `type` 0 presses, 1 releases, 2 does both.
+void TypeKey(const QDBusConnection& bus, int keycode, uint type)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+        QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("GenerateKeyboardEvent"));
+    m.setArguments({keycode, QString(), type});
+    // Answered once typed; a registry still waiting on a busy screen reader answers late,
+    // and a key given up on here would come later, unlooked for.
+    const QDBusMessage reply = QDBusConnection(bus).call(m, QDBus::Block, kStartMs);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        ADD_FAILURE() << "the key was not typed: " << reply.errorMessage().toStdString();
+}
+
 // Orca, the screen reader, on the private desktop under a window manager, its speech
 // taken from its debug log (no speech service is needed: each line it would say is logged).
 class OrcaListener {
@@ -667,7 +682,7 @@ public:
         const QString orca = QStandardPaths::findExecutable(QStringLiteral("orca"));
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         if (orca.isEmpty() || openbox.isEmpty()) {
-            why_ = QStringLiteral("orca or openbox is not installed (scripts/setup.sh installs both)");
+            missing_ = QStringLiteral("orca or openbox is not installed (scripts/setup.sh installs both)");
             return;
         }
         const QString folder = desktop.Folder();
@@ -722,44 +737,60 @@ public:
         custom.close();
         orca_.start(orca, {QStringLiteral("--user-prefs"), folder + QStringLiteral("/orca-prefs"),
                            QStringLiteral("--debug-file"), log_.fileName()});
-        // Ready when the accessibility registry lists its key listener, which it registers
-        // after the events it listens to, just before it starts taking them.
-        Reader registry(desktop.A11yBus());
-        const Ref controller{QStringLiteral("org.a11y.atspi.Registry"),
-                             QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller")};
-        const auto listening = [&] {
-            return orca_.state() == QProcess::NotRunning
-                || Count(registry.Call(controller, QStringLiteral("org.a11y.atspi.DeviceEventController"),
-                                       QStringLiteral("GetKeystrokeListeners")))
-                > 0;
-        };
-        if (!orca_.waitForStarted(kStartMs) || !WaitFor(listening, kStartMs) || orca_.state() == QProcess::NotRunning)
+        // Started when it has said so. Whether it hears keys is known only once a
+        // program has the focus (Orca 43 echoes no key before): HearsKeys, before the
+        // first key.
+        if (!orca_.waitForStarted(kStartMs)) {
+            why_ = QStringLiteral("Orca did not start: ") + orca_.errorString();
+            return;
+        }
+        const bool on = WaitFor([&] { return orca_.state() == QProcess::NotRunning || !Said().isEmpty(); }, kStartMs);
+        if (orca_.state() == QProcess::NotRunning || !on)
             why_ = QStringLiteral("Orca did not start; it said: ") + Output() + QStringLiteral("; its log ends: ")
                 + LogTail();
+    }
+    // Whether Orca demonstrably hears the keyboard: a Shift (which nothing here takes)
+    // typed as the tests type their keys, until Orca echoes its name. Orca 43 hears keys
+    // through a listener it registers with the accessibility registry, Orca 48 through
+    // a key watcher of its own; the echo is what both do. Asked once; "" when it hears.
+    QString HearsKeys(const QDBusConnection& bus)
+    {
+        if (askedKeys_)
+            return deaf_;
+        askedKeys_ = true;
+        static const QRegularExpression shift(QStringLiteral("^(left )?shift$"), QRegularExpression::CaseInsensitiveOption);
+        const qsizetype before = Count();
+        const bool hears = WaitFor(
+            [&] {
+                const qsizetype mark = Count();
+                TypeKey(bus, kShiftKey, 2);
+                return WaitFor([&] { return !Said().mid(mark).filter(shift).isEmpty(); }, 1000);
+            },
+            kStartMs);
+        // The echoes are no part of what a test hears.
+        for (qsizetype i = said_.size() - 1; i >= before; --i)
+            if (shift.match(said_[i]).hasMatch())
+                said_.removeAt(i);
+        if (!hears)
+            deaf_ = QStringLiteral("Orca runs but does not hear the keyboard: a Shift typed through the accessibility "
+                                   "registry was not echoed within %1 s; it said: %2; its log ends: %3")
+                        .arg(kStartMs / 1000)
+                        .arg(Said().join(QStringLiteral(" | ")).right(300), LogTail());
+        return deaf_;
     }
     ~OrcaListener()
     {
         Stop(orca_);
         Stop(wm_);
     }
+    // What is not installed, where Orca cannot run here at all ("" when all is).
+    const QString& Missing() const { return missing_; }
+    // Why Orca, installed, is not ready to listen ("" when it is).
     const QString& WhyNotRunning() const { return why_; }
     QString Output() const
     {
         QFile f(log_.fileName().replace(QStringLiteral("orca.log"), QStringLiteral("orca.out")));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(600)).trimmed() : QString();
-    }
-    // How many entries the registry's array answer has.
-    static int Count(const QDBusMessage& reply)
-    {
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return 0;
-        const QDBusArgument arg = reply.arguments().at(0).value<QDBusArgument>();
-        int n = 0;
-        arg.beginArray();
-        for (; !arg.atEnd(); ++n)
-            arg.asVariant();
-        arg.endArray();
-        return n;
     }
     QString LogTail() const
     {
@@ -780,7 +811,12 @@ public:
         while ((end = pending_.indexOf('\n')) >= 0) {
             const auto m = line.match(QString::fromUtf8(pending_.left(end)));
             pending_.remove(0, end + 1);
-            if (m.hasMatch())
+            if (!m.hasMatch())
+                continue;
+            // Orca 48 says the word apart from what is notified: one line, as Orca 43 says it.
+            if (!said_.isEmpty() && said_.last() == QStringLiteral("notification"))
+                said_.last() += u' ' + m.captured(1).trimmed();
+            else
                 said_ << m.captured(1).trimmed();
         }
         return said_;
@@ -790,9 +826,28 @@ public:
     {
         return WaitFor([&] { return !Said().mid(from).filter(pattern).isEmpty(); }, ms);
     }
+    // `text` in Orca 43's words, heard in those of the Orca that runs.
     bool WaitSaid(const QString& text, int ms = kStartMs, qsizetype from = 0)
     {
-        return WaitSaid(QRegularExpression(u'^' + QRegularExpression::escape(text) + u'$'), ms, from);
+        return WaitSaid(Spoken(text), ms, from);
+    }
+    // A line as Orca 43 says it, as a pattern that matches it in the words of every Orca
+    // the releases ship: Orca 48 calls a push button a button, says a combo box's value
+    // after its role, and ends a line with a full stop less often.
+    static QRegularExpression Spoken(const QString& text)
+    {
+        QString p = QRegularExpression::escape(text);
+        p.replace(QStringLiteral("push\\ button"), QStringLiteral("(push )?button"));
+        p.replace(QStringLiteral("combo\\ box"), QStringLiteral("combo box( .+)?"));
+        if (p.endsWith(QStringLiteral("\\.")))
+            p += u'?';
+        return QRegularExpression(u'^' + p + u'$');
+    }
+    // Whether the lines said after the first `from`, joined by blanks, match `pattern`:
+    // for what one Orca says in two lines and another in one.
+    bool WaitSaidAcross(const QRegularExpression& pattern, int ms = kStartMs, qsizetype from = 0)
+    {
+        return WaitFor([&] { return pattern.match(Said().mid(from).join(u' ')).hasMatch(); }, ms);
     }
     qsizetype Count() { return Said().size(); }
     // Waits (bounded) until Orca has written nothing for `quietMs`: it has said what the
@@ -818,7 +873,9 @@ private:
     QByteArray pending_; // a line not yet ended
     QProcess wm_, orca_;
     QStringList said_;
-    QString why_;
+    QString missing_, why_, deaf_;
+    bool askedKeys_ = false;
+    static constexpr int kShiftKey = 50;
 };
 
 // Keys typed on the X server's keyboard, as the user types them (the accessibility
@@ -839,6 +896,7 @@ public:
     static constexpr int kKeypadEnter = 104, kKeypadPlus = 86, kKeypadMinus = 82;
     void Press(int keycode, int times = 1)
     {
+        ReadyToListen();
         for (int i = 0; i < times; ++i) {
             Settle();
             Send(keycode, 2); // press and release
@@ -847,6 +905,7 @@ public:
     }
     void ShiftPress(int keycode, int times = 1)
     {
+        ReadyToListen();
         Settle();
         Send(kShift, 0);
         Press(keycode, times);
@@ -856,6 +915,7 @@ public:
     // Twice at once: Orca's second meaning of a key.
     void DoublePress(int keycode)
     {
+        ReadyToListen();
         Settle();
         Send(keycode, 2);
         Send(keycode, 2);
@@ -863,17 +923,17 @@ public:
     }
 
 private:
-    void Send(int keycode, uint type)
+    void Send(int keycode, uint type) { TypeKey(bus_, keycode, type); }
+    // A key the screen reader does not hear would go by unspoken: the first key waits
+    // until it hears.
+    void ReadyToListen()
     {
-        QDBusMessage m = QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
-            QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("GenerateKeyboardEvent"));
-        m.setArguments({keycode, QString(), type});
-        // Answered once typed; a registry still waiting on a busy screen reader answers late,
-        // and a key given up on here would come later, unlooked for.
-        const QDBusMessage reply = bus_.call(m, QDBus::Block, kStartMs);
-        if (reply.type() == QDBusMessage::ErrorMessage)
-            ADD_FAILURE() << "the key was not typed: " << reply.errorMessage().toStdString();
+        if (listener_ && !checked_) {
+            checked_ = true;
+            const QString deaf = listener_->HearsKeys(bus_);
+            if (!deaf.isEmpty())
+                ADD_FAILURE() << deaf.toStdString();
+        }
     }
     void Settle()
     {
@@ -883,11 +943,13 @@ private:
     }
     QDBusConnection bus_;
     OrcaListener* listener_;
+    bool checked_ = false;
 };
 
 // Tab (or Shift+Tab) until Orca names `target` as the focus.
 bool TabTo(OrcaListener& orca, Keyboard& keys, const QString& target, bool backwards = false)
 {
+    const QRegularExpression heard = OrcaListener::Spoken(target);
     for (int i = 0; i < 45; ++i) {
         const qsizetype mark = orca.Count();
         backwards ? keys.ShiftPress(Keyboard::kTab) : keys.Press(Keyboard::kTab);
@@ -896,7 +958,7 @@ bool TabTo(OrcaListener& orca, Keyboard& keys, const QString& target, bool backw
         // pressed before they come would walk past the target.
         // Where even the key's name does not come, the key went nowhere: press again.
         if (WaitFor([&] { return orca.Count() > mark; }, 3000))
-            WaitFor([&] { return orca.Count() > mark + 1 || orca.Said().mid(mark).contains(target); }, 6000);
+            WaitFor([&] { return orca.Count() > mark + 1 || !orca.Said().mid(mark).filter(heard).isEmpty(); }, 6000);
         if (orca.WaitSaid(target, 300, mark))
             return true;
     }
@@ -910,8 +972,9 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
         GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
     OrcaListener orca(desktop);
     const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
-    if (!orca.WhyNotRunning().isEmpty())
-        GTEST_SKIP() << orca.WhyNotRunning().toStdString();
+    if (!orca.Missing().isEmpty())
+        GTEST_SKIP() << orca.Missing().toStdString();
+    ASSERT_EQ(orca.WhyNotRunning(), QString()) << orca.WhyNotRunning().toStdString();
     RunningProgram quorl(desktop);
     ASSERT_TRUE(quorl.started);
     Keyboard keys(desktop.A11yBus(), &orca);
@@ -921,6 +984,8 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     };
     // The main window opens with the focus on its first command button.
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
+    const QString deaf = orca.HearsKeys(desktop.A11yBus());
+    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
     // The clock is named with what it shows.
     EXPECT_FALSE(orca.Said().filter(QRegularExpression(QStringLiteral("Clock: \\d{1,2}:\\d{2}:\\d{2}"))).isEmpty())
         << said();
@@ -933,20 +998,22 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     keys.Press(Keyboard::kReturn);
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : Dice Roller dialog."), kStartMs, mark)) << said();
     keys.Press(Keyboard::kTab);
-    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("20 Sided."), kStartMs, mark)) << said();
-    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("selected radio button"), kStartMs, mark)) << said();
+    // The die and its state: two lines (Orca 43) or one (Orca 48).
+    EXPECT_TRUE(orca.WaitSaidAcross(QRegularExpression(QStringLiteral("(^| )20 Sided\\.? selected radio button")),
+                                    kStartMs, mark))
+        << said();
     mark = orca.Count();
     keys.Press(Keyboard::kTab, 9);
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("ROLL push button."), kStartMs, mark)) << said();
     mark = orca.Count();
     keys.Press(Keyboard::kSpace);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.$")),
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.?$")),
                               kStartMs, mark))
         << said();
     // Enter presses the focused ROLL as well, and the window stays.
     mark = orca.Count();
     keys.Press(Keyboard::kReturn);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.$")),
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.?$")),
                               kStartMs, mark))
         << said();
     mark = orca.Count();
@@ -968,7 +1035,7 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     mark = orca.Count();
     keys.Press(Keyboard::kSpace);
     EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification [A-Z][a-z]+( [A-Z][a-z]+)? [A-Z][a-z]+( "
-                                                                "Class)?, level \\d+, -?\\d+ hit points?(, .+)?\\.$")),
+                                                                "Class)?, level \\d+, -?\\d+ hit points?(, .+)?\\.?$")),
                               kStartMs, mark))
         << said();
     mark = orca.Count();
@@ -997,17 +1064,19 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
     keys.Press(Keyboard::kReturn);
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."), kStartMs, mark)) << said();
 
-    // The clock, focused, says what it shows, and what it shows after Space switches it.
+    // The clock, focused, says what it shows, and what it shows after Space switches it
+    // (Orca 43 with its name, Orca 48 with its hint).
     ASSERT_TRUE(tabTo(QStringLiteral("CLOSE push button."))) << said();
     mark = orca.Count();
     keys.Press(Keyboard::kTab);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Clock: \\d{1,2}:\\d{2}:\\d{2}")), kStartMs, mark))
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}")), kStartMs, mark))
         << said();
     // Where-am-I says it too; the program does not also take the key (else the clock
     // would switch, and the switch below would be the other way).
     mark = orca.Count();
     keys.Press(Keyboard::kKeypadEnter);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Clock: \\d{1,2}:\\d{2}:\\d{2}.* label\\.$")),
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}.*( label| Click to see system "
+                                                                "resources)\\.?$")),
                               kStartMs, mark))
         << said();
     mark = orca.Count();
@@ -1017,7 +1086,9 @@ TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
         << said();
     mark = orca.Count();
     keys.Press(Keyboard::kKeypadEnter);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(u'^' + resources + QStringLiteral(" label\\.$")), kStartMs, mark))
+    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^(System resources: )?GDI \\d+%, SYS \\d+%, USR \\d+%( label| "
+                                                                "Click to see clock)\\.?$")),
+                              kStartMs, mark))
         << said();
 
     // Closed from the keyboard too.
@@ -1040,8 +1111,9 @@ TEST(OrcaSpeech, ReviewReadsTheCharacterAndTheSetUpListsSayEachPick)
     ScopedCupsClient client(server); // the environment the program inherits
     OrcaListener orca(desktop);
     const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
-    if (!orca.WhyNotRunning().isEmpty())
-        GTEST_SKIP() << orca.WhyNotRunning().toStdString();
+    if (!orca.Missing().isEmpty())
+        GTEST_SKIP() << orca.Missing().toStdString();
+    ASSERT_EQ(orca.WhyNotRunning(), QString()) << orca.WhyNotRunning().toStdString();
     RunningProgram quorl(desktop);
     ASSERT_TRUE(quorl.started);
     Keyboard keys(desktop.A11yBus(), &orca);
@@ -1056,6 +1128,8 @@ TEST(OrcaSpeech, ReviewReadsTheCharacterAndTheSetUpListsSayEachPick)
     };
 
     ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
+    const QString deaf = orca.HearsKeys(desktop.A11yBus());
+    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
     ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("NPC Gen push button."))) << said();
     ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Quorl : NPC Generator dialog."))) << said();
     ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."), true)) << said();
@@ -1085,9 +1159,9 @@ TEST(OrcaSpeech, ReviewReadsTheCharacterAndTheSetUpListsSayEachPick)
     EXPECT_TRUE(hear(Keyboard::kDown, QStringLiteral("notification Printer: Quorl_Spool (default)"))) << said();
 
     // The paper list: each pick said, and back again.
-    ASSERT_TRUE(hear(Keyboard::kTab, pattern(QStringLiteral("^Paper size: .+ combo box\\.$")))) << said();
-    const QString first = orca.Said().mid(mark).filter(pattern(QStringLiteral("^Paper size: .+ combo box\\.$"))).value(0)
-                              .chopped(int(sizeof(" combo box.") - 1));
+    const QRegularExpression paperList(QStringLiteral("^(Paper size: .+?) combo box( .+)?\\.?$"));
+    ASSERT_TRUE(hear(Keyboard::kTab, paperList)) << said();
+    const QString first = paperList.match(orca.Said().mid(mark).filter(paperList).value(0)).captured(1);
     mark = orca.Count();
     keys.Press(Keyboard::kDown);
     // (Orca ends a line that ends in a letter or digit with a full stop.)

@@ -247,3 +247,43 @@ TEST(CommandLineProgram, WithoutItsDesktopModuleTheCommandsStillRunAndTheWindows
 }
 
 } // namespace
+
+// A minimal system has no locale but C. Where none names UTF-8, Qt would switch the
+// characters to UTF-8 itself and say so on standard error; each command's standard
+// error holds only its own lines.
+TEST(CommandLineProgram, OutsideAUtf8LocaleStandardErrorHoldsOnlyTheCommandsOwnLines)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const struct {
+        const char* name;
+        QStringList set; // NAME=VALUE
+    } locales[] = {
+        {"LC_ALL=C", {"LC_ALL=C"}},
+        {"LANG=C", {"LANG=C"}},
+        {"nothing set", {}},
+        {"LC_ALL=POSIX over a UTF-8 LANG", {"LC_ALL=POSIX", "LANG=C.UTF-8"}},
+    };
+    for (const auto& l : locales) {
+        SCOPED_TRACE(l.name);
+        QProcessEnvironment env = WithoutDisplay();
+        for (const QString& name : env.keys())
+            if (name.startsWith(QStringLiteral("LC_")) || name == QStringLiteral("LANG") || name == QStringLiteral("LANGUAGE"))
+                env.remove(name);
+        for (const QString& s : l.set)
+            env.insert(s.section(u'=', 0, 0), s.section(u'=', 1));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        Outcome r = Start(QStringLiteral(QUORL_PROGRAM),
+                          {QStringLiteral("npc"), QStringLiteral("--name"), QStringLiteral("Tor"), QStringLiteral("--force"),
+                           QStringLiteral("--pdf"), pdf},
+                          env);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, QByteArray());
+        EXPECT_TRUE(QFile::exists(pdf));
+        r = Start(QStringLiteral(QUORL_PROGRAM), {QStringLiteral("roll"), QStringLiteral("2d6+*3")}, env);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, QByteArray("quorl roll: \"2d6+*3\": column 5: expected a number or a die\n"));
+    }
+}

@@ -1,6 +1,9 @@
-// The Debian package, built as Debian builds it, installed with apt-get into a fresh
-// Debian root (else with dpkg alone), run there by an ordinary user as a system-wide
-// install is, then removed and purged.
+// The Debian package on each release it is built for: built as Debian builds it in a
+// minimal root of the release, checked with the release's own tools, installed with
+// apt-get into another fresh root of it, run there by an ordinary user as a system-wide
+// install is, then removed and purged. Where no root can be made, this machine builds it
+// and it is installed with dpkg alone.
+#include "support/debian_root.h"
 #include "support/package_build.h"
 #include "support/permissions.h"
 #include "support/program_run.h"
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -55,13 +59,6 @@ QStringList FontPackages()
     return fonts;
 }
 
-QString OsReleaseField(const char* key)
-{
-    const QRegularExpression line(QStringLiteral("^%1=\"?([^\"\\n]*)\"?$").arg(QLatin1String(key)),
-                                  QRegularExpression::MultilineOption);
-    return line.match(QString::fromUtf8(ReadAll(QStringLiteral("/etc/os-release")))).captured(1);
-}
-
 // A PNG file's width, from its header.
 int PngWidth(const QString& path)
 {
@@ -76,40 +73,72 @@ int PngWidth(const QString& path)
 
 const QString GameUserHome = QStringLiteral("/home/gm");
 
-class Package : public ::testing::Test {
+class Package : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
+        release = QString::fromLatin1(GetParam());
+        // Roots are large: on the disk, not in a memory-backed /tmp.
+        work = std::make_unique<QTemporaryDir>(QStringLiteral("/var/tmp/quorl-package-XXXXXX"));
+        ASSERT_TRUE(work->isValid());
+        // The unprivileged user must reach the installed program and its home.
+        QFile::setPermissions(work->path(), ReadOnlyFolder() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        root = work->filePath(QStringLiteral("root"));
+        std::string why, note;
+        if (CopyCachedRoot(release, BuildDependencies() + QStringList{QStringLiteral("lintian"), QStringLiteral("appstream"),
+                                                                      QStringLiteral("desktop-file-utils")},
+                           work->filePath(QStringLiteral("build-root")), why, note)) {
+            buildRoot = work->filePath(QStringLiteral("build-root"));
+            std::cout << "built in " << note << '\n';
+            return;
+        }
+        if (release != ThisDebianRelease())
+            GTEST_SKIP() << "no " << release.toStdString() << " root to build in: " << why;
         if (const QString missing = MissingPackageTools(); !missing.isEmpty())
             GTEST_SKIP() << missing.toStdString() << " is missing: no Debian package can be built here";
-        ASSERT_TRUE(work.isValid());
-        // The unprivileged user must reach the installed program and its home.
-        QFile::setPermissions(work.path(), ReadOnlyFolder() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-        root = work.filePath(QStringLiteral("root"));
+        std::cout << "built on this machine: no root to build in: " << why << '\n';
     }
 
-    // Builds the packages; the binary package's path.
+    // Builds the packages; the folder they are in.
     QString Build()
     {
-        const QString source = work.filePath(QStringLiteral("build/quorl"));
-        EXPECT_TRUE(ExportSource(source));
-        // With the tests Debian's build runs, as the ordinary user it builds as.
-        const CommandResult r = BuildPackage(source, PackageChecks::Run);
+        const QString top = buildRoot.isEmpty() ? work->filePath(QStringLiteral("build")) : buildRoot + QStringLiteral("/build");
+        EXPECT_TRUE(ExportSource(top + QStringLiteral("/quorl")));
+        // With the tests Debian's build runs, as the ordinary user without a home it
+        // builds as.
+        CommandResult r;
+        if (buildRoot.isEmpty()) {
+            r = BuildPackage(top + QStringLiteral("/quorl"), PackageChecks::Run);
+        } else {
+            const RootProcMount proc(buildRoot);
+            const QString user = QString::number(UnprivilegedUser);
+            r = InDebianRoot(buildRoot, {QStringLiteral("sh"), QStringLiteral("-c"),
+                                         QStringLiteral("chown -R %1:%1 /build && cd /build/quorl && setpriv --reuid=%1 --regid=%1 "
+                                                        "--clear-groups env HOME=/nonexistent DEB_BUILD_OPTIONS=parallel=4 "
+                                                        "dpkg-buildpackage -us -uc")
+                                             .arg(user)},
+                             1800000);
+        }
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains("100% tests passed")) << r.out.right(4000).toStdString();
-        EXPECT_EQ(BuildLogProblems(r.out + r.err, work.path()), QStringList());
-        return work.filePath(QStringLiteral("build/quorl_" QUORL_VERSION "_") + DebianArchitecture() + QStringLiteral(".deb"));
+        EXPECT_EQ(BuildLogProblems(r.out + r.err, work->path()), QStringList());
+        return top + u'/';
+    }
+
+    // A release's own check of a file: in the root it was built in, else here.
+    CommandResult Check(const QStringList& command, const QString& path)
+    {
+        if (buildRoot.isEmpty())
+            return RunCommand(Tool(command.first().toLatin1().constData()), command.mid(1) + QStringList{path}, 300000);
+        const QString inside = QStringLiteral("/check/") + QFileInfo(path).fileName();
+        QDir().mkpath(buildRoot + QStringLiteral("/check"));
+        QFile::remove(buildRoot + inside);
+        QFile::copy(path, buildRoot + inside);
+        return InDebianRoot(buildRoot, command + QStringList{inside});
     }
 
     // A command run inside the fresh root, as root there.
-    CommandResult InRoot(const QStringList& command, int ms = 300000)
-    {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
-        env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        return RunWithEnvironment(Tool("chroot"), QStringList{root} + command, env, ms);
-    }
+    CommandResult InRoot(const QStringList& command, int ms = 300000) { return InDebianRoot(root, command, ms); }
 
     CommandResult Apt(const QStringList& arguments)
     {
@@ -118,28 +147,17 @@ protected:
                       + arguments);
     }
 
-    // A minimal Debian of this machine's release, from its mirror; false (saying why)
-    // where none can be made.
-    bool MakeFreshRoot(std::string& why)
+    // The installed packages of the fresh root.
+    QStringList Installed()
     {
-        if (geteuid() != 0 || Tool("debootstrap").isEmpty() || Tool("chroot").isEmpty()) {
-            why = "debootstrap, chroot or root is missing";
-            return false;
-        }
-        const QString release = OsReleaseField("VERSION_CODENAME");
-        if (OsReleaseField("ID") != QStringLiteral("debian") || release.isEmpty()) {
-            why = "this machine is no Debian release that debootstrap knows";
-            return false;
-        }
-        const CommandResult r = RunCommand(Tool("debootstrap"), {QStringLiteral("--variant=minbase"), release, root,
-                                                                 QStringLiteral("http://deb.debian.org/debian")},
-                                           900000);
-        if (r.exitCode != 0) {
-            why = "debootstrap failed (no mirror?): " + r.err.right(2000).toStdString();
-            QDir(root).removeRecursively();
-            return false;
-        }
-        return true;
+        QStringList names = QString::fromUtf8(InRoot({QStringLiteral("dpkg-query"), QStringLiteral("-W"),
+                                                      QStringLiteral("-f=${db:Status-Abbrev}${Package}\\n")})
+                                                  .out)
+                                .split(u'\n', Qt::SkipEmptyParts)
+                                .filter(QRegularExpression(QStringLiteral("^ii ")));
+        for (QString& n : names)
+            n = n.mid(3).trimmed();
+        return names;
     }
 
     // Starts the installed command as an ordinary user with the home GameUserHome (or as
@@ -171,17 +189,19 @@ protected:
         return err;
     }
 
-    QTemporaryDir work;
+    QString release;
+    std::unique_ptr<QTemporaryDir> work;
     QString root;
+    QString buildRoot; // built in a root of the release, else on this machine
     bool inRoot = false; // installed into a fresh Debian root with apt-get
 };
 
-TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
+TEST_P(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
 {
-    const QString deb = Build();
-    ASSERT_TRUE(QFileInfo(deb).isFile()) << deb.toStdString() << " in " << Listing(work.path()).join(u' ').toStdString();
-    const QString out = QFileInfo(deb).path() + u'/';
+    const QString out = Build();
     const QString arch = DebianArchitecture();
+    const QString deb = out + QStringLiteral("quorl_" QUORL_VERSION "_") + arch + QStringLiteral(".deb");
+    ASSERT_TRUE(QFileInfo(deb).isFile()) << deb.toStdString() << " in " << Listing(out).join(u' ').toStdString();
     for (const QString& f : {QStringLiteral("quorl_" QUORL_VERSION ".dsc"), QStringLiteral("quorl-dbgsym_" QUORL_VERSION "_") + arch + ".deb",
                              QStringLiteral("quorl_" QUORL_VERSION "_") + arch + ".changes"})
         EXPECT_TRUE(QFileInfo(out + f).isFile()) << f.toStdString();
@@ -203,7 +223,7 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
     ASSERT_FALSE(FontPackages().isEmpty());
 
     // The package's files, and the command hardened as Debian hardens it.
-    const QString unpacked = work.filePath(QStringLiteral("unpacked"));
+    const QString unpacked = work->filePath(QStringLiteral("unpacked"));
     ASSERT_EQ(RunCommand(Tool("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked}).exitCode, 0);
     const QStringList shipped = Listing(unpacked);
     // The command and the desktop module it loads, both hardened.
@@ -221,28 +241,53 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
             << program.toStdString() << ": no fortified functions";
     }
 
-    // A distribution's checks of such a package.
-    const CommandResult lintian = RunCommand(Tool("lintian"), {QStringLiteral("--pedantic"), QStringLiteral("--info"),
-                                                               QStringLiteral("--display-experimental"),
-                                                               out + QStringLiteral("quorl_" QUORL_VERSION "_") + arch + ".changes"},
-                                             300000);
-    // No tag at all, of any kind: error, warning, information, pedantic or experimental.
-    EXPECT_FALSE(QRegularExpression(QStringLiteral("^[EWIPX]: "), QRegularExpression::MultilineOption)
+    // A distribution's checks of such a package, by the release's own lintian: no tag at
+    // all, not even an experimental one.
+    const CommandResult lintian = buildRoot.isEmpty()
+        ? RunCommand(Tool("lintian"), {QStringLiteral("--pedantic"), QStringLiteral("--info"), QStringLiteral("--display-experimental"),
+                                       out + QStringLiteral("quorl_" QUORL_VERSION "_") + arch + ".changes"},
+                     300000)
+        : InDebianRoot(buildRoot, {QStringLiteral("lintian"), QStringLiteral("--pedantic"), QStringLiteral("--info"),
+                                   QStringLiteral("--display-experimental"),
+                                   QStringLiteral("/build/quorl_" QUORL_VERSION "_") + arch + ".changes"});
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("^[A-Z]: "), QRegularExpression::MultilineOption)
                      .match(QString::fromUtf8(lintian.out)).hasMatch())
         << lintian.out.toStdString();
     EXPECT_EQ(lintian.exitCode, 0) << lintian.out.toStdString() << lintian.err.toStdString();
+    const CommandResult entry = Check({QStringLiteral("desktop-file-validate")},
+                                      unpacked + QStringLiteral("/usr/share/applications/io.github.quorl.quorl.desktop"));
+    EXPECT_EQ(entry.exitCode, 0) << entry.out.toStdString() << entry.err.toStdString();
+    const CommandResult appstream = Check({QStringLiteral("appstreamcli"), QStringLiteral("validate"), QStringLiteral("--pedantic"),
+                                           QStringLiteral("--no-net")},
+                                          unpacked + QStringLiteral("/usr/share/metainfo/io.github.quorl.quorl.metainfo.xml"));
+    EXPECT_EQ(appstream.exitCode, 0) << appstream.out.toStdString() << appstream.err.toStdString();
 
     // Installed into a fresh Debian with what it depends on, or with dpkg alone where
     // no such root can be made (then the machine's own libraries run it).
-    std::string why;
-    inRoot = MakeFreshRoot(why);
+    std::string why, note;
+    inRoot = CopyCachedRoot(release, {}, root, why, note);
     const QStringList before = inRoot ? Listing(root) : QStringList();
+    const QStringList packagesBefore = inRoot ? Installed() : QStringList();
     if (inRoot) {
+        std::cout << "installed into " << note << '\n';
         ASSERT_TRUE(QFile::copy(deb, root + QStringLiteral("/tmp/") + QFileInfo(deb).fileName()));
-        CommandResult r = Apt({QStringLiteral("update")});
+        // What it depends on from the downloads of earlier runs, else from the archive.
+        BringCachedDownloads(release, root);
+        const QStringList install{QStringLiteral("install"), QStringLiteral("/tmp/") + QFileInfo(deb).fileName()};
+        CommandResult r = Apt(install);
+        if (r.exitCode != 0) {
+            std::cout << "the cached package lists are out of date: fetched anew from the archive\n";
+            r = Apt({QStringLiteral("update")});
+            ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+            r = Apt(install);
+        }
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-        r = Apt({QStringLiteral("install"), QStringLiteral("/tmp/") + QFileInfo(deb).fileName()});
-        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        if (QRegularExpression(QStringLiteral("^Get:\\d+ https?://"), QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(r.out))
+                .hasMatch())
+            std::cout << "its dependencies were downloaded from the archive, kept for the next runs\n";
+        KeepDownloads(release, root);
+        InRoot({QStringLiteral("apt-get"), QStringLiteral("clean")});
         ASSERT_TRUE(QFile::remove(root + QStringLiteral("/tmp/") + QFileInfo(deb).fileName()));
     } else if (geteuid() == 0) {
         std::cout << "installed with dpkg alone: " << why << '\n';
@@ -279,11 +324,6 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
     EXPECT_TRUE(RunCommand(Tool("gzip"), {QStringLiteral("-dc"), root + QStringLiteral("/usr/share/man/man6/quorl.6.gz")})
                     .out.contains("/etc/quorl/QUORL.INI"));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/etc/quorl")));
-    const CommandResult entry = RunCommand(Tool("desktop-file-validate"), {desktop});
-    EXPECT_EQ(entry.exitCode, 0) << entry.out.toStdString() << entry.err.toStdString();
-    const CommandResult appstream = RunCommand(Tool("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--pedantic"),
-                                                                      QStringLiteral("--no-net"), metainfo});
-    EXPECT_EQ(appstream.exitCode, 0) << appstream.out.toStdString() << appstream.err.toStdString();
 
     // An ordinary user, whom the system's folders refuse, with a home of their own.
     const QString home = root + GameUserHome;
@@ -371,14 +411,34 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
     EXPECT_EQ(left(), QStringList());
     EXPECT_FALSE(ReadAll(root + QStringLiteral("/var/lib/dpkg/status")).contains("Package: quorl\n"));
     if (inRoot) {
-        // Besides the user's home and the runtime folder Qt makes in /tmp, only the
+        // What it brought in is gone again, but for what the base system itself
+        // recommends, which apt keeps once there (trixie's libc6: libidn2-0 and its
+        // library): the base system's wish, not a trace of this package.
+        QStringList recommended;
+        for (const QString& line : QString::fromUtf8(InRoot({QStringLiteral("dpkg-query"), QStringLiteral("-W"),
+                                                              QStringLiteral("-f=${Recommends}, ${Depends}\\n")})
+                                                          .out)
+                                       .split(u'\n'))
+            for (const QString& item : line.split(QRegularExpression(QStringLiteral("[,|]")), Qt::SkipEmptyParts))
+                recommended << item.trimmed().section(QRegularExpression(QStringLiteral("[\\s:(]")), 0, 0);
+        QStringList kept, keptFiles;
+        for (const QString& p : Installed())
+            if (!packagesBefore.contains(p))
+                kept << p;
+        for (const QString& p : kept) {
+            EXPECT_TRUE(recommended.contains(p)) << p.toStdString() << " was brought in and stays, wanted by nothing of the base";
+            for (const QString& f : QString::fromUtf8(InRoot({QStringLiteral("dpkg-query"), QStringLiteral("-L"), p}).out)
+                                        .split(u'\n', Qt::SkipEmptyParts))
+                keptFiles << f.mid(1);
+        }
+        // Besides those, the user's home and the runtime folder Qt makes in /tmp, only the
         // package tools' logs, caches and records may differ.
         QStringList after;
         for (const QString& path : Listing(root))
             if (!path.startsWith(QStringLiteral("home")) && !path.startsWith(QStringLiteral("var/log/"))
                 && !path.startsWith(QStringLiteral("var/cache/")) && !path.startsWith(QStringLiteral("var/lib/apt/"))
                 && !path.startsWith(QStringLiteral("var/lib/dpkg/")) && !path.startsWith(QStringLiteral("etc/ld.so.cache"))
-                && !path.startsWith(QStringLiteral("tmp/")))
+                && !path.startsWith(QStringLiteral("tmp/")) && !keptFiles.contains(path))
                 after << path;
         QStringList added;
         for (const QString& path : after)
@@ -392,16 +452,19 @@ TEST_F(Package, BuildsInstallsRunsAsAnOrdinaryUserAndPurgesWithoutATrace)
             std::cout << "autopkgtest is not installed: the package's own tests did not run\n";
             return;
         }
-        const CommandResult tests = RunAutopkgtest(deb, work.filePath(QStringLiteral("build/quorl")), root,
-                                                   work.filePath(QStringLiteral("autopkgtest")));
+        const CommandResult tests = RunAutopkgtest(deb, out + QStringLiteral("quorl"), root,
+                                                   work->filePath(QStringLiteral("autopkgtest")));
         EXPECT_EQ(tests.exitCode, 0) << tests.out.right(6000).toStdString() << tests.err.right(6000).toStdString();
-        const QByteArray summary = ReadAll(work.filePath(QStringLiteral("autopkgtest/summary")));
+        const QByteArray summary = ReadAll(work->filePath(QStringLiteral("autopkgtest/summary")));
         for (const char* name : {"commands", "main-window"})
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1 +PASS").arg(QLatin1String(name)), QRegularExpression::MultilineOption)
                             .match(QString::fromUtf8(summary)).hasMatch())
                 << name << " did not pass:\n" << summary.toStdString()
-                << ReadAll(work.filePath(QStringLiteral("autopkgtest/%1-stderr").arg(QLatin1String(name)))).toStdString();
+                << ReadAll(work->filePath(QStringLiteral("autopkgtest/%1-stderr").arg(QLatin1String(name)))).toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Release, Package, ::testing::Values("bookworm", "trixie"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -45,8 +46,8 @@ void ExpectLocalTime(int offsetSeconds)
     EXPECT_EQ(qt.offsetFromUtc(), offsetSeconds);
     EXPECT_LE(std::abs(ours.msecsTo(qt)), 2000);
     // The wall-clock fields are the zone's, not UTC's.
-    const QDateTime wall(ours.date(), ours.time(), Qt::UTC);
-    const QDateTime qtWall(qt.date(), qt.time(), Qt::UTC);
+    const QDateTime wall(ours.date(), ours.time(), QTimeZone::utc());
+    const QDateTime qtWall(qt.date(), qt.time(), QTimeZone::utc());
     EXPECT_LE(std::abs(wall.msecsTo(qtWall)), 2000);
 }
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/application.h"
+#include "platform/utf8_locale.h"
 #include "settings/ui/form_settings.h"
 #include "support/no_printers.h"
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     // No test reaches the machine's own printers, whatever the machine has.
     CutOffFromSystemPrinters();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -17,6 +17,7 @@
 //   settings_writer placement <file> <section>
 //       one WritePlacement; exit 0, or 3 with the error's text on standard output.
 #include "platform/errors.h"
+#include "platform/utf8_locale.h"
 #include "settings/ini_editor.h"
 #include "settings/placement.h"
 #include "tools/churn_value.h"
@@ -55,6 +56,7 @@ int Churn(const char* file, long round)
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "churn") == 0)
         return Churn(argv[2], std::atol(argv[3]));

@@ -362,6 +362,11 @@ void AnnounceResult(QWidget* window, const QString& text)
     // Hidden first, so that the same result twice (two rolls of 7) is said twice.
     note->hide();
     note->setAccessibleName(text);
+    // The description reads as the name, but Qt reports only the name's change; a
+    // screen reader that keeps what it was told (Orca 48) would say the last message
+    // after the new one.
+    QAccessibleEvent described(note, QAccessible::DescriptionChanged);
+    Announce(described);
     note->raise();
     note->show();
     // Gone again before anyone reviews the window.

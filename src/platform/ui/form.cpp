@@ -70,8 +70,12 @@ void TForm::Finish()
 void TForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())
+    // An opening runs from the first show after being hidden to the hide. The window
+    // system's own shows (a restore) are none, and neither is show() on a window that
+    // is already open, which some Qt versions answer with a second show event.
+    if (event->spontaneous() || open_)
         return;
+    open_ = true;
     activated_ = false;
     closed_ = false;
     // One read of the settings file serves the place and the activation.
@@ -86,6 +90,13 @@ void TForm::showEvent(QShowEvent* event)
     // Activation normally follows from the window manager; where none comes (no
     // window manager, an offscreen screen) the queued call stands in for it.
     QTimer::singleShot(0, this, [this] { RunActivate(); });
+}
+
+void TForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        open_ = false;
 }
 
 bool TForm::event(QEvent* event)

@@ -44,6 +44,7 @@ protected:
     virtual void FormDestroy() {}
 
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -60,6 +61,7 @@ private:
     TFormPlacement* placement_ = nullptr;
     std::unique_ptr<FormSettingsScope> reading_;
     std::unique_ptr<FormSettingsSave> save_;
+    bool open_ = false;
     bool activated_ = false;
     bool closed_ = false;
     bool destroyed_ = false;

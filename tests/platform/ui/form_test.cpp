@@ -1,13 +1,18 @@
 #include "platform/errors.h"
 #include "platform/ui/form.h"
+#include "platform/ui/form_settings.h"
 #include "platform/ui/handler.h"
 #include "support/fixtures.h"
 #include "support/ui/widgets.h"
 
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +146,93 @@ TEST(Form, AWindowThatKeepsItsPlacementIsShownWhereItWasClosed)
     second->close();
     DestroyForm(second);
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+class PlacedLoggingForm : public LoggingForm {
+public:
+    PlacedLoggingForm() : LoggingForm(nullptr) { KeepPlacement(QStringLiteral("PLACED_FORM")); }
+};
+
+// The settings file in place for windows, with its reads and the places it applies
+// counted.
+class CountingFormSettings : public FormSettings {
+public:
+    CountingFormSettings() : real_(FormSettings::Instance()) { FormSettings::SetInstance(this); }
+    ~CountingFormSettings() override { FormSettings::SetInstance(real_); }
+    TFormPlacement* MakePlacement(QWidget* owner, const QString& section) override
+    {
+        placements_.push_back(std::make_unique<Placement>(real_->MakePlacement(owner, section), restores));
+        return placements_.back().get();
+    }
+    std::unique_ptr<FormSettingsScope> BeginReading() override
+    {
+        ++reads;
+        return real_->BeginReading();
+    }
+    std::unique_ptr<FormSettingsSave> BeginSave() override { return real_->BeginSave(); }
+    int reads = 0, restores = 0;
+
+private:
+    class Placement : public TFormPlacement {
+    public:
+        Placement(TFormPlacement* real, int& restores) : real_(real), restores_(restores) {}
+        void SetIniFileName(const QString& name) override { real_->SetIniFileName(name); }
+        void RestorePlacement() override
+        {
+            ++restores_;
+            real_->RestorePlacement();
+        }
+        void SavePlacement() override { real_->SavePlacement(); }
+        void NoteShownPlace() override { real_->NoteShownPlace(); }
+
+    private:
+        TFormPlacement* real_;
+        int& restores_;
+    };
+    FormSettings* real_;
+    std::vector<std::unique_ptr<Placement>> placements_;
+};
+
+// show() on a window that is already open (a second opener, a restore) is no new
+// opening, whatever show events Qt sends for it: the settings are read and the place
+// applied once. Hidden and shown again, it opens anew.
+TEST(Form, ShowingAnOpenWindowAgainIsNoNewOpening)
+{
+    const struct {
+        const char* how;
+        std::function<void(QWidget*)> again;
+    } cases[] = {
+        {"show()", [](QWidget* w) { w->show(); }},
+        {"showNormal()", [](QWidget* w) { w->showNormal(); }},
+        {"a show event of Qt's own", [](QWidget* w) {
+             QShowEvent shown;
+             QCoreApplication::sendEvent(w, &shown);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempProgramFolder folder;
+        ScriptedDialogs dialogs;
+        CountingFormSettings settings;
+        lifeLog.clear();
+        auto* form = new PlacedLoggingForm;
+        ShowActive(form);
+        c.again(form);
+        ProcessEvents();
+        EXPECT_EQ(lifeLog, (QStringList{"show", "activate"}));
+        EXPECT_EQ(settings.reads, 1);
+        EXPECT_EQ(settings.restores, 1);
+
+        form->hide();
+        ShowActive(form);
+        EXPECT_EQ(lifeLog, (QStringList{"show", "activate", "show", "activate"}));
+        EXPECT_EQ(settings.reads, 2);
+        EXPECT_EQ(settings.restores, 2);
+        form->close();
+        DestroyForm(form);
+        EXPECT_EQ(lifeLog, (QStringList{"show", "activate", "show", "activate", "close", "destroy"}));
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+    }
 }
 
 TEST(Form, ALambdaHandlerGetsTheSignalsArgumentsAndItsErrorsAreShown)

@@ -2,6 +2,7 @@
 // starts a private desktop first and makes it this process's display. Where that cannot
 // start, the tests run offscreen and each skips, saying why.
 #include "platform/ui/application.h"
+#include "platform/utf8_locale.h"
 #include "settings/ui/form_settings.h"
 #include "support/desktop/x_desktop.h"
 #include "support/no_printers.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    UseUtf8Characters();
     CutOffFromSystemPrinters();
     bool listing = false;
     for (int i = 1; i < argc; ++i)

@@ -24,7 +24,6 @@ void ShowActive(QWidget* window)
 {
     window->show();
     window->activateWindow();
-    QApplication::setActiveWindow(window);
     (void)QTest::qWaitForWindowExposed(window, 2000);
     (void)QTest::qWaitForWindowActive(window, 2000);
     ProcessEvents();
