@@ -85,7 +85,7 @@ protected:
         QFile::setPermissions(work->path(), ReadOnlyFolder() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         root = work->filePath(QStringLiteral("root"));
         std::string why, note;
-        if (CopyCachedRoot(release, BuildDependencies() + QStringList{QStringLiteral("lintian"), QStringLiteral("appstream"),
+        if (CopyCachedRoot(release, BuildDependencies() + QStringList{QStringLiteral("blhc"), QStringLiteral("lintian"), QStringLiteral("appstream"),
                                                                       QStringLiteral("desktop-file-utils")},
                            work->filePath(QStringLiteral("build-root")), why, note)) {
             buildRoot = work->filePath(QStringLiteral("build-root"));
@@ -121,7 +121,14 @@ protected:
         }
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains("100% tests passed")) << r.out.right(4000).toStdString();
-        EXPECT_EQ(BuildLogProblems(r.out + r.err, work->path()), QStringList());
+        // Every compile and link line with the release's hardening flags, as the
+        // release's blhc reads the log.
+        if (!buildRoot.isEmpty() || !Tool("blhc").isEmpty()) {
+            const QString log = work->filePath(QStringLiteral("build.log"));
+            WriteFile(log, r.out + r.err);
+            const CommandResult blhc = Check({QStringLiteral("blhc"), QStringLiteral("--all")}, log);
+            EXPECT_EQ(blhc.exitCode, 0) << blhc.out.toStdString() << blhc.err.toStdString();
+        }
         return top + u'/';
     }
 

@@ -77,21 +77,6 @@ QString DebianArchitecture()
     return QString::fromLatin1(RunCommand(Tool("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed());
 }
 
-QStringList BuildLogProblems(const QByteArray& log, const QString& folder)
-{
-    if (Tool("blhc").isEmpty())
-        return {};
-    const QString file = folder + QStringLiteral("/build.log");
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(log) != log.size())
-        return {QStringLiteral("the build log could not be written to ") + file};
-    f.close();
-    const CommandResult r = RunCommand(Tool("blhc"), {QStringLiteral("--all"), file});
-    if (r.exitCode == 0)
-        return {};
-    return QString::fromUtf8(r.out + r.err).split(u'\n', Qt::SkipEmptyParts);
-}
-
 CommandResult RunAutopkgtest(const QString& deb, const QString& source, const QString& root, const QString& output)
 {
     // The program finds its own folder through /proc, as on any booted system; the
@@ -104,10 +89,15 @@ CommandResult RunAutopkgtest(const QString& deb, const QString& source, const QS
     if (!QDir().mkpath(tests)
         || RunCommand(Tool("cp"), {QStringLiteral("-r"), source + QStringLiteral("/debian"), tests}).exitCode != 0)
         return CommandResult{};
-    const CommandResult r = RunCommand(Tool("autopkgtest"),
+    // The tests' environment is the testbed's own, not the suite's (no offscreen
+    // platform, no private print server).
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const CommandResult r = RunWithEnvironment(Tool("autopkgtest"),
                                        {QStringLiteral("--user=nobody"), QStringLiteral("--output-dir"), output, deb, tests,
                                         QStringLiteral("--"), QStringLiteral("chroot"), root},
-                                       900000);
+                                       env, 900000);
     if (RunCommand(Tool("umount"), {proc}).exitCode != 0)
         RunCommand(Tool("umount"), {QStringLiteral("-l"), proc});
     return r;

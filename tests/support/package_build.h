@@ -22,11 +22,6 @@ enum class PackageChecks { Run, Skip };
 // user without a home, as Debian's build machines do.
 CommandResult BuildPackage(const QString& source, PackageChecks checks);
 
-// What blhc finds missing in a build log (the hardening flags of every compile and link
-// line), one line each; none where blhc is not installed. The log is written to
-// `folder` for it.
-QStringList BuildLogProblems(const QByteArray& log, const QString& folder);
-
 // Runs the package's own autopkgtests (debian/tests of the unpacked `source`) against
 // the binary package `deb` with Debian's autopkgtest, in the Debian root `root` (made
 // for it: the tests' dependencies stay installed there), as an ordinary user; its
