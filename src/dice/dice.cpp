@@ -6,10 +6,15 @@
 
 namespace {
 TRandomSource processSource;
-TRandomSource* currentSource = &processSource;
 } // namespace
 
-TRandomSource& CurrentRandomSource() { return *currentSource; }
+// Read inline by every die thrown in a loop, so kept where the header can reach it.
+TRandomSource* dice_detail::current = &processSource;
+
+namespace {
+TRandomSource*& currentSource = dice_detail::current;
+} // namespace
+
 
 void UseRandomSource(TRandomSource* source) { currentSource = source ? source : &processSource; }
 
@@ -32,11 +37,7 @@ int32_t RollDie(int32_t sides)
 {
     if (sides < 0 || sides > 65535)
         throw RangeError();
-    uint32_t& seed = currentSource->seed;
-    seed = seed * 134775813u + 1u;
-    // Scaled from the whole seed: the high bits decide the die.
-    const uint32_t r = uint32_t((uint64_t(seed) * uint64_t(sides)) >> 32);
-    return int32_t(r) + 1;
+    return NextFace(currentSource->seed, sides);
 }
 
 int64_t RollDieFaces(int32_t sides, int32_t count, int32_t* faces)
@@ -46,8 +47,7 @@ int64_t RollDieFaces(int32_t sides, int32_t count, int32_t* faces)
     uint32_t seed = currentSource->seed;
     int64_t sum = 0;
     for (int32_t i = 0; i < count; ++i) {
-        seed = seed * 134775813u + 1u;
-        const int32_t face = int32_t(uint32_t((uint64_t(seed) * uint64_t(sides)) >> 32)) + 1;
+        const int32_t face = NextFace(seed, sides);
         faces[i] = face;
         sum += face;
     }

@@ -11,9 +11,12 @@ struct TRandomSource {
     bool seedsFromSystem = false;
 };
 
+namespace dice_detail {
+extern TRandomSource* current; // UseRandomSource's; never null
+}
 // The source every die is drawn from: the running program's (run/run_state.h), or the
 // process's own where no run has been made (a test of the rules alone).
-TRandomSource& CurrentRandomSource();
+inline TRandomSource& CurrentRandomSource() { return *dice_detail::current; }
 // Makes `source` the current one; nullptr goes back to the process's own.
 void UseRandomSource(TRandomSource* source);
 
@@ -24,6 +27,15 @@ void SetSeed(uint32_t seed);
 // Replaces the seed from the time of day (Clock seam), or from the system's random
 // bytes where the current source seeds from the system.
 void Reseed();
+
+// The next face of a die of `sides` sides (0..65535, which the caller has checked) drawn
+// from `seed`: RollDie's own step, for loops that throw many dice with the seed at hand.
+inline int32_t NextFace(uint32_t& seed, int32_t sides)
+{
+    seed = seed * 134775813u + 1u;
+    // Scaled from the whole seed: the high bits decide the die.
+    return int32_t(uint32_t((uint64_t(seed) * uint64_t(sides)) >> 32)) + 1;
+}
 
 // One die: 1..sides, and 1 for sides 0. Sides outside 0..65535 raise the range
 // error and leave the seed unchanged.

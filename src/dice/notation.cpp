@@ -1,6 +1,8 @@
 #include "dice/notation.h"
 
 #include "dice/dice.h"
+#include "platform/errors.h"
+#include "platform/errors.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -795,19 +797,40 @@ public:
     // Throws from `first` on has room for the dice; `term` is the term's record.
     [[gnu::always_inline]] static int64_t PlainPool(const TDiceTerm& t, TExpressionRoll& r, size_t first, TTermRoll& term)
     {
+        if (t.Sides < 0 || t.Sides > 65535)
+            throw RangeError();
         int32_t* faces = r.Throws.data() + first;
-        int64_t sum = RollDieFaces(t.Sides, t.Count, faces);
+        // The dice and their sum in one pass with the seed held meanwhile; the die a keep
+        // leaves out is found on the way.
+        TRandomSource& source = CurrentRandomSource();
+        uint32_t seed = source.seed;
+        int64_t sum = 0;
         if (t.Select.Keeps == TSelection::kHighest) {
-            int32_t low = faces[0];
-            for (int32_t i = 1; i < t.Count; ++i)
-                low = std::min(low, faces[i]);
+            int32_t low = INT32_MAX;
+            for (int32_t i = 0; i < t.Count; ++i) {
+                const int32_t face = NextFace(seed, t.Sides);
+                faces[i] = face;
+                sum += face;
+                low = std::min(low, face);
+            }
             sum -= low;
         } else if (t.Select.Keeps == TSelection::kLowest) {
-            int32_t high = faces[0];
-            for (int32_t i = 1; i < t.Count; ++i)
-                high = std::max(high, faces[i]);
+            int32_t high = 0;
+            for (int32_t i = 0; i < t.Count; ++i) {
+                const int32_t face = NextFace(seed, t.Sides);
+                faces[i] = face;
+                sum += face;
+                high = std::max(high, face);
+            }
             sum -= high;
+        } else {
+            for (int32_t i = 0; i < t.Count; ++i) {
+                const int32_t face = NextFace(seed, t.Sides);
+                faces[i] = face;
+                sum += face;
+            }
         }
+        source.seed = seed;
         term.FirstDie = int32_t(r.Dice.size());
         term.DieCount = t.Count;
         term.Value = sum;
@@ -1047,6 +1070,14 @@ const char* OperatorText(TNotationStep::Kind k)
 
 TNotationParse ParseDiceNotation(QStringView text) { return Parser(text).Run(); }
 
+namespace {
+// Out of line, so that the common roll below pays nothing for the general one's frame.
+[[gnu::noinline]] void RollAnyExpression(const TDiceExpression& expression, TExpressionRoll& into)
+{
+    Roller(expression, into).Run();
+}
+} // namespace
+
 void RollDiceExpression(const TDiceExpression& expression, TExpressionRoll& into)
 {
     if (expression.Steps.size() == 1 && expression.Steps[0].Is == TNotationStep::kDice) {
@@ -1066,7 +1097,7 @@ void RollDiceExpression(const TDiceExpression& expression, TExpressionRoll& into
             return;
         }
     }
-    Roller(expression, into).Run();
+    RollAnyExpression(expression, into);
 }
 
 TExpressionRoll RollDiceExpression(const TDiceExpression& expression)
