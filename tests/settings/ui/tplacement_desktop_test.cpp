@@ -454,9 +454,10 @@ TEST_F(TwoMonitors, AFirstStartOpensEveryWindowWhollyOnOneMonitor)
     const QRect main = Settled(Main());
     const QRect monitor = MonitorHolding(main);
     ASSERT_FALSE(monitor.isEmpty()) << "the main window opened at " << main << ", across the seam";
-    // Centred there: its frame, which the window manager adds around it, aside.
+    // Centred there: its frame, which the window manager adds around it, aside. Qt 6.8
+    // centres a new window a title bar or two higher than Qt 6.4 (47 px under openbox).
     EXPECT_LE(std::abs(main.center().x() - monitor.center().x()), 10) << main << " on " << monitor;
-    EXPECT_LE(std::abs(main.center().y() - monitor.center().y()), 30) << main << " on " << monitor;
+    EXPECT_LE(std::abs(main.center().y() - monitor.center().y()), 64) << main << " on " << monitor;
     for (const Tool& tool : kTools) {
         TForm* f = Open(tool);
         const QRect frame = Settled(f);
