@@ -26,7 +26,6 @@ public:
     QString InputBox(const QString&, const QString&, const QString& text) override { return text; }
     void Beep() override {}
     bool PrinterSetup(QPrinter&, QWidget*) override { return false; }
-    bool PrintDialog(QPrinter&, QWidget*) override { return false; }
     QStringList messages;
 };
 
