@@ -350,9 +350,21 @@ void Announce(QAccessibleEvent& event)
         QAccessible::updateAccessibility(&event);
 }
 
+static AnnouncementListener& Listener()
+{
+    static AnnouncementListener listener;
+    return listener;
+}
+
+void ListenToAnnouncements(AnnouncementListener listener) { Listener() = std::move(listener); }
+
 void AnnounceResult(QWidget* window, const QString& text)
 {
-    if (!window || !QAccessible::isActive() || text.isEmpty())
+    if (!window || text.isEmpty())
+        return;
+    if (Listener())
+        Listener()(window->window(), text);
+    if (!QAccessible::isActive())
         return;
     InstallFactory();
     window = window->window();

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <functional>
+
 // Puts the readings below in place; also some of Qt's own controls (a text box's
 // viewport) are read here, and Qt keeps the first reading of each, so the application
 // does this before it makes any window.
@@ -38,6 +40,12 @@ void Announce(QAccessibleEvent& event);
 // shows, for the message, a notification of `window` that draws nothing; with no
 // assistive technology listening it does nothing.
 void AnnounceResult(QWidget* window, const QString& text);
+
+// Also hands each message AnnounceResult says to `listener`, with its window, whether or
+// not an assistive technology listens: how a window's own tests hear what it announces.
+// One listener at a time; an empty one stops.
+using AnnouncementListener = std::function<void(QWidget* window, const QString& text)>;
+void ListenToAnnouncements(AnnouncementListener listener);
 
 // A label that shows a value beside a caption label ("Str :" and "11"): it is read
 // as the two together ("Str : 11"), and the caption names it as its buddy.

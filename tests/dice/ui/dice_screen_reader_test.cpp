@@ -105,4 +105,16 @@ TEST_F(DiceScreenReader, EveryControlIsReachedWithTabAndWorksFromTheKeyboard)
     EXPECT_NE(dice.Total(), QStringLiteral("Please roll"));
 }
 
+TEST_F(DiceScreenReader, ARollIsAnnouncedWithItsTotalEachTimeItIsRolled)
+{
+    HeardAnnouncements heard;
+    dice.Roll();
+    const QString first = dice.Total();
+    dice.Roll();
+    ASSERT_EQ(heard.All().size(), 2u);
+    EXPECT_EQ(heard.All()[0].window, dice.Form()->windowTitle());
+    EXPECT_EQ(heard.All()[0].text, dice.TotalCaption()->text() + u' ' + first);
+    EXPECT_EQ(heard.All()[1].text, dice.TotalCaption()->text() + u' ' + dice.Total());
+}
+
 } // namespace

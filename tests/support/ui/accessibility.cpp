@@ -1,4 +1,5 @@
 #include "support/ui/accessibility.h"
+#include "platform/ui/accessible.h"
 
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -46,4 +47,21 @@ std::vector<QWidget*> WalkTabOrder(int count, bool backwards)
         seen.push_back(QApplication::focusWidget());
     }
     return seen;
+}
+
+HeardAnnouncements::HeardAnnouncements()
+{
+    ListenToAnnouncements([this](QWidget* window, const QString& text) {
+        heard_.push_back({window ? window->windowTitle() : QString(), text});
+    });
+}
+
+HeardAnnouncements::~HeardAnnouncements() { ListenToAnnouncements({}); }
+
+std::vector<QString> HeardAnnouncements::Texts() const
+{
+    std::vector<QString> texts;
+    for (const Heard& h : heard_)
+        texts.push_back(h.text);
+    return texts;
 }

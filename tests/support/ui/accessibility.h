@@ -30,3 +30,26 @@ void ExpectReadings(const std::vector<AccessibleRow>& rows);
 // Presses Tab (or Shift+Tab) on the focused widget `count` times and returns the widget
 // that has the focus after each press.
 std::vector<QWidget*> WalkTabOrder(int count, bool backwards = false);
+
+// What the windows announce while it lives, in order, as a screen reader would be told
+// (the window's title beside each message).
+class HeardAnnouncements {
+public:
+    struct Heard {
+        QString window;
+        QString text;
+        bool operator==(const Heard&) const = default;
+    };
+    HeardAnnouncements();
+    ~HeardAnnouncements();
+    HeardAnnouncements(const HeardAnnouncements&) = delete;
+    HeardAnnouncements& operator=(const HeardAnnouncements&) = delete;
+
+    const std::vector<Heard>& All() const { return heard_; }
+    // The messages only, oldest first.
+    std::vector<QString> Texts() const;
+    void Clear() { heard_.clear(); }
+
+private:
+    std::vector<Heard> heard_;
+};
