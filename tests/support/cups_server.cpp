@@ -11,6 +11,7 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <fcntl.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <csignal>
@@ -517,6 +518,40 @@ ScopedCupsClient::~ScopedCupsClient()
         else
             qunsetenv(s.name);
     }
+}
+
+SilentPrintServer::SilentPrintServer()
+{
+    path_ = dir_.filePath(QStringLiteral("silent.sock"));
+    const QByteArray p = QFile::encodeName(path_);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (!dir_.isValid() || p.size() > kMaxSocketPath)
+        return;
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking, so that looking for a connection never waits for one.
+    if (fd_ >= 0)
+        ::fcntl(fd_, F_SETFL, O_NONBLOCK);
+    listening_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 64) == 0;
+}
+
+bool SilentPrintServer::Connected()
+{
+    if (!connected_ && listening_) {
+        const int client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client >= 0) {
+            connected_ = true;
+            ::close(client);
+        }
+    }
+    return connected_;
+}
+
+SilentPrintServer::~SilentPrintServer()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 bool PrintSupportLoaded()

@@ -114,6 +114,28 @@ private:
     std::vector<Saved> saved_;
 };
 
+// A print server that takes connections (the kernel queues them) and never answers: a
+// local socket nobody reads, with an empty client configuration beside it.
+class SilentPrintServer {
+public:
+    SilentPrintServer();
+    ~SilentPrintServer();
+    SilentPrintServer(const SilentPrintServer&) = delete;
+    SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+    bool Listening() const { return listening_; }
+    QString SocketPath() const { return path_; }
+    QString ClientRoot() const { return dir_.path(); }
+    // Whether anyone has connected since the server was made (it looks, it never waits).
+    bool Connected();
+
+private:
+    QTemporaryDir dir_{QStringLiteral("/tmp/quorl-silent-XXXXXX")};
+    bool connected_ = false;
+    QString path_;
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
 // True when Qt's print support has already been loaded in this process: CUPS has been
 // asked then, and its client keeps that answer.
 bool PrintSupportLoaded();

@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <optional>
 #include <utility>
 
@@ -103,6 +102,8 @@ PrintQueue::Queue QueueFor(const QString& wanted)
 
 } // namespace
 
+QPageSize SheetFilePaper() { return DefaultRosterPaper(); }
+
 void WriteSheets(const TSheetJob& job)
 {
     const QString title = TReportPrinter().Title;
@@ -115,13 +116,13 @@ void WriteSheets(const TSheetJob& job)
         return;
     }
     if (!job.ToPrinter) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(job.PdfFile);
-        printer.setDocName(title);
-        printer.setFullPage(true); // positions are measured from the paper's corner
-        printer.setPageOrientation(QPageLayout::Portrait);
-        TBookCanvas book(printer, QStringLiteral("the file cannot be written"));
+        // A file: QPdfWriter, not a PDF QPrinter, which looks up the print server's default
+        // queue when it is made and waits a minute for a server that does not answer.
+        QPdfWriter writer(job.PdfFile);
+        writer.setResolution(1200);
+        writer.setTitle(title);
+        writer.setPageLayout(QPageLayout(SheetFilePaper(), QPageLayout::Portrait, QMarginsF()));
+        TBookCanvas book(writer, QStringLiteral("the file cannot be written"));
         DrawBook(book, job);
         return;
     }
