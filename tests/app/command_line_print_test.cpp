@@ -114,8 +114,9 @@ TEST_P(CommandLinePdf, WritesTheSheetsWithoutAskingAStalledPrintServer)
                             kNoServerLimitMs);
     ASSERT_EQ(r.code, 0) << "the program did not finish within " << kNoServerLimitMs / 1000 << " s\n"
                          << r.err.toStdString();
-    if (silent)
+    if (silent) {
         EXPECT_FALSE(silent->Connected()) << "the program connected to the print server";
+    }
     if (HavePdfToText()) {
         const auto pages = PdfPages(pdf);
         ASSERT_TRUE(pages.has_value()) << "no PDF was written";

@@ -107,9 +107,19 @@ PrivateCupsServer::PrivateCupsServer(const QString& queue)
 PrivateCupsServer::PrivateCupsServer(const QStringList& queues)
 {
     // "name@paper": a queue whose own default paper is that (a PWG name).
+    // "name@ppd:A5": a queue with a driver whose own default page size is A5.
     for (const QString& q : queues) {
-        queues_ << q.section(u'@', 0, 0);
-        papers_ << q.section(u'@', 1);
+        const QStringList parts = q.split(u'@');
+        queues_ << parts[0];
+        QString paper, ppd;
+        for (const QString& part : parts.mid(1)) {
+            if (part.startsWith(QStringLiteral("ppd:")))
+                ppd = part.mid(4);
+            else
+                paper = part;
+        }
+        papers_ << paper;
+        ppds_ << ppd;
     }
     if (!Start())
         Stop();
@@ -267,7 +277,8 @@ bool PrivateCupsServer::WriteConfiguration(const Installation& cups)
     bool written = WriteFile(Path(QStringLiteral("conf/cups-files.conf")), files, kConfig)
         && WriteFile(Path(QStringLiteral("conf/cupsd.conf")), conf, kConfig);
     if (!queues_.isEmpty()) {
-        // Raw queues (no PPD): the scheduler hands the document to the backend as it came.
+        // Raw queues, or queues of a small PPD that passes the PDF on: the backend gets the
+        // document as it came.
         QByteArray printers;
         for (qsizetype i = 0; i < queues_.size(); ++i) {
             const QByteArray section = i == 0 ? "DefaultPrinter" : "Printer";
@@ -285,11 +296,61 @@ bool PrivateCupsServer::WriteConfiguration(const Installation& cups)
         }
         written = written && WriteFile(Path(QStringLiteral("conf/printers.conf")), printers, kConfig);
     }
+    for (qsizetype i = 0; i < queues_.size(); ++i)
+        written = written && (ppds_.value(i).isEmpty() || WritePpd(queues_[i], ppds_[i]));
     if (!written) {
         why_ = QStringLiteral("cannot write the CUPS server's configuration in ") + Path(QStringLiteral("conf"));
         return false;
     }
     return true;
+}
+
+// A small driver: four sizes, the PDF handed to the backend as it came.
+bool PrivateCupsServer::WritePpd(const QString& queue, const QString& defaultSize)
+{
+    struct Size {
+        const char* name;
+        int width, length; // points
+    };
+    static const Size sizes[] = {{"Letter", 612, 792}, {"Legal", 612, 1008}, {"A4", 595, 842}, {"A5", 420, 595}};
+    const QByteArray def = defaultSize.toLatin1();
+    QByteArray ppd = "*PPD-Adobe: \"4.3\"\n"
+                     "*FormatVersion: \"4.3\"\n"
+                     "*FileVersion: \"1.0\"\n"
+                     "*LanguageVersion: English\n"
+                     "*LanguageEncoding: ISOLatin1\n"
+                     "*PCFileName: \"QUORL.PPD\"\n"
+                     "*Manufacturer: \"Quorl\"\n"
+                     "*Product: \"(Quorl Test)\"\n"
+                     "*ModelName: \"Quorl Test Printer\"\n"
+                     "*ShortNickName: \"Quorl Test Printer\"\n"
+                     "*NickName: \"Quorl Test Printer\"\n"
+                     "*PSVersion: \"(3010.000) 0\"\n"
+                     "*LanguageLevel: \"3\"\n"
+                     "*ColorDevice: False\n"
+                     "*DefaultColorSpace: Gray\n"
+                     "*FileSystem: False\n"
+                     "*Throughput: \"1\"\n"
+                     "*LandscapeOrientation: Plus90\n"
+                     "*TTRasterizer: Type42\n"
+                     "*cupsFilter2: \"application/pdf application/pdf 0 -\"\n";
+    const auto group = [&](const char* key, auto value) {
+        for (const Size& z : sizes)
+            ppd += QByteArray("*") + key + ' ' + z.name + '/' + z.name + ": \"" + value(z) + "\"\n";
+    };
+    const auto n = [](int v) { return QByteArray::number(v); };
+    const auto setPage = [&](const Size& z) { return "<</PageSize[" + n(z.width) + ' ' + n(z.length) + "]>>setpagedevice"; };
+    ppd += "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: " + def + "\n";
+    group("PageSize", setPage);
+    ppd += "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+           "*DefaultPageRegion: " + def + "\n";
+    group("PageRegion", setPage);
+    ppd += "*CloseUI: *PageRegion\n*DefaultImageableArea: " + def + "\n";
+    group("ImageableArea", [&](const Size& z) { return "18 36 " + n(z.width - 18) + ' ' + n(z.length - 36); });
+    ppd += "*DefaultPaperDimension: " + def + "\n";
+    group("PaperDimension", [&](const Size& z) { return n(z.width) + ' ' + n(z.length); });
+    return QDir().mkpath(Path(QStringLiteral("conf/ppd")))
+        && WriteFile(Path(QStringLiteral("conf/ppd/") + queue + QStringLiteral(".ppd")), ppd, kConfig);
 }
 
 bool PrivateCupsServer::Launch(const Installation& cups)

@@ -24,7 +24,10 @@ public:
     // gives a server without any printer. Check Running(); WhyNotRunning() says why not.
     // QUORL_CUPSD, when set, names the cupsd to run (empty: none, as on a machine without CUPS).
     explicit PrivateCupsServer(const QString& queue = QStringLiteral("Quorl_Spool"));
-    // A queue given as "name@na_letter_8.5x11in" has that paper as its own default.
+    // A queue given as "name@na_letter_8.5x11in" has that paper as its own default, set
+    // by the administrator (lpadmin -o media=...); "name@ppd:A5" is a queue with a driver
+    // (a PPD of the sizes Letter, Legal, A4 and A5) whose DefaultPageSize is A5. Both
+    // may be given ("name@ppd:Legal@iso_a5_148x210mm").
     explicit PrivateCupsServer(const QStringList& queues);
     // Stops the server (bounded) and removes its folders.
     ~PrivateCupsServer();
@@ -78,6 +81,7 @@ private:
     bool MakeFolders();
     bool InstallBackend(const Installation& cups);
     bool WriteConfiguration(const Installation& cups);
+    bool WritePpd(const QString& queue, const QString& defaultSize);
     bool Launch(const Installation& cups);
     bool WaitUntilAnswering(const Installation& cups);
     bool Admin(int operation, const QString& queue, QString* why);
@@ -85,6 +89,7 @@ private:
 
     QStringList queues_;
     QStringList papers_; // each queue's own default paper, or empty
+    QStringList ppds_;   // each queue's PPD default page size, or empty for a raw queue
     QString why_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> cupsd_;
