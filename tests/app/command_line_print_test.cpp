@@ -78,6 +78,30 @@ TEST(CommandLinePrint, ABatchIsOneJobOfASheetAPageOnTheDefaultOrTheNamedQueue)
 }
 
 
+// The command line's messages name its own options, never the window's buttons.
+TEST(CommandLinePrint, ItsMessagesNameItsOwnOptions)
+{
+    QTemporaryDir nowhere;
+    std::optional<ScopedCupsClient> client;
+    client.emplace(nowhere.filePath(QStringLiteral("no-cups.sock")), nowhere.path());
+    Printed r = Quorl({QStringLiteral("--name"), QStringLiteral("Vex"), QStringLiteral("--print")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("is not running or cannot be reached")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("--pdf")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("SETUP")) << r.err.toStdString();
+
+    PrivateCupsServer server;
+    SKIP_UNLESS_CUPS_RUNNING(server);
+    client.reset();
+    client.emplace(server);
+    QString why;
+    ASSERT_TRUE(server.DeleteQueue(server.QueueName(), &why)) << why.toStdString();
+    r = Quorl({QStringLiteral("--name"), QStringLiteral("Vex"), QStringLiteral("--print")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("No printer is installed. Write the sheets to a PDF file with --pdf.")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("SETUP")) << r.err.toStdString();
+}
+
 // A PDF file needs no print server: `--pdf` writes its sheets with the server stalled,
 // whether it takes connections and never answers or is halted as SIGSTOP halts it.
 enum class Stall { NeverAnswers, Stopped };

@@ -328,7 +328,8 @@ Queues List()
     cups_dest_t* dests = nullptr;
     const int count = c.cupsGetDests2(http.get(), &dests);
     if (count == 0 && !Succeeded(c.cupsLastError()) && c.cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
-        out.problem = QStringLiteral("The print server (%1) did not answer (%2).")
+        // It answered, with an error: not a silence, and not a server without printers.
+        out.problem = QStringLiteral("The print server (%1) answered with an error (%2).")
                           .arg(Server(), QString::fromUtf8(c.cupsLastErrorString()));
     for (int i = 0; i < count; ++i)
         out.queues << QueueOf(dests[i], http.get());
@@ -342,7 +343,7 @@ std::optional<Queue> DefaultQueue(QString* problem)
     Connection http;
     if (!http) {
         *problem = QStringLiteral("The print server (%1) is not running or cannot be reached, so no printer can be "
-                                  "found. Nothing was printed. Choose printing to a PDF file with SETUP.")
+                                  "found. Nothing was printed.")
                        .arg(Server());
         return std::nullopt;
     }
@@ -352,7 +353,7 @@ std::optional<Queue> DefaultQueue(QString* problem)
         // No default queue, or no answer: only the first means there is no printer.
         const ipp_status_t status = c.cupsLastError();
         if (!Succeeded(status) && status != IPP_STATUS_ERROR_NOT_FOUND)
-            *problem = QStringLiteral("The print server (%1) did not answer (%2), so no printer can be found. "
+            *problem = QStringLiteral("The print server (%1) answered with an error (%2), so no printer can be found. "
                                       "Nothing was printed.")
                            .arg(Server(), QString::fromUtf8(c.cupsLastErrorString()));
         return std::nullopt;

@@ -50,6 +50,8 @@ Made MakeDefault()
     const std::optional<PrintQueue::Queue> queue = PrintQueue::DefaultQueue(&problem);
     if (!problem.isEmpty()) {
         m.problem = problem;
+        if (problem.contains(QStringLiteral("cannot be reached")))
+            m.problem += QStringLiteral(" Choose printing to a PDF file with SETUP.");
         return m;
     }
     m.printer = NewPrinter();
