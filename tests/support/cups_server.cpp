@@ -8,9 +8,12 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <fcntl.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -22,6 +25,10 @@
 #include <cstring>
 
 #include <cups/cups.h>
+
+// CUPS's own maker of a PPD from a printer's IPP attributes, as lpadmin -m everywhere uses
+// it; exported by libcups, though in no public header.
+extern "C" char* _ppdCreateFromIPP(char* buffer, size_t bufsize, ipp_t* response);
 
 namespace {
 
@@ -222,6 +229,10 @@ bool PrivateCupsServer::InstallBackend(const Installation& cups)
         why_ = QStringLiteral("cannot install the test backend into ") + Path(QStringLiteral("bin"));
         return false;
     }
+    // The system's IPP backend, for a driverless queue of a printer the test starts.
+    const QString ipp = FirstExisting({"/usr/lib/cups/backend/ipp", "/usr/libexec/cups/backend/ipp"});
+    if (!ipp.isEmpty())
+        QFile::link(ipp, Path(QStringLiteral("bin/backend/ipp")));
     return true;
 }
 
@@ -510,6 +521,57 @@ bool PrivateCupsServer::Admin(int operation, const QString& queue, QString* why)
     return ok;
 }
 
+bool PrivateCupsServer::AddDriverlessQueue(const QString& queue, const QString& uri, QString* why)
+{
+    if (!Running()) {
+        if (why)
+            *why = QStringLiteral("the server is not running");
+        return false;
+    }
+    Connection c(SocketPath());
+    if (!c.http) {
+        if (why)
+            *why = QStringLiteral("no connection to ") + SocketPath();
+        return false;
+    }
+    // What lpadmin -m everywhere does: the printer's attributes, a PPD made of them by
+    // CUPS itself, and the queue added with that PPD.
+    const QUrl at(uri);
+    http_t* device = httpConnect2(at.host().toUtf8().constData(), at.port(631), nullptr, AF_UNSPEC,
+                                  HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    if (!device) {
+        if (why)
+            *why = QStringLiteral("no connection to the printer at ") + uri;
+        return false;
+    }
+    ipp_t* ask = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.toUtf8().constData());
+    static const char* const all[] = {"all", "media-col-database"};
+    ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, all);
+    ipp_t* attributes = cupsDoRequest(device, ask, at.path().toUtf8().constData());
+    httpClose(device);
+    char ppd[1024] = "";
+    const bool made = attributes && _ppdCreateFromIPP(ppd, sizeof ppd, attributes);
+    ippDelete(attributes);
+    if (!made) {
+        if (why)
+            *why = QStringLiteral("no driver could be made from the printer's attributes: ") + QString::fromUtf8(cupsLastErrorString());
+        return false;
+    }
+    ipp_t* request = Request(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, uri.toUtf8().constData());
+    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    ippDelete(cupsDoFileRequest(c.http, request, "/admin/", ppd));
+    ::unlink(ppd);
+    const bool ok = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    if (!ok && why)
+        *why = QString::fromUtf8(cupsLastErrorString());
+    if (ok)
+        queues_ << queue;
+    return ok;
+}
+
 bool PrivateCupsServer::RejectJobs(const QString& queue, QString* why)
 {
     return Admin(IPP_OP_CUPS_REJECT_JOBS, queue, why);
@@ -579,6 +641,128 @@ ScopedCupsClient::~ScopedCupsClient()
         else
             qunsetenv(s.name);
     }
+}
+
+namespace {
+// A TCP port on the loopback that nothing listened on a moment ago.
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+        port = ntohs(at.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+bool CanConnectTcp(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = htons(uint16_t(port));
+    const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+void EndProcess(std::unique_ptr<QProcess>& p)
+{
+    if (!p)
+        return;
+    if (p->state() != QProcess::NotRunning) {
+        p->terminate();
+        if (!p->waitForFinished(kStopMs)) {
+            p->kill();
+            p->waitForFinished(kStopMs);
+        }
+    }
+    p.reset();
+}
+} // namespace
+
+IppEvePrinter::IppEvePrinter(const QString& name)
+{
+    if (!Start(name)) {
+        EndProcess(printer_);
+        EndProcess(bus_);
+    }
+}
+
+IppEvePrinter::~IppEvePrinter()
+{
+    EndProcess(printer_);
+    EndProcess(bus_);
+}
+
+bool IppEvePrinter::Running() const { return printer_ && printer_->state() == QProcess::Running; }
+
+bool IppEvePrinter::Start(const QString& name)
+{
+    QString program = QStandardPaths::findExecutable(QStringLiteral("ippeveprinter"));
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(QStringLiteral("ippeveprinter"), {QStringLiteral("/usr/sbin")});
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (program.isEmpty() || daemon.isEmpty()) {
+        why_ = QStringLiteral("ippeveprinter or dbus-daemon not found: install the Debian packages cups-ipp-utils and dbus");
+        return false;
+    }
+    if (!dir_.isValid() || !QDir(dir_.path()).mkpath(QStringLiteral("client")) || !QDir(dir_.path()).mkpath(QStringLiteral("spool"))) {
+        why_ = QStringLiteral("no temporary folder for ippeveprinter");
+        return false;
+    }
+    // Its private system bus: a session-type bus of its own, known to no one else.
+    bus_ = std::make_unique<QProcess>();
+    bus_->setProgram(daemon);
+    bus_->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+#ifdef __linux__
+    bus_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+    bus_->start();
+    QByteArray address;
+    const QDeadlineTimer deadline(kStartMs);
+    while (!address.contains('\n') && !deadline.hasExpired() && bus_->waitForReadyRead(int(deadline.remainingTime())))
+        address += bus_->readAllStandardOutput();
+    address = address.trimmed();
+    if (address.isEmpty()) {
+        why_ = QStringLiteral("the private D-Bus for ippeveprinter did not start");
+        return false;
+    }
+    port_ = FreePort();
+    printer_ = std::make_unique<QProcess>();
+    printer_->setProgram(program);
+    // No advertising; its files in its own folder.
+    printer_->setArguments({QStringLiteral("-r"), QStringLiteral("off"), QStringLiteral("-p"), QString::number(port_),
+                            QStringLiteral("-n"), QStringLiteral("localhost"), QStringLiteral("-d"),
+                            dir_.filePath(QStringLiteral("spool")), name});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(address));
+    env.insert(QStringLiteral("HOME"), ClientRoot());
+    env.insert(QStringLiteral("CUPS_SERVERROOT"), ClientRoot());
+    printer_->setProcessEnvironment(env);
+    printer_->setProcessChannelMode(QProcess::MergedChannels);
+    printer_->setStandardOutputFile(dir_.filePath(QStringLiteral("ippeveprinter.log")));
+#ifdef __linux__
+    printer_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+    printer_->start();
+    while (!CanConnectTcp(port_)) {
+        if (printer_->waitForFinished(50) || deadline.hasExpired()) {
+            QFile log(dir_.filePath(QStringLiteral("ippeveprinter.log")));
+            log.open(QIODevice::ReadOnly);
+            why_ = QStringLiteral("ippeveprinter did not start on port %1: %2").arg(port_).arg(QString::fromUtf8(log.readAll()));
+            return false;
+        }
+    }
+    return true;
 }
 
 SilentPrintServer::SilentPrintServer()

@@ -64,6 +64,9 @@ public:
     // `why` when the server refused. Reject: the queue takes no more jobs (cupsreject).
     bool RejectJobs(const QString& queue, QString* why = nullptr);
     bool DeleteQueue(const QString& queue, QString* why = nullptr);
+    // Adds a driverless queue for the IPP Everywhere printer at `uri`, its driver made by
+    // the scheduler from what the printer says of itself (lpadmin -m everywhere).
+    bool AddDriverlessQueue(const QString& queue, const QString& uri, QString* why = nullptr);
     // Every job the server has been given (pending, printing or done); -1 when it does not answer.
     int JobCount();
     // Halts the scheduler as SIGSTOP does (it keeps its socket and answers nothing) and
@@ -117,6 +120,34 @@ private:
         std::optional<QByteArray> value;
     };
     std::vector<Saved> saved_;
+};
+
+// CUPS's reference IPP Everywhere printer (ippeveprinter, Debian package cups-ipp-utils) on a
+// port of its own on the loopback, defaulting to Letter: a driverless printer for a queue
+// of the private scheduler, or, pointed at directly, a server that is a printer and no
+// scheduler. It needs a D-Bus system bus even when it advertises nothing: it gets a
+// private bus of its own, never the machine's. Check Running(); WhyNotRunning() says why not.
+class IppEvePrinter {
+public:
+    explicit IppEvePrinter(const QString& name = QStringLiteral("Quorl_Eve"));
+    ~IppEvePrinter();
+    IppEvePrinter(const IppEvePrinter&) = delete;
+    IppEvePrinter& operator=(const IppEvePrinter&) = delete;
+
+    bool Running() const;
+    const QString& WhyNotRunning() const { return why_; }
+    // "localhost:port", as CUPS_SERVER names it.
+    QString ServerAddress() const { return QStringLiteral("localhost:%1").arg(port_); }
+    QString Uri() const { return QStringLiteral("ipp://localhost:%1/ipp/print").arg(port_); }
+    // An empty folder for the client's own configuration.
+    QString ClientRoot() const { return dir_.filePath(QStringLiteral("client")); }
+
+private:
+    bool Start(const QString& name);
+    QTemporaryDir dir_{QStringLiteral("/tmp/quorl-ipp-XXXXXX")};
+    QString why_;
+    int port_ = 0;
+    std::unique_ptr<QProcess> bus_, printer_;
 };
 
 // A print server that takes connections (the kernel queues them) and never answers: a

@@ -351,11 +351,24 @@ std::optional<Queue> DefaultQueue(QString* problem)
     cups_dest_t* dest = c.cupsGetNamedDest(http.get(), nullptr, nullptr);
     if (!dest) {
         // No default queue, or no answer: only the first means there is no printer.
-        const ipp_status_t status = c.cupsLastError();
+        ipp_status_t status = c.cupsLastError();
+        QString why = QString::fromUtf8(c.cupsLastErrorString());
+        if (status == IPP_STATUS_ERROR_NOT_FOUND) {
+            // "No default destination" from a server that cannot list its printers either
+            // (a printer, not a scheduler, answering as the server) is its error, not an
+            // empty server.
+            cups_dest_t* dests = nullptr;
+            const int count = c.cupsGetDests2(http.get(), &dests);
+            c.cupsFreeDests(count, dests);
+            if (count == 0 && !Succeeded(c.cupsLastError()) && c.cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+                status = c.cupsLastError();
+                why = QString::fromUtf8(c.cupsLastErrorString());
+            }
+        }
         if (!Succeeded(status) && status != IPP_STATUS_ERROR_NOT_FOUND)
             *problem = QStringLiteral("The print server (%1) answered with an error (%2), so no printer can be found. "
                                       "Nothing was printed.")
-                           .arg(Server(), QString::fromUtf8(c.cupsLastErrorString()));
+                           .arg(Server(), why);
         return std::nullopt;
     }
     Queue q = QueueOf(*dest, http.get());
