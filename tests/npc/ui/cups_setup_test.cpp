@@ -47,9 +47,10 @@ TEST_F(CupsSetup, TheDialogFollowsEachChosenPrinterAndItsOwnPaperPrints)
     dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
         TPrinterSetupDialog dialog(p, f.Window());
         const PrinterSetupWindow setup(&dialog);
-        ShowActive(&dialog);
-        // Opened at once, saying what it waits for.
+        // From the start it says what it waits for (a quick server may answer by the time
+        // the dialog is on the screen).
         statuses << setup.StatusLabel()->text();
+        ShowActive(&dialog);
         ASSERT_TRUE(setup.WaitForQueues(PrintService::kAnswerMs + 3000));
         EXPECT_EQ(setup.ChosenQueue(), QStringLiteral("Quorl_Letter"));
         statuses << setup.StatusLabel()->text();
