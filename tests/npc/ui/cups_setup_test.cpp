@@ -17,7 +17,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -168,6 +170,35 @@ TEST_F(CupsSetup, PrintDuringTheSetupsWaitIsToldWhatGoesOn)
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("set-up is asking the print server (%1)").arg(server.SocketPath())))
         << dialogs.errors[0].toStdString();
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("nothing is being printed"))) << dialogs.errors[0].toStdString();
+    Close(f);
+}
+
+// The window's PDF choice needs no print server: with one that never answers, SETUP
+// opens at once, and the sheet is written without anyone connecting to the server.
+TEST_F(CupsSetup, ThePdfChoiceNeverConnectsToAPrintServer)
+{
+    if (PrintSupportLoaded())
+        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
+    SilentPrintServer silent;
+    ASSERT_TRUE(silent.Listening());
+    ScopedCupsClient client(silent.SocketPath(), silent.ClientRoot());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+
+    NpcGeneratorWindow f = Open();
+    Click(f.RollButton());
+    dialogs.AnswerPrinterDialog(true, [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    });
+    Click(f.SetupButton());
+    ASSERT_EQ(dialogs.printerSetups, 1);
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "no PDF was written";
+    EXPECT_EQ(written.read(5), QByteArray("%PDF-"));
+    EXPECT_FALSE(silent.Connected()) << "the PDF choice connected to the print server";
     Close(f);
 }
 
