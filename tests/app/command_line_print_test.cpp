@@ -78,6 +78,32 @@ TEST(CommandLinePrint, ABatchIsOneJobOfASheetAPageOnTheDefaultOrTheNamedQueue)
 }
 
 
+// `--print` takes the queue's own paper: the default queue's, or the named one's.
+TEST(CommandLinePrint, TheSheetsAreOnTheQueuesOwnPaper)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << PdfToolMissing();
+    PrivateCupsServer server(QStringList{QStringLiteral("Quorl_A5@ppd:A5"), QStringLiteral("Quorl_Legal@ppd:Legal")});
+    SKIP_UNLESS_CUPS_RUNNING(server);
+    ScopedCupsClient client(server);
+    const std::pair<QStringList, QSizeF> cases[] = {
+        {{}, QSizeF(148 / 25.4, 210 / 25.4)},
+        {{QStringLiteral("Quorl_Legal")}, QSizeF(8.5, 14)},
+    };
+    for (const auto& [queue, paper] : cases) {
+        SCOPED_TRACE(queue.join(QString()).toStdString());
+        const Printed r = Quorl(QStringList{QStringLiteral("--name"), QStringLiteral("Vex"), QStringLiteral("--print")} + queue);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const auto job = server.WaitForJob(kJobWaitMs);
+        ASSERT_TRUE(job.has_value()) << server.LogTail().toStdString();
+        const auto pages = PdfPages(job->document);
+        ASSERT_TRUE(pages.has_value());
+        ASSERT_EQ(pages->size(), 1u);
+        EXPECT_NEAR(pages->front().width(), paper.width(), 0.01);
+        EXPECT_NEAR(pages->front().height(), paper.height(), 0.01);
+    }
+}
+
 // The command line's messages name its own options, never the window's buttons.
 TEST(CommandLinePrint, ItsMessagesNameItsOwnOptions)
 {
