@@ -82,6 +82,15 @@ TEST(CupsPaper, EachQueueHasItsOwnDefaultPaperAndItsOwnSizes)
         EXPECT_EQ(q->state, QStringLiteral("idle"));
     }
 
+    // A queue that refuses jobs says so beside its state.
+    QString why;
+    ASSERT_TRUE(server.RejectJobs(QStringLiteral("Quorl_A5"), &why)) << why.toStdString();
+    for (const PrintQueue::Queue& q : PrintQueue::List().queues) {
+        if (q.name == QStringLiteral("Quorl_A5")) {
+            EXPECT_TRUE(q.state.startsWith(QStringLiteral("idle, not accepting jobs"))) << q.state.toStdString();
+        }
+    }
+
     QString problem;
     const auto byDefault = PrintQueue::DefaultQueue(&problem);
     ASSERT_TRUE(byDefault.has_value()) << problem.toStdString();
