@@ -20,7 +20,9 @@ run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberati
 # orca: the screen reader a blind user runs; a test listens to what it says.
 # autopkgtest and blhc: the package's own tests run as Debian's CI runs them, and its
 # build log is checked for the hardening flags as Debian checks it.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon
+# cups-ipp-utils: ippeveprinter, CUPS's reference IPP Everywhere printer, prints as a
+# driverless queue of the tests' private cupsd, and answers as a server that is no scheduler.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon cups-ipp-utils
   build-essential dpkg-dev debhelper debootstrap desktop-file-utils appstream lintian
   xvfb dbus-daemon at-spi2-core openbox fluxbox icewm xfwm4 metacity i3-wm awesome
   libxrandr-dev weston qt6-wayland orca autopkgtest blhc)

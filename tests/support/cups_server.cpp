@@ -8,9 +8,13 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <fcntl.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <csignal>
@@ -21,6 +25,10 @@
 #include <cstring>
 
 #include <cups/cups.h>
+
+// CUPS's own maker of a PPD from a printer's IPP attributes, as lpadmin -m everywhere uses
+// it; exported by libcups, though in no public header.
+extern "C" char* _ppdCreateFromIPP(char* buffer, size_t bufsize, ipp_t* response);
 
 namespace {
 
@@ -106,9 +114,19 @@ PrivateCupsServer::PrivateCupsServer(const QString& queue)
 PrivateCupsServer::PrivateCupsServer(const QStringList& queues)
 {
     // "name@paper": a queue whose own default paper is that (a PWG name).
+    // "name@ppd:A5": a queue with a driver whose own default page size is A5.
     for (const QString& q : queues) {
-        queues_ << q.section(u'@', 0, 0);
-        papers_ << q.section(u'@', 1);
+        const QStringList parts = q.split(u'@');
+        queues_ << parts[0];
+        QString paper, ppd;
+        for (const QString& part : parts.mid(1)) {
+            if (part.startsWith(QStringLiteral("ppd:")))
+                ppd = part.mid(4);
+            else
+                paper = part;
+        }
+        papers_ << paper;
+        ppds_ << ppd;
     }
     if (!Start())
         Stop();
@@ -211,6 +229,10 @@ bool PrivateCupsServer::InstallBackend(const Installation& cups)
         why_ = QStringLiteral("cannot install the test backend into ") + Path(QStringLiteral("bin"));
         return false;
     }
+    // The system's IPP backend, for a driverless queue of a printer the test starts.
+    const QString ipp = FirstExisting({"/usr/lib/cups/backend/ipp", "/usr/libexec/cups/backend/ipp"});
+    if (!ipp.isEmpty())
+        QFile::link(ipp, Path(QStringLiteral("bin/backend/ipp")));
     return true;
 }
 
@@ -266,7 +288,8 @@ bool PrivateCupsServer::WriteConfiguration(const Installation& cups)
     bool written = WriteFile(Path(QStringLiteral("conf/cups-files.conf")), files, kConfig)
         && WriteFile(Path(QStringLiteral("conf/cupsd.conf")), conf, kConfig);
     if (!queues_.isEmpty()) {
-        // Raw queues (no PPD): the scheduler hands the document to the backend as it came.
+        // Raw queues, or queues of a small PPD that passes the PDF on: the backend gets the
+        // document as it came.
         QByteArray printers;
         for (qsizetype i = 0; i < queues_.size(); ++i) {
             const QByteArray section = i == 0 ? "DefaultPrinter" : "Printer";
@@ -284,11 +307,61 @@ bool PrivateCupsServer::WriteConfiguration(const Installation& cups)
         }
         written = written && WriteFile(Path(QStringLiteral("conf/printers.conf")), printers, kConfig);
     }
+    for (qsizetype i = 0; i < queues_.size(); ++i)
+        written = written && (ppds_.value(i).isEmpty() || WritePpd(queues_[i], ppds_[i]));
     if (!written) {
         why_ = QStringLiteral("cannot write the CUPS server's configuration in ") + Path(QStringLiteral("conf"));
         return false;
     }
     return true;
+}
+
+// A small driver: four sizes, the PDF handed to the backend as it came.
+bool PrivateCupsServer::WritePpd(const QString& queue, const QString& defaultSize)
+{
+    struct Size {
+        const char* name;
+        int width, length; // points
+    };
+    static const Size sizes[] = {{"Letter", 612, 792}, {"Legal", 612, 1008}, {"A4", 595, 842}, {"A5", 420, 595}};
+    const QByteArray def = defaultSize.toLatin1();
+    QByteArray ppd = "*PPD-Adobe: \"4.3\"\n"
+                     "*FormatVersion: \"4.3\"\n"
+                     "*FileVersion: \"1.0\"\n"
+                     "*LanguageVersion: English\n"
+                     "*LanguageEncoding: ISOLatin1\n"
+                     "*PCFileName: \"QUORL.PPD\"\n"
+                     "*Manufacturer: \"Quorl\"\n"
+                     "*Product: \"(Quorl Test)\"\n"
+                     "*ModelName: \"Quorl Test Printer\"\n"
+                     "*ShortNickName: \"Quorl Test Printer\"\n"
+                     "*NickName: \"Quorl Test Printer\"\n"
+                     "*PSVersion: \"(3010.000) 0\"\n"
+                     "*LanguageLevel: \"3\"\n"
+                     "*ColorDevice: False\n"
+                     "*DefaultColorSpace: Gray\n"
+                     "*FileSystem: False\n"
+                     "*Throughput: \"1\"\n"
+                     "*LandscapeOrientation: Plus90\n"
+                     "*TTRasterizer: Type42\n"
+                     "*cupsFilter2: \"application/pdf application/pdf 0 -\"\n";
+    const auto group = [&](const char* key, auto value) {
+        for (const Size& z : sizes)
+            ppd += QByteArray("*") + key + ' ' + z.name + '/' + z.name + ": \"" + value(z) + "\"\n";
+    };
+    const auto n = [](int v) { return QByteArray::number(v); };
+    const auto setPage = [&](const Size& z) { return "<</PageSize[" + n(z.width) + ' ' + n(z.length) + "]>>setpagedevice"; };
+    ppd += "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: " + def + "\n";
+    group("PageSize", setPage);
+    ppd += "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+           "*DefaultPageRegion: " + def + "\n";
+    group("PageRegion", setPage);
+    ppd += "*CloseUI: *PageRegion\n*DefaultImageableArea: " + def + "\n";
+    group("ImageableArea", [&](const Size& z) { return "18 36 " + n(z.width - 18) + ' ' + n(z.length - 36); });
+    ppd += "*DefaultPaperDimension: " + def + "\n";
+    group("PaperDimension", [&](const Size& z) { return n(z.width) + ' ' + n(z.length); });
+    return QDir().mkpath(Path(QStringLiteral("conf/ppd")))
+        && WriteFile(Path(QStringLiteral("conf/ppd/") + queue + QStringLiteral(".ppd")), ppd, kConfig);
 }
 
 bool PrivateCupsServer::Launch(const Installation& cups)
@@ -448,6 +521,57 @@ bool PrivateCupsServer::Admin(int operation, const QString& queue, QString* why)
     return ok;
 }
 
+bool PrivateCupsServer::AddDriverlessQueue(const QString& queue, const QString& uri, QString* why)
+{
+    if (!Running()) {
+        if (why)
+            *why = QStringLiteral("the server is not running");
+        return false;
+    }
+    Connection c(SocketPath());
+    if (!c.http) {
+        if (why)
+            *why = QStringLiteral("no connection to ") + SocketPath();
+        return false;
+    }
+    // What lpadmin -m everywhere does: the printer's attributes, a PPD made of them by
+    // CUPS itself, and the queue added with that PPD.
+    const QUrl at(uri);
+    http_t* device = httpConnect2(at.host().toUtf8().constData(), at.port(631), nullptr, AF_UNSPEC,
+                                  HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    if (!device) {
+        if (why)
+            *why = QStringLiteral("no connection to the printer at ") + uri;
+        return false;
+    }
+    ipp_t* ask = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.toUtf8().constData());
+    static const char* const all[] = {"all", "media-col-database"};
+    ippAddStrings(ask, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, all);
+    ipp_t* attributes = cupsDoRequest(device, ask, at.path().toUtf8().constData());
+    httpClose(device);
+    char ppd[1024] = "";
+    const bool made = attributes && _ppdCreateFromIPP(ppd, sizeof ppd, attributes);
+    ippDelete(attributes);
+    if (!made) {
+        if (why)
+            *why = QStringLiteral("no driver could be made from the printer's attributes: ") + QString::fromUtf8(cupsLastErrorString());
+        return false;
+    }
+    ipp_t* request = Request(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, uri.toUtf8().constData());
+    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    ippDelete(cupsDoFileRequest(c.http, request, "/admin/", ppd));
+    ::unlink(ppd);
+    const bool ok = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    if (!ok && why)
+        *why = QString::fromUtf8(cupsLastErrorString());
+    if (ok)
+        queues_ << queue;
+    return ok;
+}
+
 bool PrivateCupsServer::RejectJobs(const QString& queue, QString* why)
 {
     return Admin(IPP_OP_CUPS_REJECT_JOBS, queue, why);
@@ -517,6 +641,162 @@ ScopedCupsClient::~ScopedCupsClient()
         else
             qunsetenv(s.name);
     }
+}
+
+namespace {
+// A TCP port on the loopback that nothing listened on a moment ago.
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+        port = ntohs(at.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+bool CanConnectTcp(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = htons(uint16_t(port));
+    const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+void EndProcess(std::unique_ptr<QProcess>& p)
+{
+    if (!p)
+        return;
+    if (p->state() != QProcess::NotRunning) {
+        p->terminate();
+        if (!p->waitForFinished(kStopMs)) {
+            p->kill();
+            p->waitForFinished(kStopMs);
+        }
+    }
+    p.reset();
+}
+} // namespace
+
+IppEvePrinter::IppEvePrinter(const QString& name)
+{
+    if (!Start(name)) {
+        EndProcess(printer_);
+        EndProcess(bus_);
+    }
+}
+
+IppEvePrinter::~IppEvePrinter()
+{
+    EndProcess(printer_);
+    EndProcess(bus_);
+}
+
+bool IppEvePrinter::Running() const { return printer_ && printer_->state() == QProcess::Running; }
+
+bool IppEvePrinter::Start(const QString& name)
+{
+    QString program = QStandardPaths::findExecutable(QStringLiteral("ippeveprinter"));
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(QStringLiteral("ippeveprinter"), {QStringLiteral("/usr/sbin")});
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (program.isEmpty() || daemon.isEmpty()) {
+        why_ = QStringLiteral("ippeveprinter or dbus-daemon not found: install the Debian packages cups-ipp-utils and dbus");
+        return false;
+    }
+    if (!dir_.isValid() || !QDir(dir_.path()).mkpath(QStringLiteral("client")) || !QDir(dir_.path()).mkpath(QStringLiteral("spool"))) {
+        why_ = QStringLiteral("no temporary folder for ippeveprinter");
+        return false;
+    }
+    // Its private system bus: a session-type bus of its own, known to no one else.
+    bus_ = std::make_unique<QProcess>();
+    bus_->setProgram(daemon);
+    bus_->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+#ifdef __linux__
+    bus_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+    bus_->start();
+    QByteArray address;
+    const QDeadlineTimer deadline(kStartMs);
+    while (!address.contains('\n') && !deadline.hasExpired() && bus_->waitForReadyRead(int(deadline.remainingTime())))
+        address += bus_->readAllStandardOutput();
+    address = address.trimmed();
+    if (address.isEmpty()) {
+        why_ = QStringLiteral("the private D-Bus for ippeveprinter did not start");
+        return false;
+    }
+    port_ = FreePort();
+    printer_ = std::make_unique<QProcess>();
+    printer_->setProgram(program);
+    // No advertising; its files in its own folder.
+    printer_->setArguments({QStringLiteral("-r"), QStringLiteral("off"), QStringLiteral("-p"), QString::number(port_),
+                            QStringLiteral("-n"), QStringLiteral("localhost"), QStringLiteral("-d"),
+                            dir_.filePath(QStringLiteral("spool")), name});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(address));
+    env.insert(QStringLiteral("HOME"), ClientRoot());
+    env.insert(QStringLiteral("CUPS_SERVERROOT"), ClientRoot());
+    printer_->setProcessEnvironment(env);
+    printer_->setProcessChannelMode(QProcess::MergedChannels);
+    printer_->setStandardOutputFile(dir_.filePath(QStringLiteral("ippeveprinter.log")));
+#ifdef __linux__
+    printer_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+    printer_->start();
+    while (!CanConnectTcp(port_)) {
+        if (printer_->waitForFinished(50) || deadline.hasExpired()) {
+            QFile log(dir_.filePath(QStringLiteral("ippeveprinter.log")));
+            log.open(QIODevice::ReadOnly);
+            why_ = QStringLiteral("ippeveprinter did not start on port %1: %2").arg(port_).arg(QString::fromUtf8(log.readAll()));
+            return false;
+        }
+    }
+    return true;
+}
+
+SilentPrintServer::SilentPrintServer()
+{
+    path_ = dir_.filePath(QStringLiteral("silent.sock"));
+    const QByteArray p = QFile::encodeName(path_);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (!dir_.isValid() || p.size() > kMaxSocketPath)
+        return;
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking, so that looking for a connection never waits for one.
+    if (fd_ >= 0)
+        ::fcntl(fd_, F_SETFL, O_NONBLOCK);
+    listening_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 64) == 0;
+}
+
+bool SilentPrintServer::Connected()
+{
+    if (!connected_ && listening_) {
+        const int client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client >= 0) {
+            connected_ = true;
+            ::close(client);
+        }
+    }
+    return connected_;
+}
+
+SilentPrintServer::~SilentPrintServer()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 bool PrintSupportLoaded()

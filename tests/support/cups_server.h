@@ -24,7 +24,10 @@ public:
     // gives a server without any printer. Check Running(); WhyNotRunning() says why not.
     // QUORL_CUPSD, when set, names the cupsd to run (empty: none, as on a machine without CUPS).
     explicit PrivateCupsServer(const QString& queue = QStringLiteral("Quorl_Spool"));
-    // A queue given as "name@na_letter_8.5x11in" has that paper as its own default.
+    // A queue given as "name@na_letter_8.5x11in" has that paper as its own default, set
+    // by the administrator (lpadmin -o media=...); "name@ppd:A5" is a queue with a driver
+    // (a PPD of the sizes Letter, Legal, A4 and A5) whose DefaultPageSize is A5. Both
+    // may be given ("name@ppd:Legal@iso_a5_148x210mm").
     explicit PrivateCupsServer(const QStringList& queues);
     // Stops the server (bounded) and removes its folders.
     ~PrivateCupsServer();
@@ -61,6 +64,9 @@ public:
     // `why` when the server refused. Reject: the queue takes no more jobs (cupsreject).
     bool RejectJobs(const QString& queue, QString* why = nullptr);
     bool DeleteQueue(const QString& queue, QString* why = nullptr);
+    // Adds a driverless queue for the IPP Everywhere printer at `uri`, its driver made by
+    // the scheduler from what the printer says of itself (lpadmin -m everywhere).
+    bool AddDriverlessQueue(const QString& queue, const QString& uri, QString* why = nullptr);
     // Every job the server has been given (pending, printing or done); -1 when it does not answer.
     int JobCount();
     // Halts the scheduler as SIGSTOP does (it keeps its socket and answers nothing) and
@@ -78,6 +84,7 @@ private:
     bool MakeFolders();
     bool InstallBackend(const Installation& cups);
     bool WriteConfiguration(const Installation& cups);
+    bool WritePpd(const QString& queue, const QString& defaultSize);
     bool Launch(const Installation& cups);
     bool WaitUntilAnswering(const Installation& cups);
     bool Admin(int operation, const QString& queue, QString* why);
@@ -85,6 +92,7 @@ private:
 
     QStringList queues_;
     QStringList papers_; // each queue's own default paper, or empty
+    QStringList ppds_;   // each queue's PPD default page size, or empty for a raw queue
     QString why_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> cupsd_;
@@ -112,6 +120,56 @@ private:
         std::optional<QByteArray> value;
     };
     std::vector<Saved> saved_;
+};
+
+// CUPS's reference IPP Everywhere printer (ippeveprinter, Debian package cups-ipp-utils) on a
+// port of its own on the loopback, defaulting to Letter: a driverless printer for a queue
+// of the private scheduler, or, pointed at directly, a server that is a printer and no
+// scheduler. It needs a D-Bus system bus even when it advertises nothing: it gets a
+// private bus of its own, never the machine's. Check Running(); WhyNotRunning() says why not.
+class IppEvePrinter {
+public:
+    explicit IppEvePrinter(const QString& name = QStringLiteral("Quorl_Eve"));
+    ~IppEvePrinter();
+    IppEvePrinter(const IppEvePrinter&) = delete;
+    IppEvePrinter& operator=(const IppEvePrinter&) = delete;
+
+    bool Running() const;
+    const QString& WhyNotRunning() const { return why_; }
+    // "localhost:port", as CUPS_SERVER names it.
+    QString ServerAddress() const { return QStringLiteral("localhost:%1").arg(port_); }
+    QString Uri() const { return QStringLiteral("ipp://localhost:%1/ipp/print").arg(port_); }
+    // An empty folder for the client's own configuration.
+    QString ClientRoot() const { return dir_.filePath(QStringLiteral("client")); }
+
+private:
+    bool Start(const QString& name);
+    QTemporaryDir dir_{QStringLiteral("/tmp/quorl-ipp-XXXXXX")};
+    QString why_;
+    int port_ = 0;
+    std::unique_ptr<QProcess> bus_, printer_;
+};
+
+// A print server that takes connections (the kernel queues them) and never answers: a
+// local socket nobody reads, with an empty client configuration beside it.
+class SilentPrintServer {
+public:
+    SilentPrintServer();
+    ~SilentPrintServer();
+    SilentPrintServer(const SilentPrintServer&) = delete;
+    SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+    bool Listening() const { return listening_; }
+    QString SocketPath() const { return path_; }
+    QString ClientRoot() const { return dir_.path(); }
+    // Whether anyone has connected since the server was made (it looks, it never waits).
+    bool Connected();
+
+private:
+    QTemporaryDir dir_{QStringLiteral("/tmp/quorl-silent-XXXXXX")};
+    bool connected_ = false;
+    QString path_;
+    int fd_ = -1;
+    bool listening_ = false;
 };
 
 // True when Qt's print support has already been loaded in this process: CUPS has been

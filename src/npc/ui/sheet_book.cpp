@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <optional>
 #include <utility>
 
@@ -64,6 +63,15 @@ void DrawBook(TBookCanvas& book, const TSheetJob& job)
         throw QuorlError(QStringLiteral("the document could not be finished"));
 }
 
+// The command line's own words for what the window says with its buttons.
+QString InCommandWords(QString text)
+{
+    text.replace(QStringLiteral("Choose a printer with SETUP."), QStringLiteral("Name another printer with --print."));
+    text.replace(QStringLiteral("Choose printing to a PDF file with SETUP."),
+                 QStringLiteral("Write the sheets to a PDF file with --pdf."));
+    return text;
+}
+
 // The queue a batch goes to, asked of the print service with the waits PRINT has.
 PrintQueue::Queue QueueFor(const QString& wanted)
 {
@@ -72,7 +80,9 @@ PrintQueue::Queue QueueFor(const QString& wanted)
         if (wanted.isEmpty()) {
             found.first = PrintQueue::DefaultQueue(&found.second);
             if (!found.first && found.second.isEmpty())
-                found.second = QStringLiteral("No printer is installed.");
+                found.second = QStringLiteral("No printer is installed. Write the sheets to a PDF file with --pdf.");
+            else if (found.second.contains(QStringLiteral("cannot be reached")))
+                found.second += QStringLiteral(" Write the sheets to a PDF file with --pdf.");
             return found;
         }
         const PrintQueue::Queues all = PrintQueue::List();
@@ -89,19 +99,21 @@ PrintQueue::Queue QueueFor(const QString& wanted)
     if (!answer)
         throw QuorlError(wanted.isEmpty() ? PrintQueue::NotAnsweringWithoutPrinter() : PrintQueue::NotAnswering(wanted));
     if (!answer->second.isEmpty() || !answer->first)
-        throw QuorlError(answer->second);
+        throw QuorlError(InCommandWords(answer->second));
     if (wanted.isEmpty()) {
         const QString name = answer->first->name;
         const auto problem = PrintService::Ask([name](PrintService::Question&) { return PrintQueue::Problem(name); });
         if (!problem)
             throw QuorlError(PrintQueue::NotAnswering(name));
         if (!problem->isEmpty())
-            throw QuorlError(*problem);
+            throw QuorlError(InCommandWords(*problem));
     }
     return *answer->first;
 }
 
 } // namespace
+
+QPageSize SheetFilePaper() { return DefaultRosterPaper(); }
 
 void WriteSheets(const TSheetJob& job)
 {
@@ -115,13 +127,13 @@ void WriteSheets(const TSheetJob& job)
         return;
     }
     if (!job.ToPrinter) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(job.PdfFile);
-        printer.setDocName(title);
-        printer.setFullPage(true); // positions are measured from the paper's corner
-        printer.setPageOrientation(QPageLayout::Portrait);
-        TBookCanvas book(printer, QStringLiteral("the file cannot be written"));
+        // A file: QPdfWriter, not a PDF QPrinter, which looks up the print server's default
+        // queue when it is made and waits a minute for a server that does not answer.
+        QPdfWriter writer(job.PdfFile);
+        writer.setResolution(1200);
+        writer.setTitle(title);
+        writer.setPageLayout(QPageLayout(SheetFilePaper(), QPageLayout::Portrait, QMarginsF()));
+        TBookCanvas book(writer, QStringLiteral("the file cannot be written"));
         DrawBook(book, job);
         return;
     }
@@ -147,5 +159,5 @@ void WriteSheets(const TSheetJob& job)
     if (!why)
         throw QuorlError(PrintQueue::NotAnswering(name));
     if (!why->isEmpty())
-        throw QuorlError(*why);
+        throw QuorlError(InCommandWords(*why));
 }

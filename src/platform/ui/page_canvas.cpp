@@ -198,6 +198,8 @@ void TPrinterCanvas::CheckPdfFile(const QString& file) const
 
 void TPrinterCanvas::BeginJob(const QString& title)
 {
+    if (const QString setup = SetupWaitingText(); !setup.isEmpty())
+        throw QuorlError(setup);
     if (Painting() || PrintService::Busy())
         throw QuorlError(kAlreadyPrinting);
     if (!printer_) {

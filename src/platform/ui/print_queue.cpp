@@ -4,6 +4,8 @@
 
 #include <QSizeF>
 
+#include <iterator>
+
 #include <cups/cups.h>
 #include <dlfcn.h>
 
@@ -18,7 +20,9 @@ struct Cups {
     X(cupsServer) X(cupsEncryption) X(ippPort) X(httpConnect2) X(httpClose) X(httpSetTimeout) X(httpShutdown)     \
     X(cupsCreateJob) X(cupsStartDocument) X(cupsWriteRequestData) X(cupsFinishDocument) X(cupsCancelJob2)         \
     X(cupsDoRequest) X(ippNewRequest) X(ippAddString) X(ippAddInteger) X(ippDelete) X(cupsAddOption)              \
-    X(cupsFreeOptions) X(cupsUser) X(pwgMediaForPWG) X(pwgMediaForLegacy) X(pwgMediaForPPD)
+    X(cupsFreeOptions) X(cupsUser) X(pwgMediaForPWG) X(pwgMediaForLegacy) X(pwgMediaForPPD) X(pwgMediaForSize)   \
+    X(ippAddStrings) X(ippFindAttribute) X(ippGetCount) X(ippGetString) X(ippGetInteger) X(ippGetCollection)       \
+    X(ippGetValueTag) X(ippGetBoolean)
     QUORL_CUPS_ALL(QUORL_CUPS)
 #undef QUORL_CUPS
     bool loaded = false;
@@ -130,7 +134,95 @@ QPageSize Paper(const char* name)
                      QPageSize::FuzzyMatch);
 }
 
-PrintQueue::Queue QueueOf(const cups_dest_t& dest)
+// What the server itself says of a queue: the defaults and sizes of its driver (a PPD's
+// DefaultPageSize and PageSize list, or a driverless printer's own), and its state. The
+// destination's options lack them: they hold only what an administrator or lpoptions set.
+struct QueueAttributes {
+    QPageSize paper;
+    QList<QPageSize> papers;
+    QString state;
+};
+
+QPageSize PaperOfCollection(ipp_t* col)
+{
+    const Cups& c = Lib();
+    ipp_attribute_t* size = col ? c.ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    ipp_t* dims = size ? c.ippGetCollection(size, 0) : nullptr;
+    ipp_attribute_t* x = dims ? c.ippFindAttribute(dims, "x-dimension", IPP_TAG_INTEGER) : nullptr;
+    ipp_attribute_t* y = dims ? c.ippFindAttribute(dims, "y-dimension", IPP_TAG_INTEGER) : nullptr;
+    const pwg_media_t* media = x && y ? c.pwgMediaForSize(c.ippGetInteger(x, 0), c.ippGetInteger(y, 0)) : nullptr;
+    return media ? Paper(media->pwg) : QPageSize();
+}
+
+QString StateText(int state, const QString& message, bool accepting)
+{
+    QString text;
+    switch (state) {
+    case IPP_PSTATE_IDLE:
+        text = QStringLiteral("idle");
+        break;
+    case IPP_PSTATE_PROCESSING:
+        text = QStringLiteral("printing");
+        break;
+    case IPP_PSTATE_STOPPED:
+        text = QStringLiteral("stopped (paused)");
+        break;
+    default:
+        break;
+    }
+    if (!accepting)
+        text += text.isEmpty() ? QStringLiteral("not accepting jobs") : QStringLiteral(", not accepting jobs");
+    if (!message.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(": ")) + message;
+    return text;
+}
+
+QueueAttributes AttributesOf(http_t* http, const cups_dest_t& dest)
+{
+    const Cups& c = Lib();
+    QueueAttributes out;
+    if (!http)
+        return out;
+    ipp_t* request = c.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    const char* uri = c.cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+    const QByteArray fallback = "ipp://localhost/printers/" + QByteArray(dest.name);
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri ? uri : fallback.constData());
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.cupsUser());
+    static const char* const wanted[] = {"media-default",   "media-col-default",   "media-supported",
+                                         "printer-state",   "printer-state-message", "printer-is-accepting-jobs"};
+    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
+                    nullptr, wanted);
+    ipp_t* response = c.cupsDoRequest(http, request, "/");
+    if (!response)
+        return out;
+    if (ipp_attribute_t* a = c.ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION))
+        out.paper = PaperOfCollection(c.ippGetCollection(a, 0));
+    if (ipp_attribute_t* a = c.ippFindAttribute(response, "media-default", IPP_TAG_ZERO); a && !out.paper.isValid())
+        out.paper = Paper(c.ippGetString(a, 0, nullptr));
+    if (ipp_attribute_t* a = c.ippFindAttribute(response, "media-supported", IPP_TAG_ZERO)) {
+        for (int i = 0; i < c.ippGetCount(a); ++i) {
+            const QPageSize size = Paper(c.ippGetString(a, i, nullptr));
+            bool known = !size.isValid();
+            for (const QPageSize& s : out.papers)
+                known = known || s.isEquivalentTo(size);
+            if (!known)
+                out.papers << size;
+        }
+    }
+    ipp_attribute_t* state = c.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+    ipp_attribute_t* message = c.ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
+    ipp_attribute_t* accepting = c.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    out.state = StateText(state ? c.ippGetInteger(state, 0) : 0,
+                          message ? QString::fromUtf8(c.ippGetString(message, 0, nullptr)).trimmed() : QString(),
+                          !accepting || c.ippGetBoolean(accepting, 0) != 0);
+    c.ippDelete(response);
+    return out;
+}
+
+// The queue's own paper as CUPS itself puts it together: the "media" option of the
+// destination (the user's lpoptions over the administrator's, over a default set with
+// lpadmin) before the queue's own default, that of its PPD or of the driverless printer.
+PrintQueue::Queue QueueOf(const cups_dest_t& dest, http_t* http)
 {
     const Cups& c = Lib();
     PrintQueue::Queue q;
@@ -140,9 +232,14 @@ PrintQueue::Queue QueueOf(const cups_dest_t& dest)
     q.isDefault = dest.is_default;
     q.description = QString::fromUtf8(c.cupsGetOption("printer-info", dest.num_options, dest.options));
     q.location = QString::fromUtf8(c.cupsGetOption("printer-location", dest.num_options, dest.options));
+    const QueueAttributes own = AttributesOf(http, dest);
+    q.state = own.state;
+    q.papers = own.papers;
     q.paper = Paper(c.cupsGetOption("media", dest.num_options, dest.options));
     if (!q.paper.isValid())
         q.paper = Paper(c.cupsGetOption("media-default", dest.num_options, dest.options));
+    if (!q.paper.isValid())
+        q.paper = own.paper;
     const QByteArray supported = c.cupsGetOption("media-supported", dest.num_options, dest.options);
     for (const QByteArray& name : supported.split(',')) {
         const QPageSize size = Paper(name.trimmed().constData());
@@ -231,10 +328,11 @@ Queues List()
     cups_dest_t* dests = nullptr;
     const int count = c.cupsGetDests2(http.get(), &dests);
     if (count == 0 && !Succeeded(c.cupsLastError()) && c.cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
-        out.problem = QStringLiteral("The print server (%1) did not answer (%2).")
+        // It answered, with an error: not a silence, and not a server without printers.
+        out.problem = QStringLiteral("The print server (%1) answered with an error (%2).")
                           .arg(Server(), QString::fromUtf8(c.cupsLastErrorString()));
     for (int i = 0; i < count; ++i)
-        out.queues << QueueOf(dests[i]);
+        out.queues << QueueOf(dests[i], http.get());
     c.cupsFreeDests(count, dests);
     return out;
 }
@@ -245,7 +343,7 @@ std::optional<Queue> DefaultQueue(QString* problem)
     Connection http;
     if (!http) {
         *problem = QStringLiteral("The print server (%1) is not running or cannot be reached, so no printer can be "
-                                  "found. Nothing was printed. Choose printing to a PDF file with SETUP.")
+                                  "found. Nothing was printed.")
                        .arg(Server());
         return std::nullopt;
     }
@@ -253,14 +351,27 @@ std::optional<Queue> DefaultQueue(QString* problem)
     cups_dest_t* dest = c.cupsGetNamedDest(http.get(), nullptr, nullptr);
     if (!dest) {
         // No default queue, or no answer: only the first means there is no printer.
-        const ipp_status_t status = c.cupsLastError();
+        ipp_status_t status = c.cupsLastError();
+        QString why = QString::fromUtf8(c.cupsLastErrorString());
+        if (status == IPP_STATUS_ERROR_NOT_FOUND) {
+            // "No default destination" from a server that cannot list its printers either
+            // (a printer, not a scheduler, answering as the server) is its error, not an
+            // empty server.
+            cups_dest_t* dests = nullptr;
+            const int count = c.cupsGetDests2(http.get(), &dests);
+            c.cupsFreeDests(count, dests);
+            if (count == 0 && !Succeeded(c.cupsLastError()) && c.cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+                status = c.cupsLastError();
+                why = QString::fromUtf8(c.cupsLastErrorString());
+            }
+        }
         if (!Succeeded(status) && status != IPP_STATUS_ERROR_NOT_FOUND)
-            *problem = QStringLiteral("The print server (%1) did not answer (%2), so no printer can be found. "
+            *problem = QStringLiteral("The print server (%1) answered with an error (%2), so no printer can be found. "
                                       "Nothing was printed.")
-                           .arg(Server(), QString::fromUtf8(c.cupsLastErrorString()));
+                           .arg(Server(), why);
         return std::nullopt;
     }
-    Queue q = QueueOf(*dest);
+    Queue q = QueueOf(*dest, http.get());
     c.cupsFreeDests(1, dest);
     return q;
 }

@@ -34,6 +34,7 @@ struct Queue {
     QString name;
     bool isDefault = false;
     QString description, location;
+    QString state;           // idle, printing, stopped, not accepting jobs, with the server's message
     QPageSize paper;         // the queue's own default, invalid when it names none
     QList<QPageSize> papers; // what it takes; empty when it does not say
 };

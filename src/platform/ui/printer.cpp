@@ -50,6 +50,8 @@ Made MakeDefault()
     const std::optional<PrintQueue::Queue> queue = PrintQueue::DefaultQueue(&problem);
     if (!problem.isEmpty()) {
         m.problem = problem;
+        if (problem.contains(QStringLiteral("cannot be reached")))
+            m.problem += QStringLiteral(" Choose printing to a PDF file with SETUP.");
         return m;
     }
     m.printer = NewPrinter();
@@ -58,6 +60,24 @@ Made MakeDefault()
         m.printer->setPageSize(queue->paper);
     return m;
 }
+
+// While SETUP waits for the print server before its dialog opens.
+int setupAsking = 0;
+class SetupAsking {
+public:
+    SetupAsking() { ++setupAsking; }
+    ~SetupAsking() { Done(); }
+    void Done() const
+    {
+        if (!done_) {
+            done_ = true;
+            --setupAsking;
+        }
+    }
+
+private:
+    mutable bool done_ = false;
+};
 
 std::vector<std::unique_ptr<QPrinter>>& Abandoned()
 {
@@ -168,17 +188,27 @@ void SetCurrentPrinter(std::unique_ptr<QPrinter> printer)
     Current() = std::move(printer);
 }
 
+QString SetupWaitingText()
+{
+    if (!setupAsking)
+        return QString();
+    return QStringLiteral("The printer set-up is asking the print server (%1) about the printer; nothing is being "
+                          "printed. Print again once the set-up has opened and closed.")
+        .arg(PrintQueue::ServerName());
+}
+
 void RunPrinterSetup(QWidget* parent)
 {
     if (PrintService::Busy())
         throw QuorlError(kAlreadyPrinting);
     // The copy is made off the window thread: Qt asks the print service for the printer.
     // Where the server does not answer, the dialog still opens, on a copy that asks no
-    // one, and says so.
-    const QString problem = MakeCurrentPrinter();
+    // one, and says so. No printer made yet: the dialog opens at once on such a copy and
+    // picks the server's default queue when the server names it.
     std::unique_ptr<QPrinter> copy;
+    const SetupAsking asking;
     const std::optional<PrinterChoices> choices = Current() ? std::optional(ChoicesOf(*Current())) : std::nullopt;
-    if (problem.isEmpty() && choices) {
+    if (choices) {
         auto made = PrintService::Ask([choices](PrintService::Question&) {
             // A PDF printer needs no server: Qt is kept from asking one. A queue's server
             // answers our bounded question first, so that Qt's own rarely waits.
@@ -205,6 +235,7 @@ void RunPrinterSetup(QWidget* parent)
                 copy->setOutputFileName(choices->file);
         }
     }
+    asking.Done();
     const bool confirmed = Dialogs::Instance().PrinterSetup(*copy, parent);
     if (PrinterInUse(copy.get()))
         AbandonPrinter(std::move(copy));

@@ -58,6 +58,10 @@ void AbandonPrinter(std::unique_ptr<QPrinter> printer);
 void PrinterLeftInUse(const QPrinter* printer);
 bool PrinterInUse(const QPrinter* printer);
 
+// While the printer set-up waits for the print server before its dialog opens: what a
+// print job started then is told; empty at any other time.
+QString SetupWaitingText();
+
 // The printer set-up: the dialog works on a copy of the current printer, which
 // becomes the current printer when the user confirms; cancelled, nothing changes,
 // whatever was picked in the dialog before.

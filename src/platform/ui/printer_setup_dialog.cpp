@@ -132,6 +132,9 @@ void TPrinterSetupDialog::BuildControls()
 void TPrinterSetupDialog::ShowPrinter()
 {
     const bool pdf = printer_.outputFormat() == QPrinter::PdfFormat;
+    // A printer without a queue, or a PDF printer without a file, is Qt's stand-in and no
+    // one's choice: the server's default queue is chosen once the server has named it.
+    noChoice_ = pdf ? printer_.outputFileName().isEmpty() : printer_.printerName().isEmpty();
     if (!pdf && !printer_.printerName().isEmpty()) {
         current_ = printer_.printerName();
         PrinterBox->addItem(current_, current_);
@@ -191,18 +194,20 @@ void TPrinterSetupDialog::ShowQueues(const PrintQueue::Queues& answer)
         }
         PrinterBox->addItem(PdfEntry(), QString());
         int index = PrinterBox->count() - 1;
-        if (!pdf) {
-            const int found = PrinterBox->findData(current_);
+        if (!pdf || noChoice_) {
+            int found = current_.isEmpty() ? -1 : PrinterBox->findData(current_);
+            for (int i = 0; found < 0 && noChoice_ && i < answer.queues.size(); ++i)
+                found = answer.queues[i].isDefault ? i : -1;
             index = found >= 0 ? found : (PrinterBox->count() > 1 ? 0 : index);
         }
         PrinterBox->setCurrentIndex(index);
     }
     // The queue the printer had keeps its paper; another one starts at its own.
     const QString chosen = PrinterBox->currentData().toString();
-    FillPapers(pdf || chosen == current_ ? paper : queues_.value(chosen).paper);
+    FillPapers((pdf && !noChoice_) || (!chosen.isEmpty() && chosen == current_) ? paper : queues_.value(chosen).paper);
     PrinterChanged();
     if (!answer.problem.isEmpty())
-        StatusLabel->setText(answer.problem + QStringLiteral(" Only printing to a PDF file can be chosen."));
+        ShowStatus(answer.problem + QStringLiteral(" Only printing to a PDF file can be chosen."));
 }
 
 void TPrinterSetupDialog::PrinterPicked()
@@ -221,18 +226,37 @@ void TPrinterSetupDialog::PrinterChanged()
     const bool pdf = PdfChosen();
     FileBox->setEnabled(pdf);
     BrowseButton->setEnabled(pdf);
+    const QString asking = QStringLiteral("Asking the print server (%1) for its printers...").arg(PrintQueue::ServerName());
     if (pdf) {
-        StatusLabel->setText(QStringLiteral("The sheet is written to a PDF file."));
+        QString status = QStringLiteral("The sheet is written to a PDF file.");
+        if (Listing())
+            status += u' ' + asking;
+        ShowStatus(status);
     } else if (Listing()) {
-        StatusLabel->setText(QStringLiteral("Asking the print server (%1) for its printers...").arg(PrintQueue::ServerName()));
+        ShowStatus(asking);
     } else {
         const PrintQueue::Queue q = queues_.value(PrinterBox->currentData().toString());
         QString status = q.description.isEmpty() ? q.name : q.description;
         if (!q.location.isEmpty())
             status += QStringLiteral(", ") + q.location;
-        StatusLabel->setText(status);
+        if (!q.state.isEmpty())
+            status += QStringLiteral(" (") + q.state + u')';
+        ShowStatus(status);
     }
     UpdateOk();
+}
+
+// The status is shown whole: the dialog grows to the wrapped text's height.
+void TPrinterSetupDialog::ShowStatus(const QString& text)
+{
+    StatusLabel->setText(text);
+    if (QLayout* l = layout()) {
+        l->invalidate();
+        l->activate();
+        const int wanted = l->totalHeightForWidth(width());
+        if (wanted > height())
+            resize(width(), wanted);
+    }
 }
 
 void TPrinterSetupDialog::FillPapers(const QPageSize& keep)

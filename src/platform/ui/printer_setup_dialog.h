@@ -46,6 +46,7 @@ private:
     void PrinterChanged();
     void FillPapers(const QPageSize& keep);
     void UpdateOk();
+    void ShowStatus(const QString& text);
     void Browse();
 
     QComboBox* PrinterBox;       // the print server's queues and the PDF file
@@ -64,4 +65,5 @@ private:
     QTimer* listingTimer_ = nullptr;
     QString browsed_; // the file Browse... chose, whose replacing its dialog asked about
     bool applying_ = false;
+    bool noChoice_ = false; // the printer had no queue or file of its own yet
 };
