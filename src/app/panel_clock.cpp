@@ -52,6 +52,19 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    // Orca says a window's unrelated labels (a label with no relation) before each
+    // message the window announces: the switch made on the focused panel would be heard
+    // twice, once there and once in its message. So while it has the focus the panel is
+    // related, as what it is: the control of what it shows, a press switching it.
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        if (Panel()->hasFocus() && (match & QAccessible::Controller))
+            all.append({const_cast<PanelClockAccessible*>(this), QAccessible::Controller});
+        return all;
+    }
+
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override
     {
