@@ -52,6 +52,19 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    // Orca says a window's unrelated labels (a label with no relation) before each
+    // message the window announces: the switch made on the focused panel would be heard
+    // twice, once there and once in its message. So while it has the focus the panel is
+    // related, as what it is: the control of what it shows, a press switching it.
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        if (Panel()->hasFocus() && (match & QAccessible::Controller))
+            all.append({const_cast<PanelClockAccessible*>(this), QAccessible::Controller});
+        return all;
+    }
+
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override
     {
@@ -216,14 +229,14 @@ void TPanelClock::Refresh(bool force)
             lastTimeText_ = time;
             lastLockKeys_ = keys;
             repaint();
-            AnnounceDisplay(false);
+            AnnounceDisplay();
         }
     } else {
         const FreeResources figures = SystemFigures::Instance().Resources();
         if (force || figures != lastFigures_) {
             lastFigures_ = figures;
             repaint();
-            AnnounceDisplay(false);
+            AnnounceDisplay();
         }
     }
 }
@@ -249,15 +262,10 @@ QString TPanelClock::AccessibleText() const
     return parts.join(QStringLiteral(", "));
 }
 
-void TPanelClock::AnnounceDisplay(bool modeChanged)
+void TPanelClock::AnnounceDisplay()
 {
     if (!QAccessible::isActive())
         return;
-    if (modeChanged) {
-        QAccessibleEvent renamed(this, QAccessible::NameChanged);
-        Announce(renamed);
-        return;
-    }
     const QString now = AccessibleText();
     QAccessibleTextUpdateEvent changed(this, 0, announcedText_, now);
     announcedText_ = now;
@@ -277,12 +285,12 @@ void TPanelClock::ChangeMode(TPanelMode mode)
     if (mode == mode_)
         return;
     mode_ = mode;
-    AnnounceDisplay(true);
     // Forced: figures that happen to read 0, 0, 0 would otherwise leave the old
     // mode's boxes on screen until a figure moved.
     Refresh(true);
-    // A screen reader passes over a label's new name: the switch the user made with
-    // the focus here is said.
+    // A screen reader passes over a label's new name, or says it (Orca 43), so the
+    // focused panel is not renamed (above): the switch the user made with the focus
+    // here is said once, in this message.
     if (hasFocus())
         AnnounceResult(this, AccessibleName() + QStringLiteral(": ") + AccessibleText());
     const QString shown = toolTip();

@@ -112,7 +112,7 @@ private:
                  const QColor& color) const;
     void DrawFocus(QPainter& painter, const PanelBox& timeBox) const;
     // Tells a listening screen reader that the display changed.
-    void AnnounceDisplay(bool modeChanged);
+    void AnnounceDisplay();
 
     QFont alertFont_;
     QColor alertColor_;

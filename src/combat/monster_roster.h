@@ -24,6 +24,8 @@ public:
 
     // Slot k, 1..25. A slot holds what was entered until it is committed or stepped.
     int32_t Slot(int k) const;
+    // A monster at 0 hit points is down: out of the fight, its slot kept for the next.
+    bool IsDown(int k) const { return ValidSlot(k) && Slot(k) == 0; }
     const std::array<int32_t, kSlotCount>& Slots() const { return slots_; }
     int32_t Preset() const { return preset_; }
     // 0 = "X 1", 1 = "X 10", 2 = "X 100", -1 = none chosen.

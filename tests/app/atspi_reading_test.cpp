@@ -1172,5 +1172,114 @@ TEST(OrcaSpeech, ReviewReadsTheCharacterAndTheSetUpListsSayEachPick)
     EXPECT_TRUE(hear(Keyboard::kUp, again)) << said();
 }
 
+// A fight and a weighted roll, by the keyboard alone, each step heard: GENERATE, a slot
+// brought down to 0, the reset of all monsters; the total with the weight the roll put
+// back; and the clock's switch, said once.
+TEST(OrcaSpeech, AFightAndAWeightedRollAreHeardStepByStep)
+{
+    PrivateDesktop desktop;
+    if (!desktop.Running())
+        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
+    OrcaListener orca(desktop);
+    const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
+    if (!orca.Missing().isEmpty())
+        GTEST_SKIP() << orca.Missing().toStdString();
+    ASSERT_EQ(orca.WhyNotRunning(), QString()) << orca.WhyNotRunning().toStdString();
+    RunningProgram quorl(desktop);
+    ASSERT_TRUE(quorl.started);
+    Keyboard keys(desktop.A11yBus(), &orca);
+    const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(2000).toStdString(); };
+    const auto pattern = [](const QString& p) { return QRegularExpression(p); };
+    constexpr int kRight = 114;
+    qsizetype mark = 0;
+    // Presses `key` and waits for Orca to say `line` (in Orca 43's words, or a line matching it).
+    const auto hear = [&](int key, const auto& line) {
+        mark = orca.Count();
+        keys.Press(key);
+        return orca.WaitSaid(line, kStartMs, mark);
+    };
+    // Tab until Orca says a line matching `line` (a figure that GENERATE rolled, say).
+    const auto tabToLine = [&](const QRegularExpression& line) {
+        for (int i = 0; i < 45; ++i) {
+            const qsizetype before = orca.Count();
+            keys.Press(Keyboard::kTab);
+            if (WaitFor([&] { return orca.Count() > before; }, 3000))
+                orca.WaitQuiet();
+            if (orca.WaitSaid(line, 300, before))
+                return true;
+        }
+        return false;
+    };
+    const auto countSince = [&](qsizetype from, const QRegularExpression& line) {
+        return orca.Said().mid(from).filter(line).size();
+    };
+
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
+    const QString deaf = orca.HearsKeys(desktop.A11yBus());
+    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
+
+    // The combat window opens on slot "A", empty, so down; the slots' hint comes with it.
+    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Quorl : Combat dialog."))) << said();
+    const qsizetype visit = mark;
+    const QRegularExpression hint(QStringLiteral("SET HITPOINS OR USE SPINNER"));
+    EXPECT_TRUE(orca.WaitSaidAcross(pattern(QStringLiteral("(^| )A 0 spin button\\.? down, SET HITPOINS OR USE SPINNER")),
+                                    kStartMs, visit))
+        << said();
+    keys.ShiftPress(Keyboard::kTab, 2); // from slot A back over RESET to Auto Mode
+    ASSERT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^Auto Mode check box")), kStartMs, visit)) << said();
+    keys.Press(Keyboard::kSpace);
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("GENERATE push button."))) << said();
+    ASSERT_TRUE(hear(Keyboard::kSpace, QStringLiteral("notification 1 monster generated."))) << said();
+
+    // Slot "A" got the one monster's hit points; Down takes them off one by one, and the
+    // last is heard as the monster going down, once.
+    const QRegularExpression standing(QStringLiteral("^A ([1-8]) spin button"));
+    ASSERT_TRUE(tabToLine(standing)) << said();
+    const int hitPoints = standing.match(orca.Said().filter(standing).last()).captured(1).toInt();
+    mark = orca.Count();
+    keys.Press(Keyboard::kDown, hitPoints);
+    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("notification A 0, down."), kStartMs, mark)) << said();
+    keys.Press(Keyboard::kDown);
+    orca.WaitQuiet();
+    EXPECT_EQ(countSince(mark, pattern(QStringLiteral("^notification A 0, down\\.?$"))), 1) << said();
+    // Nothing else is said of it: no description read out as it changes.
+    EXPECT_EQ(countSince(mark, pattern(QStringLiteral("^down\\.?$"))), 0) << said();
+
+    // The next slot reads as down, without the hint; the whole grid passes without it.
+    mark = orca.Count();
+    keys.Press(Keyboard::kTab);
+    EXPECT_TRUE(orca.WaitSaidAcross(pattern(QStringLiteral("(^| )B 0 spin button\\.? down\\.?( |$)")), kStartMs, mark))
+        << said();
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("RESET all monsters push button."))) << said();
+    EXPECT_EQ(countSince(visit, hint), 1) << said();
+    ASSERT_TRUE(hear(Keyboard::kSpace, QStringLiteral("notification All monsters reset to 0."))) << said();
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("OK push button."))) << said();
+    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Combat push button."))) << said();
+
+    // The dice roller: a weight of 3 on the bar, ROLL says the total and the weight put back.
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("DICE push button."))) << said();
+    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Quorl : Dice Roller dialog."))) << said();
+    ASSERT_TRUE(tabToLine(pattern(QStringLiteral("^Die Weight Adjustment.*scroll bar")))) << said();
+    mark = orca.Count();
+    keys.Press(kRight, 3);
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )3\\.?$")), kStartMs, mark)) << said();
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."))) << said();
+    const QRegularExpression total(QStringLiteral("^notification Total of Current Roll (\\d+), Weight reset to 0\\.?$"));
+    ASSERT_TRUE(hear(Keyboard::kSpace, total)) << said();
+    const int rolled = total.match(orca.Said().mid(mark).filter(total).value(0)).captured(1).toInt();
+    EXPECT_GE(rolled, 4) << said();
+    EXPECT_LE(rolled, 23) << said();
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("OK push button."))) << said();
+    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("DICE push button."))) << said();
+
+    // The clock's switch is said once, with the figures it shows.
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("CLOSE push button."))) << said();
+    ASSERT_TRUE(hear(Keyboard::kTab, pattern(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}")))) << said();
+    const QRegularExpression figures(QStringLiteral("GDI \\d+%, SYS \\d+%, USR \\d+%"));
+    ASSERT_TRUE(hear(Keyboard::kSpace, pattern(QStringLiteral("^notification System resources: GDI \\d+%")))) << said();
+    orca.WaitQuiet(1000, 5000);
+    EXPECT_EQ(countSince(mark, figures), 1) << said();
+}
+
 } // namespace
 #include "atspi_reading_test.moc"

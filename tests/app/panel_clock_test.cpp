@@ -405,6 +405,24 @@ QString AccessibleText(TPanelClock* panel)
     return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text>");
 }
 
+// The switch made with the focus on the panel is said once, with what it shows now; a
+// click with the focus elsewhere says nothing (the focus, and the user, are elsewhere).
+TEST_F(PanelClockTest, TheSwitchIsSaidOnceWithWhatThePanelShowsNow)
+{
+    HeardAnnouncements heard;
+    panel->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(panel->hasFocus());
+    QTest::keyClick(panel, Qt::Key_Space);
+    clock.Set(13, 45, 31, 0);
+    QTest::keyClick(panel, Qt::Key_Space);
+    EXPECT_EQ(heard.All(), (std::vector<HeardAnnouncements::Heard>{
+                               {window->windowTitle(), QStringLiteral("System resources: GDI 73%, SYS 64%, USR 100%")},
+                               {window->windowTitle(), QStringLiteral("Clock: 1:45:31 PM")}}));
+    panel->clearFocus();
+    Click(panel);
+    EXPECT_EQ(heard.All().size(), 2u);
+}
+
 } // namespace
 
 TEST_F(PanelClockTest, ReadsWhatItShowsAsAScreenReaderDoes)

@@ -300,4 +300,38 @@ TEST(MonsterRoster, GenerationOutsideAutomaticModeDoesNothing)
     EXPECT_EQ(Seed(), 7u);
 }
 
+// Down is at 0 hit points exactly: a slot still holding a stamped negative preset is
+// down only once committed (to 0); slots outside "A".."Y" are never down.
+TEST(MonsterRoster, AMonsterAtZeroIsDown)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MonsterRoster&)> act;
+        int slot;
+        bool down;
+    };
+    const std::vector<Case> cases{
+        {"a new slot", [](MonsterRoster&) {}, 3, true},
+        {"one hit point", [](MonsterRoster& r) { r.SetMonster(3, 1); }, 3, false},
+        {"stepped from 1 to 0", [](MonsterRoster& r) { r.SetMonster(3, 1); r.StepMonster(3, kDown); }, 3, true},
+        {"stepped up from 0", [](MonsterRoster& r) { r.StepMonster(3, kUp); }, 3, false},
+        {"a stamped -5", [](MonsterRoster& r) { r.SetPreset(-5); r.ApplyPreset(3); }, 3, false},
+        {"a stamped -5 committed",
+         [](MonsterRoster& r) {
+             r.SetPreset(-5);
+             r.ApplyPreset(3);
+             r.CommitMonster(3);
+         },
+         3, true},
+        {"after the reset of all", [](MonsterRoster& r) { r.SetMonster(3, 40); r.ResetMonsters(); }, 3, true},
+        {"no slot 0", [](MonsterRoster&) {}, 0, false},
+        {"no slot 26", [](MonsterRoster&) {}, 26, false},
+    };
+    for (const Case& c : cases) {
+        MonsterRoster r;
+        c.act(r);
+        EXPECT_EQ(r.IsDown(c.slot), c.down) << c.what;
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "settings/ini_editor.h"
 #include "settings/settings_table.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -48,6 +49,40 @@ TMonsterSlotEdit::TMonsterSlotEdit(int tag, QWidget* parent) : TSpinEdit(parent)
 }
 
 void TMonsterSlotEdit::stepBy(int steps) { emit StepRequested(steps); }
+
+void TMonsterSlotEdit::SetReading(const QString& description)
+{
+    if (description == reading_)
+        return;
+    reading_ = description;
+    readingUntold_ = true;
+    if (!holdsFocus_)
+        TellReading();
+}
+
+// A reader that keeps what it was told learns the new description.
+void TMonsterSlotEdit::TellReading()
+{
+    if (!readingUntold_ || holdsFocus_)
+        return;
+    readingUntold_ = false;
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    Announce(changed);
+}
+
+void TMonsterSlotEdit::focusInEvent(QFocusEvent* event)
+{
+    holdsFocus_ = true;
+    TSpinEdit::focusInEvent(event);
+}
+
+void TMonsterSlotEdit::focusOutEvent(QFocusEvent* event)
+{
+    TSpinEdit::focusOutEvent(event);
+    holdsFocus_ = false;
+    // After the new focus has been told.
+    QMetaObject::invokeMethod(this, &TMonsterSlotEdit::TellReading, Qt::QueuedConnection);
+}
 
 TCOMBAT_FORM::TCOMBAT_FORM(QWidget* owner, TIniEditor& ini) : TForm(owner), ini_(ini), settings_(MakeSettings())
 {
@@ -131,12 +166,13 @@ void TCOMBAT_FORM::BuildControls()
 void TCOMBAT_FORM::DressControls()
 {
     Image2->setPixmap(MonsterPicture(Image2->size()));
+    for (QWidget* decoration : std::initializer_list<QWidget*>{Image2, Bevel1, Bevel2, Bevel3})
+        ReadAsDecoration(decoration);
     BitBtn1->setIcon(OkGlyph());
     BitBtn1->setDefault(true);
     for (int k = 1; k <= MonsterRoster::kSlotCount; ++k) {
         TMonsterSlotEdit* slot = Slots[size_t(k - 1)];
         slot->SetEnterCommits(true);
-        SetValueColor(slot, kDownText);
         // Large and bold: read across the table in the middle of a fight.
         slot->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
         QLabel* letter = SlotLetters[size_t(k - 1)];
@@ -145,6 +181,7 @@ void TCOMBAT_FORM::DressControls()
         letter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         letter->setBuddy(slot); // a screen reader names the slot by its letter
     }
+    MarkSlots();
     // Enter after a number keeps the window, and the fight, open.
     for (TSpinEdit* field : {MONHD_SPIN, MONQTY_SPIN, MONSTER_BOX})
         field->SetEnterCommits(true);
@@ -211,6 +248,9 @@ void TCOMBAT_FORM::FormActivate()
 {
     roster_.ResetMonsters();
     ShowSlots();
+    TakeDownStates();
+    slotHintDue_ = true;
+    MarkSlots();
     settings_.Read(ini_);
     ApplyMode(autoMode_);
     MONAUTO_CHK->setChecked(autoMode_);
@@ -253,6 +293,7 @@ void TCOMBAT_FORM::MAClick(TMonsterSlotEdit* sender)
 {
     roster_.ApplyPreset(sender->Tag());
     ShowSlot(sender->Tag());
+    TellIfDown(sender->Tag());
 }
 
 void TCOMBAT_FORM::MAEnter(TMonsterSlotEdit* sender)
@@ -267,6 +308,10 @@ void TCOMBAT_FORM::MAExit(TMonsterSlotEdit* sender)
     if (focusedSlot_)
         focusedSlot_->SetColor(kAqua);
     CommitSlot(sender);
+    if (slotHintDue_) {
+        slotHintDue_ = false;
+        MarkSlots();
+    }
 }
 
 void TCOMBAT_FORM::CommitSlot(TMonsterSlotEdit* sender)
@@ -275,6 +320,7 @@ void TCOMBAT_FORM::CommitSlot(TMonsterSlotEdit* sender)
     // A number is shown as committed; a text that is no number stays as typed (it reads as 0).
     if (const auto typed = TSpinEdit::ReadDecimal(sender->TypedText()); typed && *typed != roster_.Slot(sender->Tag()))
         ShowSlot(sender->Tag());
+    TellIfDown(sender->Tag());
 }
 
 void TCOMBAT_FORM::MONSTER_BOXClick() { MONSTER_BOX->SelectText(); }
@@ -291,6 +337,10 @@ void TCOMBAT_FORM::RESET_BTNClick()
     MONSTER_BOX->SetValue(roster_.Preset());
     TIMES_BTN->SetItemIndex(roster_.Multiplier());
     MONSTER_BOX->SetIncrement(roster_.PresetStep());
+    AnnounceResult(this, QStringLiteral("%1 %2, %3 %4")
+                             .arg(Label26->text())
+                             .arg(roster_.Preset())
+                             .arg(TIMES_BTN->title(), TIMES_BTN->Button(roster_.Multiplier())->text()));
 }
 
 void TCOMBAT_FORM::MONAUTO_CHKClick()
@@ -308,6 +358,7 @@ void TCOMBAT_FORM::GEN_BTNClick()
     roster_.SetQuantity(MONQTY_SPIN->Value());
     roster_.GenerateMonsters();
     ShowSlots();
+    TakeDownStates();
     const int made = roster_.Quantity();
     AnnounceResult(this, made == 1 ? QStringLiteral("1 monster generated") : QStringLiteral("%1 monsters generated").arg(made));
 }
@@ -317,12 +368,19 @@ void TCOMBAT_FORM::RESETAUTO_BTNClick()
     roster_.ResetGeneration();
     MONHD_SPIN->SetValue(roster_.HitDice());
     MONQTY_SPIN->SetValue(roster_.Quantity());
+    AnnounceResult(this, QStringLiteral("%1 %2, %3 %4")
+                             .arg(Label27->text())
+                             .arg(roster_.HitDice())
+                             .arg(Label28->text())
+                             .arg(roster_.Quantity()));
 }
 
 void TCOMBAT_FORM::RESETMON_BTNClick()
 {
     roster_.ResetMonsters();
     ShowSlots();
+    TakeDownStates();
+    AnnounceResult(this, QStringLiteral("All monsters reset to 0"));
 }
 
 // ---- Roster and controls ----
@@ -330,8 +388,8 @@ void TCOMBAT_FORM::RESETMON_BTNClick()
 void TCOMBAT_FORM::SlotTyped(TMonsterSlotEdit* sender)
 {
     roster_.SetMonster(sender->Tag(), sender->Value());
-    // A monster at 0 is down: its slot fades so that the ones still standing catch the eye.
-    SetValueColor(sender, roster_.Slot(sender->Tag()) == 0 ? kDownText : QColor(Qt::black));
+    // A monster that is down fades, so that the ones still standing catch the eye.
+    MarkSlot(sender->Tag());
 }
 
 void TCOMBAT_FORM::SlotStepped(TMonsterSlotEdit* sender, int steps)
@@ -342,6 +400,7 @@ void TCOMBAT_FORM::SlotStepped(TMonsterSlotEdit* sender, int steps)
     ShowSlot(sender->Tag());
     if (sender->hasFocus())
         sender->SelectText();
+    TellIfDown(sender->Tag());
 }
 
 void TCOMBAT_FORM::ShowSlot(int k) { Slots[size_t(k - 1)]->SetTypedText(QString::number(roster_.Slot(k))); }
@@ -350,6 +409,38 @@ void TCOMBAT_FORM::ShowSlots()
 {
     for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
         ShowSlot(k);
+}
+
+void TCOMBAT_FORM::MarkSlot(int k)
+{
+    // A monster that is down fades, so that the ones still standing catch the eye.
+    SetValueColor(Slots[size_t(k - 1)], roster_.IsDown(k) ? kDownText : QColor(Qt::black));
+    QStringList said;
+    if (roster_.IsDown(k))
+        said << QStringLiteral("down");
+    if (slotHintDue_)
+        said << QString::fromLatin1(kSlotHint);
+    Slots[size_t(k - 1)]->SetReading(said.join(QStringLiteral(", ")));
+}
+
+void TCOMBAT_FORM::MarkSlots()
+{
+    for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
+        MarkSlot(k);
+}
+
+void TCOMBAT_FORM::TellIfDown(int k)
+{
+    const bool down = roster_.IsDown(k);
+    if (down && !toldDown_[size_t(k - 1)])
+        AnnounceResult(this, QStringLiteral("%1 %2, down").arg(MonsterRoster::SlotLetter(k)).arg(roster_.Slot(k)));
+    toldDown_[size_t(k - 1)] = down;
+}
+
+void TCOMBAT_FORM::TakeDownStates()
+{
+    for (int k = 1; k <= MonsterRoster::kSlotCount; ++k)
+        toldDown_[size_t(k - 1)] = roster_.IsDown(k);
 }
 
 void TCOMBAT_FORM::ApplyMode(bool automatic)

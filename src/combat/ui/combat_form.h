@@ -28,12 +28,27 @@ public:
     // The slot number, 1 = "A" ... 25 = "Y".
     int Tag() const { return tag_; }
     void stepBy(int steps) override;
+    // Read after the slot's letter and figure: the window says whether it is down and,
+    // once an opening, the hint.
+    QString ReadDescription() const override { return reading_; }
+    void SetReading(const QString& description);
 
 signals:
     void StepRequested(int steps);
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
+    void TellReading();
     int tag_;
+    QString reading_;
+    // A screen reader says a new description of the focused control at once (Orca
+    // does): the slot that has or is losing the focus tells its own only once the
+    // focus has moved on, when it goes unsaid.
+    bool holdsFocus_ = false;
+    bool readingUntold_ = false;
 };
 
 class TCOMBAT_FORM : public TForm {
@@ -68,6 +83,13 @@ private:
     void SlotStepped(TMonsterSlotEdit* sender, int steps);
     void ShowSlot(int k);
     void ShowSlots();
+    // Whether slot k is down, as seen (faded) and as heard after its letter and figure.
+    void MarkSlot(int k);
+    void MarkSlots();
+    // A slot just brought to 0 is said to be down, once.
+    void TellIfDown(int k);
+    // What changed them all (GENERATE, the reset) says so itself.
+    void TakeDownStates();
     void ApplyMode(bool automatic);
 
     // A slot of the grid and its letter, 1 = "A" ... 25 = "Y".
@@ -112,5 +134,10 @@ private:
     bool autoMode_ = false;
     // The slot entered last, so that leaving it gives back its colour.
     TMonsterSlotEdit* focusedSlot_ = nullptr;
+    // The slots' long hint is heard with the first slot of an opening only: 25 times
+    // the same sentence would bury the figures.
+    bool slotHintDue_ = true;
+    // Whether each slot was last told down (all are at 0 when the window opens).
+    std::array<bool, MonsterRoster::kSlotCount> toldDown_{};
     const TSettingsTable settings_;
 };

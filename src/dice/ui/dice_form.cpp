@@ -17,6 +17,7 @@
 #include "settings/settings_table.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +105,11 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini, TRunState& run)
         {ckBevel, {}, {200, 198, 177, 157}},
         {ckBevel, {}, {192, 149, 169, 25}},
     });
+    // The frames and the picture only decorate: a review goes from control to control.
+    for (QFrame* frame : findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
+        if (frame->metaObject() == &QFrame::staticMetaObject)
+            ReadAsDecoration(frame);
+    ReadAsDecoration(Image1);
     OKBtn->setIcon(OkGlyph());
     OKBtn->setDefault(true);
     SIDES_BOX->SetItemIndex(8);
@@ -184,24 +190,39 @@ void TDICE_FORM::ROLL_BTNClick()
     if (item == kTrueFalseDie) {
         DICECOUNT_SPIN->SetValue(1);
         DIETALLY_BOX->setText(TrueFalseWord(RollDice(2, 1)));
-        AnnounceTotal();
+        AnnounceResult(this, TotalSaid());
         return;
     }
     // With nothing selected (only a hand-edited settings file gets here) there is no
     // die to throw: the tally keeps its text and the resets still run.
+    QStringList said;
     if (item > kTrueFalseDie) {
         const int32_t total = WeightedTotal(SidesOf(item, run_.userDie), DICECOUNT_SPIN->Value(), WEIGHT_BAR->Position());
         DIETALLY_BOX->setText(QString::number(total));
-        AnnounceTotal();
+        said << TotalSaid();
     }
-    if (RESETWEIGHT_CHK->isChecked())
+    // The total and what the automatic resets put back, in one message: a second would
+    // cut the first short.
+    if (RESETWEIGHT_CHK->isChecked() && WEIGHT_BAR->Position() != 0) {
         WEIGHT_BAR->SetPosition(0);
-    if (RESETROLLED_CHK->isChecked())
+        said << WeightResetSaid();
+    }
+    if (RESETROLLED_CHK->isChecked() && DICECOUNT_SPIN->TypedText() != QStringLiteral("1")) {
         DICECOUNT_SPIN->SetValue(1);
+        said << DiceCountResetSaid();
+    }
+    AnnounceResult(this, said.join(QStringLiteral(", ")));
 }
 
 // The total stands where the focus is not: it is said, with its caption.
-void TDICE_FORM::AnnounceTotal() { AnnounceResult(this, Label1->text() + u' ' + DIETALLY_BOX->text()); }
+QString TDICE_FORM::TotalSaid() const { return Label1->text() + u' ' + DIETALLY_BOX->text(); }
+
+QString TDICE_FORM::WeightResetSaid() const { return QStringLiteral("Weight reset to %1").arg(WEIGHT_BAR->Position()); }
+
+QString TDICE_FORM::DiceCountResetSaid() const
+{
+    return QStringLiteral("Number of dice reset to %1").arg(DICECOUNT_SPIN->Value());
+}
 
 void TDICE_FORM::SIDES_BOXClick()
 {
@@ -234,6 +255,15 @@ void TDICE_FORM::ShowUserDie() { USERDIE_LBL->setText(QString::number(run_.userD
 
 void TDICE_FORM::WEIGHT_BARChange() { WEIGHT_BOX->setText(QString::number(WEIGHT_BAR->Position())); }
 
-void TDICE_FORM::RESETWT_BTNClick() { WEIGHT_BAR->SetPosition(0); }
+// The reset values stand where the focus is not: each reset says what it put back.
+void TDICE_FORM::RESETWT_BTNClick()
+{
+    WEIGHT_BAR->SetPosition(0);
+    AnnounceResult(this, WeightResetSaid());
+}
 
-void TDICE_FORM::RESETNUM_BTNClick() { DICECOUNT_SPIN->SetValue(1); }
+void TDICE_FORM::RESETNUM_BTNClick()
+{
+    DICECOUNT_SPIN->SetValue(1);
+    AnnounceResult(this, DiceCountResetSaid());
+}

@@ -34,7 +34,10 @@ private:
 
     void AskUserDie();
     void ShowUserDie();
-    void AnnounceTotal();
+    // What the roll and the resets say.
+    QString TotalSaid() const;
+    QString WeightResetSaid() const;
+    QString DiceCountResetSaid() const;
     TSettingsTable MakeSettings();
 
     // Each control carries its field's name as its object name.

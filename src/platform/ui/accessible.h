@@ -47,6 +47,11 @@ void AnnounceResult(QWidget* window, const QString& text);
 using AnnouncementListener = std::function<void(QWidget* window, const QString& text)>;
 void ListenToAnnouncements(AnnouncementListener listener);
 
+// Keeps `decoration` (a frame drawn round a group of controls, a picture) out of what a
+// screen reader reviews: it is no control and has no name of its own, and would be read
+// as an unnamed "frame" or "image" between the controls.
+void ReadAsDecoration(QWidget* decoration);
+
 // A label that shows a value beside a caption label ("Str :" and "11"): it is read
 // as the two together ("Str : 11"), and the caption names it as its buddy.
 class TValueLabel : public QLabel {

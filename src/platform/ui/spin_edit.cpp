@@ -44,6 +44,8 @@ public:
         // What stands in the field, also a number not yet brought into range or no number at all.
         if (t == QAccessible::Value)
             return Spin()->TypedText();
+        if (t == QAccessible::Description)
+            return Spin()->ReadDescription();
         return QAccessibleWidget::text(t);
     }
 
@@ -104,6 +106,11 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
         accepted_ = text;
         emit Changed();
     });
+}
+
+QString TSpinEdit::ReadDescription() const
+{
+    return accessibleDescription().isEmpty() ? toolTip() : accessibleDescription();
 }
 
 void TSpinEdit::SetRange(int32_t minValue, int32_t maxValue)

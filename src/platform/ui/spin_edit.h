@@ -43,6 +43,10 @@ public:
     void stepBy(int steps) override;
     QSize sizeHint() const override;
 
+    // What a screen reader says of the field after its name and value: by default its
+    // accessible description, else its hint, as Qt reads any widget.
+    virtual QString ReadDescription() const;
+
 signals:
     void Changed();
     // A press in the text area (not on the arrows).

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +114,146 @@ TEST_F(CombatScreenReader, TabGoesInTheDesignedOrderInBothModes)
     combat.GenerateButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(combat.GenerateButton(), Qt::Key_Space);
     EXPECT_GE(combat.Slot(u'A')->Value(), 1);
+}
+
+const QString kSlotHint = QStringLiteral("SET HITPOINS OR USE SPINNER TO REMOVE HITS PLAYERS MAKE AGAINST MONSTER");
+
+// Gives slot `letter` the focus as Tab does and types `text` over its figure, then
+// presses `key` (Enter commits, Tab commits and moves on).
+void TypeIntoSlot(const CombatWindowPage& combat, QChar letter, const QString& text, Qt::Key key = Qt::Key_Return)
+{
+    TMonsterSlotEdit* slot = combat.Slot(letter);
+    slot->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(slot, text);
+    QTest::keyClick(slot, key);
+}
+
+// Puts the window in the automatic mode or out of it, with a click when it must change.
+void UseAutoMode(const CombatWindowPage& combat, bool on)
+{
+    if (combat.AutoModeCheck()->isChecked() != on)
+        combat.ToggleAutoMode();
+}
+
+// Each button that changes what is shown elsewhere than where the focus is says it, once.
+TEST_F(CombatScreenReader, GenerateAndEachResetSayWhatTheyDid)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CombatWindowPage&)> setUp;
+        std::function<QPushButton*(CombatWindowPage&)> button;
+        QString said;
+    };
+    const std::vector<Case> cases{
+        {"GENERATE",
+         [](CombatWindowPage& c) {
+             UseAutoMode(c, true);
+             c.QuantityBox()->SetValue(3);
+         },
+         [](CombatWindowPage& c) { return c.GenerateButton(); }, QStringLiteral("3 monsters generated")},
+        {"RESET of all monsters, one of them standing",
+         [](CombatWindowPage& c) { TypeIntoSlot(c, u'B', QStringLiteral("12")); },
+         [](CombatWindowPage& c) { return c.ResetMonstersButton(); }, QStringLiteral("All monsters reset to 0")},
+        {"RESET of all monsters, none standing", [](CombatWindowPage&) {},
+         [](CombatWindowPage& c) { return c.ResetMonstersButton(); }, QStringLiteral("All monsters reset to 0")},
+        {"RESET of the hit points",
+         [](CombatWindowPage& c) {
+             UseAutoMode(c, false);
+             c.PresetBox()->SetValue(40);
+             Click(c.MultiplierItem(2));
+         },
+         [](CombatWindowPage& c) { return c.ResetPresetButton(); }, QStringLiteral("Hit Points 1, Multiplier X 1")},
+        {"RESET of the generation",
+         [](CombatWindowPage& c) {
+             UseAutoMode(c, true);
+             c.HitDiceBox()->SetValue(5);
+             c.QuantityBox()->SetValue(7);
+         },
+         [](CombatWindowPage& c) { return c.ResetGenerationButton(); }, QStringLiteral("Hit Dice 1, Quanity 1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* window = new TCOMBAT_FORM(nullptr, ini);
+        CombatWindowPage page(window);
+        ShowActive(window);
+        c.setUp(page);
+        HeardAnnouncements heard;
+        Click(c.button(page));
+        EXPECT_EQ(heard.All(), (std::vector<HeardAnnouncements::Heard>{{window->windowTitle(), c.said}}));
+        window->close();
+        DestroyForm(window);
+    }
+}
+
+TEST_F(CombatScreenReader, ASlotBroughtToZeroIsSaidDownOnceAndReadsDown)
+{
+    HeardAnnouncements heard;
+    TypeIntoSlot(combat, u'F', QStringLiteral("2"));
+    AccessibleReading f = ReadAccessible(combat.Slot(u'F'));
+    EXPECT_EQ(f.name, QStringLiteral("F"));
+    EXPECT_EQ(f.value, QStringLiteral("2"));
+    EXPECT_EQ(f.description, QString());
+
+    // Stepped down by the arrow key: said at 0, and not again while it stays there.
+    QTest::keyClick(combat.Slot(u'F'), Qt::Key_Down);
+    EXPECT_TRUE(heard.All().empty());
+    QTest::keyClick(combat.Slot(u'F'), Qt::Key_Down);
+    EXPECT_EQ(heard.All(), (std::vector<HeardAnnouncements::Heard>{{form->windowTitle(), QStringLiteral("F 0, down")}}));
+    QTest::keyClick(combat.Slot(u'F'), Qt::Key_Down);
+    EXPECT_EQ(heard.All().size(), 1u);
+    f = ReadAccessible(combat.Slot(u'F'));
+    EXPECT_EQ(f.name + u' ' + f.value + QStringLiteral(", ") + f.description, QStringLiteral("F 0, down"));
+    // What the slot shows stays as it was: its figure and its hint.
+    EXPECT_EQ(combat.SlotText(u'F'), QStringLiteral("0"));
+    EXPECT_EQ(combat.Slot(u'F')->toolTip(), kSlotHint);
+
+    // Back up and down again; typed to 0 and left with Tab; typed over while typing
+    // (the figure erased on the way to another) says nothing until it is committed.
+    QTest::keyClick(combat.Slot(u'F'), Qt::Key_Up);
+    QTest::keyClick(combat.Slot(u'F'), Qt::Key_Down);
+    TypeIntoSlot(combat, u'G', QStringLiteral("7"));
+    TypeIntoSlot(combat, u'G', QStringLiteral("0"), Qt::Key_Tab);
+    TypeIntoSlot(combat, u'K', QStringLiteral("9"));
+    combat.Slot(u'K')->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combat.Slot(u'K'), Qt::Key_Backspace);
+    QTest::keyClicks(combat.Slot(u'K'), QStringLiteral("8"));
+    QTest::keyClick(combat.Slot(u'K'), Qt::Key_Return);
+    // Stamped with a preset of 0 by a click.
+    TypeIntoSlot(combat, u'H', QStringLiteral("5"));
+    combat.PresetBox()->SetValue(0);
+    ClickText(combat.Slot(u'H'));
+    EXPECT_EQ(heard.Texts(), (std::vector<QString>{QStringLiteral("F 0, down"), QStringLiteral("F 0, down"),
+                                                   QStringLiteral("G 0, down"), QStringLiteral("H 0, down")}));
+    EXPECT_EQ(ReadAccessible(combat.Slot(u'K')).description, QString());
+}
+
+TEST_F(CombatScreenReader, TheSlotsHintIsHeardWithTheFirstSlotOfAnOpeningOnly)
+{
+    // The window opens on slot "A": its hint is heard with it, once.
+    ASSERT_EQ(QApplication::focusWidget(), combat.Slot(u'A'));
+    EXPECT_EQ(ReadAccessible(combat.Slot(u'A')).description, QStringLiteral("down, ") + kSlotHint);
+    QTest::keyClick(combat.Slot(u'A'), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), combat.Slot(u'B'));
+    const Widgets walked = WalkTabOrder(23);
+    ASSERT_EQ(walked.back(), combat.Slot(u'Y'));
+    for (TMonsterSlotEdit* slot : combat.Slots()) {
+        SCOPED_TRACE(slot->objectName().toStdString());
+        EXPECT_EQ(ReadAccessible(slot).description, QStringLiteral("down"));
+        EXPECT_EQ(slot->toolTip(), kSlotHint); // the visible hint stays
+    }
+
+    // The next opening hears it again.
+    form->close();
+    DestroyForm(form);
+    form = new TCOMBAT_FORM(nullptr, ini);
+    combat = CombatWindowPage(form);
+    ShowActive(form);
+    EXPECT_EQ(ReadAccessible(combat.Slot(u'A')).description, QStringLiteral("down, ") + kSlotHint);
+}
+
+TEST_F(CombatScreenReader, AReviewMeetsNoUnnamedFrameOrPicture)
+{
+    EXPECT_EQ(UnnamedPanesInReview(form), std::vector<QString>{});
 }
 
 } // namespace

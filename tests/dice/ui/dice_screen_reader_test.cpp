@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +116,85 @@ TEST_F(DiceScreenReader, ARollIsAnnouncedWithItsTotalEachTimeItIsRolled)
     EXPECT_EQ(heard.All()[0].window, dice.Form()->windowTitle());
     EXPECT_EQ(heard.All()[0].text, dice.TotalCaption()->text() + u' ' + first);
     EXPECT_EQ(heard.All()[1].text, dice.TotalCaption()->text() + u' ' + dice.Total());
+}
+
+// A reset puts back a figure that stands where the focus is not: each says what it did,
+// also when the figure was already there.
+TEST_F(DiceScreenReader, EachResetButtonSaysWhatItPutBack)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const DiceWindow&)> setUp;
+        std::function<QPushButton*(const DiceWindow&)> button;
+        QString said;
+        std::function<QString(const DiceWindow&)> shown;
+        QString shows;
+    };
+    const auto weight = [](const DiceWindow& d) { return d.Weight(); };
+    const auto count = [](const DiceWindow& d) { return d.DiceCount(); };
+    const auto resetWeight = [](const DiceWindow& d) { return d.ResetWeightButton(); };
+    const auto resetCount = [](const DiceWindow& d) { return d.ResetDiceCountButton(); };
+    const std::vector<Case> cases{
+        {"the weight", [](const DiceWindow& d) { d.StepWeight(5); }, resetWeight, QStringLiteral("Weight reset to 0"), weight,
+         QStringLiteral("0")},
+        {"a negative weight", [](const DiceWindow& d) { d.StepWeight(-3); }, resetWeight,
+         QStringLiteral("Weight reset to 0"), weight, QStringLiteral("0")},
+        {"a weight already 0", [](const DiceWindow&) {}, resetWeight, QStringLiteral("Weight reset to 0"), weight,
+         QStringLiteral("0")},
+        {"the number of dice", [](const DiceWindow& d) { d.TypeDiceCount(QStringLiteral("4")); }, resetCount,
+         QStringLiteral("Number of dice reset to 1"), count, QStringLiteral("1")},
+        {"a number of dice that is no number", [](const DiceWindow& d) { d.TypeDiceCount(QStringLiteral("-")); },
+         resetCount, QStringLiteral("Number of dice reset to 1"), count, QStringLiteral("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp(dice);
+        HeardAnnouncements heard;
+        Click(c.button(dice));
+        EXPECT_EQ(heard.All(), (std::vector<HeardAnnouncements::Heard>{{dice.Form()->windowTitle(), c.said}}));
+        EXPECT_EQ(c.shown(dice), c.shows);
+    }
+}
+
+// The automatic resets are said with the total, in the one message of the roll, and
+// only when they put something back.
+TEST_F(DiceScreenReader, ARollSaysTheTotalAndWhatTheAutomaticResetsPutBack)
+{
+    struct Case {
+        const char* what;
+        bool resetWeight, resetCount;
+        int weight;
+        const char* count;
+        QString after; // what follows the total
+    };
+    const std::vector<Case> cases{
+        {"both back", true, true, 3, "4", QStringLiteral(", Weight reset to 0, Number of dice reset to 1")},
+        {"a negative weight back", true, true, -2, "1", QStringLiteral(", Weight reset to 0")},
+        {"the weight only", true, false, 3, "4", QStringLiteral(", Weight reset to 0")},
+        {"the number only", false, true, 3, "4", QStringLiteral(", Number of dice reset to 1")},
+        {"nothing to put back", true, true, 0, "1", QString()},
+        {"no automatic reset", false, false, 3, "4", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (dice.AutoResetWeightCheck()->isChecked() != c.resetWeight)
+            Click(dice.AutoResetWeightCheck());
+        if (dice.AutoResetDiceCountCheck()->isChecked() != c.resetCount)
+            Click(dice.AutoResetDiceCountCheck());
+        Click(dice.ResetWeightButton());
+        dice.StepWeight(c.weight);
+        dice.TypeDiceCount(QString::fromLatin1(c.count));
+        HeardAnnouncements heard;
+        dice.Roll();
+        EXPECT_EQ(heard.Texts(), std::vector<QString>{dice.TotalCaption()->text() + u' ' + dice.Total() + c.after});
+        EXPECT_EQ(dice.Weight(), QString::number(c.resetWeight ? 0 : c.weight));
+        EXPECT_EQ(dice.DiceCount(), c.resetCount ? QStringLiteral("1") : QString::fromLatin1(c.count));
+    }
+}
+
+TEST_F(DiceScreenReader, AReviewMeetsNoUnnamedFrameOrPicture)
+{
+    EXPECT_EQ(UnnamedPanesInReview(dice.Form()), std::vector<QString>{});
 }
 
 } // namespace

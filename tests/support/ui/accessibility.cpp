@@ -65,3 +65,35 @@ std::vector<QString> HeardAnnouncements::Texts() const
         texts.push_back(h.text);
     return texts;
 }
+
+namespace {
+
+void CollectUnnamedPanes(QAccessibleInterface* iface, QWidget* window, std::vector<QString>& found)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        const QAccessible::Role role = child->role();
+        const char* said = role == QAccessible::Border        ? "frame"
+                           : role == QAccessible::LayeredPane ? "layered pane"
+                           : role == QAccessible::Pane        ? "pane"
+                           : role == QAccessible::Graphic     ? "image"
+                                                              : nullptr;
+        if (said && child->text(QAccessible::Name).trimmed().isEmpty()) {
+            const QPoint at = window->mapFromGlobal(child->rect().topLeft());
+            found.push_back(QStringLiteral("%1 at %2,%3").arg(QString::fromLatin1(said)).arg(at.x()).arg(at.y()));
+        }
+        CollectUnnamedPanes(child, window, found);
+    }
+}
+
+} // namespace
+
+std::vector<QString> UnnamedPanesInReview(QWidget* window)
+{
+    std::vector<QString> found;
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window))
+        CollectUnnamedPanes(iface, window, found);
+    return found;
+}

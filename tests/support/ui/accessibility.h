@@ -53,3 +53,8 @@ public:
 private:
     std::vector<Heard> heard_;
 };
+
+// The objects of `window` a screen reader's review meets (those not read as invisible,
+// at any depth) that are read as a frame, a layered pane, a plain pane or a picture and
+// have no name: noise between the controls. Each as "role at x,y" ("frame at 8,79").
+std::vector<QString> UnnamedPanesInReview(QWidget* window);
