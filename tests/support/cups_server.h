@@ -70,6 +70,14 @@ public:
     // Stops the scheduler now (bounded); the folders stay until the object goes.
     void Stop();
 
+    // A queue's state as its printer makes it. PauseQueue: the queue keeps taking jobs
+    // and prints none (cupsdisable). MakeQueueFail: from now on the queue's printer fails
+    // every job ("printer on fire"), which aborts the job. JobStates: every job's IPP job-state
+    // (3 pending, 4 held, ... 9 completed), empty when the server does not answer.
+    bool PauseQueue(const QString& queue, QString* why = nullptr);
+    bool MakeQueueFail(const QString& queue, QString* why = nullptr);
+    std::vector<int> JobStates();
+
 private:
     // The steps of starting the server; each says why_ where it fails.
     struct Installation;

@@ -8,11 +8,53 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+
 namespace {
 int waiting = 0;
+std::atomic<int> answerMs{0};
+
+std::mutex abandonedLock;
+std::condition_variable abandonedDone;
+int abandonedRunning = 0;
 } // namespace
 
 namespace PrintService {
+
+int AnswerMs()
+{
+    const int ms = answerMs.load();
+    return ms > 0 ? ms : kAnswerMs;
+}
+
+void SetAnswerMsForTests(int ms) { answerMs = ms > 0 ? ms : 0; }
+
+void CountAbandoned()
+{
+    const std::lock_guard<std::mutex> hold(abandonedLock);
+    ++abandonedRunning;
+}
+
+void CountAbandonedDone()
+{
+    {
+        const std::lock_guard<std::mutex> hold(abandonedLock);
+        --abandonedRunning;
+    }
+    abandonedDone.notify_all();
+}
+
+bool WaitForAbandoned(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    std::unique_lock<std::mutex> hold(abandonedLock);
+    // Looked at now and then as well: a logout ends the wait.
+    while (abandonedRunning > 0 && !deadline.hasExpired() && !QuitRequested())
+        abandonedDone.wait_for(hold, std::chrono::milliseconds(std::min<qint64>(50, deadline.remainingTime())));
+    return abandonedRunning == 0;
+}
 
 bool Busy() { return waiting > 0; }
 

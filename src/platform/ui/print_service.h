@@ -16,6 +16,9 @@ namespace PrintService {
 
 // How long the program waits for the print service before it says it is not answering.
 inline constexpr int kAnswerMs = 5000;
+// The limit in force: kAnswerMs, unless a test set another (0 restores it).
+int AnswerMs();
+void SetAnswerMsForTests(int ms);
 
 // True while the window thread waits for an answer: another print job, or a change of
 // the current printer, would run into the one that waits.
@@ -33,11 +36,20 @@ struct Question {
     std::atomic<bool> abandoned{false};
 };
 
-// Runs `work(question)` on a thread of its own and waits up to `ms` for its result;
-// std::nullopt when it did not come in time. The work must hold only what it was given
-// by value: it may outlive the wait.
+// Questions given up on whose work still runs (a job it may still have to cancel):
+// Ask counts each in when it stops waiting, and out when its work ends.
+void CountAbandoned();
+void CountAbandonedDone();
+// Waits up to `ms` (not past a logout) until no abandoned work runs any longer; false
+// when some still does. A program that ends soon after a job it gave up calls it, so that
+// a late answer is still cleaned up.
+bool WaitForAbandoned(int ms);
+
+// Runs `work(question)` on a thread of its own and waits up to `ms` (AnswerMs() when
+// negative) for its result; std::nullopt when it did not come in time. The work must hold
+// only what it was given by value: it may outlive the wait.
 template <class F>
-auto Ask(F work, int ms = kAnswerMs) -> std::optional<std::invoke_result_t<F&, Question&>>
+auto Ask(F work, int ms = -1) -> std::optional<std::invoke_result_t<F&, Question&>>
 {
     using R = std::invoke_result_t<F&, Question&>;
     struct Shared : Question {
@@ -47,16 +59,20 @@ auto Ask(F work, int ms = kAnswerMs) -> std::optional<std::invoke_result_t<F&, Q
     auto shared = std::make_shared<Shared>();
     std::thread([shared, work = std::move(work)]() mutable {
         R r = work(*shared);
-        {
-            const std::lock_guard<std::mutex> hold(shared->lock);
-            shared->result.emplace(std::move(r));
-        }
+        const std::lock_guard<std::mutex> hold(shared->lock);
+        shared->result.emplace(std::move(r));
         shared->finished = true;
+        if (shared->abandoned)
+            CountAbandonedDone();
     }).detach();
-    const bool answered = WaitWhileFlowing([&] { return shared->finished.load(); }, ms);
+    const bool answered = WaitWhileFlowing([&] { return shared->finished.load(); }, ms < 0 ? AnswerMs() : ms);
     if (!answered) {
-        shared->abandoned = true;
-        return std::nullopt;
+        const std::lock_guard<std::mutex> hold(shared->lock);
+        if (!shared->finished) {
+            shared->abandoned = true;
+            CountAbandoned();
+            return std::nullopt;
+        }
     }
     const std::lock_guard<std::mutex> hold(shared->lock);
     return std::move(shared->result);

@@ -1,0 +1,113 @@
+// `quorl npc --print` against a print server that answers one step of the job too late
+// (a relay holds the answer until the program has said its word on standard error), and
+// against queues whose printer is paused or fails: the message and the exit status say
+// truly what became of the sheet, and no job is left held, also when the late answer
+// comes after the message.
+#include "support/cups_server.h"
+#include "support/ipp_relay.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cups/ipp.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+struct Case {
+    const char* name;
+    int heldOperation;                           // 0: no relay
+    bool (*make)(PrivateCupsServer& server);     // the queue's state, or nullptr
+    const char* says;
+    int lastState; // of the one job the server then has; 0: it has none
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const Case kCases[] = {
+    {"CreateJobAnsweredLate", IPP_OP_CREATE_JOB, nullptr, "is not answering. Nothing was printed.", IPP_JSTATE_CANCELED},
+    {"SendDocumentAnsweredLate", IPP_OP_SEND_DOCUMENT, nullptr, "is not answering. Nothing was printed.",
+     IPP_JSTATE_CANCELED},
+    {"ReleaseJobAnsweredLate", IPP_OP_RELEASE_JOB, nullptr, "so the sheet may still print", IPP_JSTATE_COMPLETED},
+    {"JobStateAnsweredLate", IPP_OP_GET_JOB_ATTRIBUTES, nullptr, "so it may still print", IPP_JSTATE_COMPLETED},
+    {"QueuePaused", 0, [](PrivateCupsServer& s) { return s.PauseQueue(s.QueueName()); },
+     "is paused, so the sheet would wait in its queue until the printer is resumed. Nothing was printed.", 0},
+    {"PrinterFails", 0, [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName()); },
+     "could not print the sheet: its print server", IPP_JSTATE_ABORTED},
+};
+
+class CommandLineJob : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CommandLineJob, SaysWhatBecameOfTheSheetAndLeavesNoJobHeld)
+{
+    const Case& c = GetParam();
+    PrivateCupsServer server;
+    SKIP_UNLESS_CUPS_RUNNING(server);
+    if (c.make) {
+        ASSERT_TRUE(c.make(server)) << server.LogTail().toStdString();
+    }
+    std::unique_ptr<IppRelay> relay;
+    if (c.heldOperation) {
+        relay = std::make_unique<IppRelay>(server.SocketPath(), c.heldOperation);
+        ASSERT_TRUE(relay->Listening());
+    }
+    // The environment the program inherits.
+    ScopedCupsClient client(relay ? relay->SocketPath() : server.SocketPath(), server.ClientRoot());
+
+    QProcess quorl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    quorl.setProcessEnvironment(env);
+    quorl.setReadChannel(QProcess::StandardError);
+    quorl.start(QStringLiteral(QUORL_PROGRAM),
+                {QStringLiteral("npc"), QStringLiteral("--name"), QStringLiteral("Vex"), QStringLiteral("--print")});
+    ASSERT_TRUE(quorl.waitForStarted(kWaitMs));
+    // The program's word first; only then does the held answer go on.
+    QByteArray said;
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!said.contains('\n') && quorl.state() == QProcess::Running && !deadline.hasExpired())
+        if (quorl.waitForReadyRead(100))
+            said += quorl.readAllStandardError();
+    if (relay) {
+        EXPECT_TRUE(relay->WaitUntilHolding(kWaitMs)) << "the server never answered the held request";
+        relay->Release();
+    }
+    ASSERT_TRUE(quorl.waitForFinished(kWaitMs));
+    said += quorl.readAllStandardError();
+    EXPECT_EQ(quorl.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quorl.exitCode(), 2) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("quorl npc: --print: ")) << said.toStdString();
+    EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+    if (c.lastState == IPP_JSTATE_COMPLETED) {
+        EXPECT_FALSE(said.contains("Nothing was printed")) << said.toStdString();
+    }
+
+    // Every job over (a late cancel may come after the program ended): none held.
+    std::vector<int> states;
+    const QDeadlineTimer settled(kWaitMs);
+    do {
+        states = server.JobStates();
+        if (std::all_of(states.begin(), states.end(), [](int s) { return s >= IPP_JSTATE_STOPPED; }))
+            break;
+        QThread::msleep(50);
+    } while (!settled.hasExpired());
+    if (c.lastState == 0) {
+        EXPECT_TRUE(states.empty()) << states.size() << " jobs";
+    } else {
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_EQ(states[0], c.lastState);
+    }
+    EXPECT_EQ(server.WaitForJob(c.lastState == IPP_JSTATE_COMPLETED ? kWaitMs : 0).has_value(),
+              c.lastState == IPP_JSTATE_COMPLETED)
+        << server.LogTail().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(, CommandLineJob, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
