@@ -14,7 +14,6 @@
 
 namespace {
 int waiting = 0;
-std::atomic<int> answerMs{0};
 
 std::mutex abandonedLock;
 std::condition_variable abandonedDone;
@@ -22,14 +21,6 @@ int abandonedRunning = 0;
 } // namespace
 
 namespace PrintService {
-
-int AnswerMs()
-{
-    const int ms = answerMs.load();
-    return ms > 0 ? ms : kAnswerMs;
-}
-
-void SetAnswerMsForTests(int ms) { answerMs = ms > 0 ? ms : 0; }
 
 void CountAbandoned()
 {

@@ -16,9 +16,6 @@ namespace PrintService {
 
 // How long the program waits for the print service before it says it is not answering.
 inline constexpr int kAnswerMs = 5000;
-// The limit in force: kAnswerMs, unless a test set another (0 restores it).
-int AnswerMs();
-void SetAnswerMsForTests(int ms);
 
 // True while the window thread waits for an answer: another print job, or a change of
 // the current printer, would run into the one that waits.
@@ -45,11 +42,11 @@ void CountAbandonedDone();
 // a late answer is still cleaned up.
 bool WaitForAbandoned(int ms);
 
-// Runs `work(question)` on a thread of its own and waits up to `ms` (AnswerMs() when
-// negative) for its result; std::nullopt when it did not come in time. The work must hold
-// only what it was given by value: it may outlive the wait.
+// Runs `work(question)` on a thread of its own and waits up to `ms` for its result;
+// std::nullopt when it did not come in time. The work must hold only what it was given
+// by value: it may outlive the wait.
 template <class F>
-auto Ask(F work, int ms = -1) -> std::optional<std::invoke_result_t<F&, Question&>>
+auto Ask(F work, int ms = kAnswerMs) -> std::optional<std::invoke_result_t<F&, Question&>>
 {
     using R = std::invoke_result_t<F&, Question&>;
     struct Shared : Question {
@@ -65,7 +62,7 @@ auto Ask(F work, int ms = -1) -> std::optional<std::invoke_result_t<F&, Question
         if (shared->abandoned)
             CountAbandonedDone();
     }).detach();
-    const bool answered = WaitWhileFlowing([&] { return shared->finished.load(); }, ms < 0 ? AnswerMs() : ms);
+    const bool answered = WaitWhileFlowing([&] { return shared->finished.load(); }, ms);
     if (!answered) {
         const std::lock_guard<std::mutex> hold(shared->lock);
         if (!shared->finished) {
