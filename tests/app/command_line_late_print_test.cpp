@@ -9,7 +9,6 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
-#include <algorithm>
 #include <cups/ipp.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,24 +19,30 @@ constexpr int kWaitMs = 60000;
 
 struct Case {
     const char* name;
-    int heldOperation;                           // 0: no relay
-    bool (*make)(PrivateCupsServer& server);     // the queue's state, or nullptr
+    int heldOperation;                       // 0: no relay
+    bool (*make)(PrivateCupsServer& server); // the queue's state, or nullptr
     const char* says;
-    int lastState; // of the one job the server then has; 0: it has none
+    std::vector<int> jobs; // the states of the jobs the server then has
+    bool prints;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
-    {"CreateJobAnsweredLate", IPP_OP_CREATE_JOB, nullptr, "is not answering. Nothing was printed.", IPP_JSTATE_CANCELED},
+    {"CreateJobAnsweredLate", IPP_OP_CREATE_JOB, nullptr, "is not answering. Nothing was printed.",
+     {IPP_JSTATE_CANCELED}, false},
     {"SendDocumentAnsweredLate", IPP_OP_SEND_DOCUMENT, nullptr, "is not answering. Nothing was printed.",
-     IPP_JSTATE_CANCELED},
-    {"ReleaseJobAnsweredLate", IPP_OP_RELEASE_JOB, nullptr, "so the sheet may still print", IPP_JSTATE_COMPLETED},
-    {"JobStateAnsweredLate", IPP_OP_GET_JOB_ATTRIBUTES, nullptr, "so it may still print", IPP_JSTATE_COMPLETED},
+     {IPP_JSTATE_CANCELED}, false},
+    {"ReleaseJobAnsweredLate", IPP_OP_RELEASE_JOB, nullptr, "so the sheet may still print", {IPP_JSTATE_COMPLETED},
+     true},
+    {"JobStateAnsweredLate", IPP_OP_GET_JOB_ATTRIBUTES, nullptr, "so it may still print", {IPP_JSTATE_COMPLETED}, true},
     {"QueuePaused", 0, [](PrivateCupsServer& s) { return s.PauseQueue(s.QueueName()); },
-     "is paused, so the sheet would wait in its queue until the printer is resumed. Nothing was printed.", 0},
+     "is paused, so the sheet would wait in its queue until the printer is resumed. Nothing was printed.", {}, false},
     {"PrinterFails", 0, [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName()); },
-     "could not print the sheet: its print server", IPP_JSTATE_ABORTED},
+     "could not print the sheet: its print server", {IPP_JSTATE_ABORTED}, false},
+    {"PrinterFailsAndStops", 0, [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName(), true); },
+     "stopped (printer on fire) before it printed the sheet. The sheet waits in its queue", {IPP_JSTATE_PENDING},
+     false},
 };
 
 class CommandLineJob : public ::testing::TestWithParam<Case> {};
@@ -83,28 +88,16 @@ TEST_P(CommandLineJob, SaysWhatBecameOfTheSheetAndLeavesNoJobHeld)
     EXPECT_EQ(quorl.exitCode(), 2) << said.toStdString();
     EXPECT_TRUE(said.startsWith("quorl npc: --print: ")) << said.toStdString();
     EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
-    if (c.lastState == IPP_JSTATE_COMPLETED) {
+    if (c.prints) {
         EXPECT_FALSE(said.contains("Nothing was printed")) << said.toStdString();
     }
 
-    // Every job over (a late cancel may come after the program ended): none held.
-    std::vector<int> states;
-    const QDeadlineTimer settled(kWaitMs);
-    do {
-        states = server.JobStates();
-        if (std::all_of(states.begin(), states.end(), [](int s) { return s >= IPP_JSTATE_STOPPED; }))
-            break;
+    // The jobs settle (a late cancel may come after the program ended): none held.
+    std::vector<int> states = server.JobStates();
+    for (const QDeadlineTimer settled(kWaitMs); states != c.jobs && !settled.hasExpired(); states = server.JobStates())
         QThread::msleep(50);
-    } while (!settled.hasExpired());
-    if (c.lastState == 0) {
-        EXPECT_TRUE(states.empty()) << states.size() << " jobs";
-    } else {
-        ASSERT_EQ(states.size(), 1u);
-        EXPECT_EQ(states[0], c.lastState);
-    }
-    EXPECT_EQ(server.WaitForJob(c.lastState == IPP_JSTATE_COMPLETED ? kWaitMs : 0).has_value(),
-              c.lastState == IPP_JSTATE_COMPLETED)
-        << server.LogTail().toStdString();
+    EXPECT_EQ(states, c.jobs);
+    EXPECT_EQ(server.WaitForJob(c.prints ? kWaitMs : 0).has_value(), c.prints) << server.LogTail().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(, CommandLineJob, ::testing::ValuesIn(kCases),

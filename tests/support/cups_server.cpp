@@ -463,7 +463,7 @@ bool PrivateCupsServer::PauseQueue(const QString& queue, QString* why)
     return Admin(IPP_OP_PAUSE_PRINTER, queue, why);
 }
 
-bool PrivateCupsServer::MakeQueueFail(const QString& queue, QString* why)
+bool PrivateCupsServer::MakeQueueFail(const QString& queue, bool stopQueue, QString* why)
 {
     if (!Running()) {
         if (why)
@@ -481,7 +481,8 @@ bool PrivateCupsServer::MakeQueueFail(const QString& queue, QString* why)
     ipp_t* request = Request(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
     ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.constData());
     ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, "Quorl failing test queue");
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "abort-job");
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr,
+                 stopQueue ? "stop-printer" : "abort-job");
     ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
     ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
     ippDelete(cupsDoRequest(c.http, request, "/admin/"));

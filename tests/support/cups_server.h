@@ -72,10 +72,11 @@ public:
 
     // A queue's state as its printer makes it. PauseQueue: the queue keeps taking jobs
     // and prints none (cupsdisable). MakeQueueFail: from now on the queue's printer fails
-    // every job ("printer on fire"), which aborts the job. JobStates: every job's IPP job-state
-    // (3 pending, 4 held, ... 9 completed), empty when the server does not answer.
+    // every job ("printer on fire"), which gives the job up, or, with `stopQueue`, stops
+    // the queue with the job in it. JobStates: every job's IPP job-state (3 pending,
+    // 4 held, ... 9 completed), empty when the server does not answer.
     bool PauseQueue(const QString& queue, QString* why = nullptr);
-    bool MakeQueueFail(const QString& queue, QString* why = nullptr);
+    bool MakeQueueFail(const QString& queue, bool stopQueue = false, QString* why = nullptr);
     std::vector<int> JobStates();
 
 private:

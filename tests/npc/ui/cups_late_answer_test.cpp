@@ -10,7 +10,6 @@
 
 #include <QDeadlineTimer>
 #include <QTest>
-#include <algorithm>
 #include <cups/ipp.h>
 #include <gtest/gtest.h>
 
@@ -18,19 +17,17 @@ namespace {
 
 constexpr int kJobWaitMs = 30000;
 
-// True once every job the server has is over (printed, cancelled or given up): none
-// waits held or pending. Bounded: a late answer's cancel comes after the message.
-bool AllJobsOver(PrivateCupsServer& server, std::vector<int>* states)
+// Waits (bounded) until the server's jobs are in `expected` states, one each: a late
+// answer's cancel comes after the message. The states as they were last.
+std::vector<int> JobsSettleAt(PrivateCupsServer& server, const std::vector<int>& expected)
 {
     const QDeadlineTimer deadline(kJobWaitMs);
-    for (;;) {
-        *states = server.JobStates();
-        if (std::all_of(states->begin(), states->end(), [](int s) { return s >= IPP_JSTATE_STOPPED; }))
-            return true;
-        if (deadline.hasExpired())
-            return false;
+    std::vector<int> states = server.JobStates();
+    while (states != expected && !deadline.hasExpired()) {
         QTest::qWait(50);
+        states = server.JobStates();
     }
+    return states;
 }
 
 std::string Join(const std::vector<int>& v)
@@ -91,16 +88,11 @@ TEST_P(CupsLateAnswer, TheMessageIsTrueAndNoJobIsLeftHeld)
     EXPECT_TRUE(relay.WaitUntilHolding(kJobWaitMs)) << "the server never answered the held request";
     relay.Release();
 
-    std::vector<int> states;
-    EXPECT_TRUE(AllJobsOver(server, &states)) << "a job is left in the queue: " << Join(states);
-    ASSERT_EQ(states.size(), 1u) << Join(states);
-    if (c.prints) {
-        EXPECT_EQ(states[0], IPP_JSTATE_COMPLETED);
-        EXPECT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
-    } else {
-        EXPECT_EQ(states[0], IPP_JSTATE_CANCELED);
-        EXPECT_FALSE(server.WaitForJob(0).has_value()) << "a job printed after the message said nothing was printed";
-    }
+    // Every job over, none held: the sheet printed, or its job cancelled.
+    const int over = c.prints ? IPP_JSTATE_COMPLETED : IPP_JSTATE_CANCELED;
+    const std::vector<int> states = JobsSettleAt(server, {over});
+    EXPECT_EQ(states, std::vector<int>{over}) << Join(states);
+    EXPECT_EQ(server.WaitForJob(c.prints ? kJobWaitMs : 0).has_value(), c.prints) << server.LogTail().toStdString();
     Close(f);
 }
 
@@ -111,16 +103,21 @@ struct QueueCase {
     const char* name;
     bool (*make)(PrivateCupsServer& server);
     const char* says;
-    int jobs; // what the queue then holds, all over
+    std::vector<int> jobs; // the states of the jobs the queue then has
 };
 
 void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.name; }
 
 const QueueCase kQueues[] = {
     {"Paused", [](PrivateCupsServer& s) { return s.PauseQueue(s.QueueName()); },
-     "is paused, so the sheet would wait in its queue until the printer is resumed. Nothing was printed.", 0},
+     "is paused, so the sheet would wait in its queue until the printer is resumed. Nothing was printed.", {}},
     {"PrinterFails", [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName()); },
-     "could not print the sheet: its print server", 1},
+     "could not print the sheet: its print server", {IPP_JSTATE_ABORTED}},
+    // The queue stops with the job in it: it prints once the printer is started again.
+    {"PrinterFailsAndStops", [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName(), true); },
+     "stopped (printer on fire) before it printed the sheet. The sheet waits in its queue and prints when the printer "
+     "is started again.",
+     {IPP_JSTATE_PENDING}},
 };
 
 class CupsQueueState : public NpcWindowTest, public ::testing::WithParamInterface<QueueCase> {
@@ -144,9 +141,8 @@ TEST_P(CupsQueueState, IsSaidInTheErrorBox)
     const QString said = dialogs.errors[0];
     EXPECT_TRUE(said.startsWith(QStringLiteral("The printer \"%1\" ").arg(server.QueueName()))) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromLatin1(GetParam().says))) << said.toStdString();
-    std::vector<int> states;
-    EXPECT_TRUE(AllJobsOver(server, &states)) << Join(states);
-    EXPECT_EQ(int(states.size()), GetParam().jobs) << Join(states);
+    const std::vector<int> states = JobsSettleAt(server, GetParam().jobs);
+    EXPECT_EQ(states, GetParam().jobs) << Join(states);
     EXPECT_FALSE(server.WaitForJob(0).has_value());
     Close(f);
 }
