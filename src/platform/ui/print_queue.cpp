@@ -377,6 +377,7 @@ QString Submit(const QString& printer, const QByteArray& document, const QString
                int copies, PrintService::Question& question, JobProgress& progress)
 {
     const Cups& c = Lib();
+    const PrintService::JobInFlight inFlight;
     const QByteArray name = printer.section(u'/', 0, 0).toLocal8Bit();
     progress.step = kAsking;
     Connection http(kLateAnswerMs);

@@ -15,36 +15,36 @@
 namespace {
 int waiting = 0;
 
-std::mutex abandonedLock;
-std::condition_variable abandonedDone;
-int abandonedRunning = 0;
+std::mutex jobsLock;
+std::condition_variable jobDone;
+int jobsInFlight = 0;
 } // namespace
 
 namespace PrintService {
 
-void CountAbandoned()
+JobInFlight::JobInFlight()
 {
-    const std::lock_guard<std::mutex> hold(abandonedLock);
-    ++abandonedRunning;
+    const std::lock_guard<std::mutex> hold(jobsLock);
+    ++jobsInFlight;
 }
 
-void CountAbandonedDone()
+JobInFlight::~JobInFlight()
 {
     {
-        const std::lock_guard<std::mutex> hold(abandonedLock);
-        --abandonedRunning;
+        const std::lock_guard<std::mutex> hold(jobsLock);
+        --jobsInFlight;
     }
-    abandonedDone.notify_all();
+    jobDone.notify_all();
 }
 
-bool WaitForAbandoned(int ms)
+bool WaitForJobsInFlight(int ms)
 {
     const QDeadlineTimer deadline(ms);
-    std::unique_lock<std::mutex> hold(abandonedLock);
+    std::unique_lock<std::mutex> hold(jobsLock);
     // Looked at now and then as well: a logout ends the wait.
-    while (abandonedRunning > 0 && !deadline.hasExpired() && !QuitRequested())
-        abandonedDone.wait_for(hold, std::chrono::milliseconds(std::min<qint64>(50, deadline.remainingTime())));
-    return abandonedRunning == 0;
+    while (jobsInFlight > 0 && !deadline.hasExpired() && !QuitRequested())
+        jobDone.wait_for(hold, std::chrono::milliseconds(std::clamp<qint64>(deadline.remainingTime(), 0, 50)));
+    return jobsInFlight == 0;
 }
 
 bool Busy() { return waiting > 0; }

@@ -33,14 +33,17 @@ struct Question {
     std::atomic<bool> abandoned{false};
 };
 
-// Questions given up on whose work still runs (a job it may still have to cancel):
-// Ask counts each in when it stops waiting, and out when its work ends.
-void CountAbandoned();
-void CountAbandonedDone();
-// Waits up to `ms` (not past a logout) until no abandoned work runs any longer; false
-// when some still does. A program that ends soon after a job it gave up calls it, so that
-// a late answer is still cleaned up.
-bool WaitForAbandoned(int ms);
+// A job's work, which the waiting side may have given up on while it still runs: a
+// program about to end waits for it (bounded, and not past a logout), so that a job the
+// server made after all is still cancelled. False when some job's work still runs.
+class JobInFlight {
+public:
+    JobInFlight();
+    ~JobInFlight();
+    JobInFlight(const JobInFlight&) = delete;
+    JobInFlight& operator=(const JobInFlight&) = delete;
+};
+bool WaitForJobsInFlight(int ms);
 
 // Runs `work(question)` on a thread of its own and waits up to `ms` for its result;
 // std::nullopt when it did not come in time. The work must hold only what it was given
@@ -56,20 +59,16 @@ auto Ask(F work, int ms = kAnswerMs) -> std::optional<std::invoke_result_t<F&, Q
     auto shared = std::make_shared<Shared>();
     std::thread([shared, work = std::move(work)]() mutable {
         R r = work(*shared);
-        const std::lock_guard<std::mutex> hold(shared->lock);
-        shared->result.emplace(std::move(r));
+        {
+            const std::lock_guard<std::mutex> hold(shared->lock);
+            shared->result.emplace(std::move(r));
+        }
         shared->finished = true;
-        if (shared->abandoned)
-            CountAbandonedDone();
     }).detach();
     const bool answered = WaitWhileFlowing([&] { return shared->finished.load(); }, ms);
     if (!answered) {
-        const std::lock_guard<std::mutex> hold(shared->lock);
-        if (!shared->finished) {
-            shared->abandoned = true;
-            CountAbandoned();
-            return std::nullopt;
-        }
+        shared->abandoned = true;
+        return std::nullopt;
     }
     const std::lock_guard<std::mutex> hold(shared->lock);
     return std::move(shared->result);
