@@ -8,6 +8,7 @@
 #include "support/ui/npc_window.h"
 #include "support/ui/widgets.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <cups/ipp.h>
@@ -104,20 +105,24 @@ struct QueueCase {
     bool (*make)(PrivateCupsServer& server);
     const char* says;
     std::vector<int> jobs; // the states of the jobs the queue then has
+    const char* next;      // what a second PRINT then says, or nullptr
 };
 
 void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.name; }
 
 const QueueCase kQueues[] = {
     {"Paused", [](PrivateCupsServer& s) { return s.PauseQueue(s.QueueName()); },
-     "is paused, so the sheet would wait in its queue until the printer is resumed. Nothing was printed.", {}},
+     "is paused, so the sheet would wait in its queue until the printer is resumed. Nothing was printed.", {}, nullptr},
     {"PrinterFails", [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName()); },
-     "could not print the sheet: its print server", {IPP_JSTATE_ABORTED}},
+     "could not print the sheet: its print server", {IPP_JSTATE_ABORTED}, nullptr},
     // The queue stops with the job in it: it prints once the printer is started again.
     {"PrinterFailsAndStops", [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName(), true); },
      "stopped (printer on fire) before it printed the sheet. The sheet waits in its queue and prints when the printer "
      "is started again.",
-     {IPP_JSTATE_PENDING}},
+     {IPP_JSTATE_PENDING},
+     // The stopped queue is told before a job is made.
+     "is stopped (printer on fire), so the sheet would wait in its queue until the printer is started again. Nothing "
+     "was printed."},
 };
 
 class CupsQueueState : public NpcWindowTest, public ::testing::WithParamInterface<QueueCase> {
@@ -143,6 +148,15 @@ TEST_P(CupsQueueState, IsSaidInTheErrorBox)
     EXPECT_TRUE(said.contains(QString::fromLatin1(GetParam().says))) << said.toStdString();
     const std::vector<int> states = JobsSettleAt(server, GetParam().jobs);
     EXPECT_EQ(states, GetParam().jobs) << Join(states);
+    if (GetParam().next) {
+        // A click of its own, not the second of a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
+        ASSERT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.errors[1], QStringLiteral("The printer \"%1\" ").arg(server.QueueName())
+                                         + QString::fromLatin1(GetParam().next));
+        EXPECT_EQ(server.JobStates(), GetParam().jobs);
+    }
     EXPECT_FALSE(server.WaitForJob(0).has_value());
     Close(f);
 }
