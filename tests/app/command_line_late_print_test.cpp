@@ -39,7 +39,7 @@ const Case kCases[] = {
     {"QueuePaused", 0, [](PrivateCupsServer& s) { return s.PauseQueue(s.QueueName()); },
      "is paused, so the sheet would wait in its queue until the printer is resumed. Nothing was printed.", {}, false},
     {"PrinterFails", 0, [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName()); },
-     "could not print the sheet: its print server", {IPP_JSTATE_ABORTED}, false},
+     "gave the job up (printer on fire).", {IPP_JSTATE_ABORTED}, false},
     {"PrinterFailsAndStops", 0, [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName(), true); },
      "stopped (printer on fire) before it printed the sheet. The sheet waits in its queue", {IPP_JSTATE_PENDING},
      false},

@@ -3,7 +3,8 @@
 // It runs as a child process with its own configuration, spool, cache, state and log
 // folders in a temporary folder, listens on a Unix-domain socket only, and has the
 // queues it is given, the first the server's default: raw queues whose backend
-// (tests/support/cups/spool-backend) stores each job's document, unchanged, in a folder. Nothing of the
+// (tests/support/cups/spool-backend) stores each job's document, unchanged, in a folder
+// (or fails it, on a queue made to fail). Nothing of the
 // machine's own CUPS set-up is read or changed, and no network port is opened.
 //
 // Qt's CUPS client keeps the server it first talked to for the rest of the process, so

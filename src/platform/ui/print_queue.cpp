@@ -207,7 +207,7 @@ struct State {
 };
 
 State AskState(http_t* http, ipp_t* request, const char* path, const char* stateName, const char* messageName,
-          const char* reasonsName)
+               const char* reasonsName)
 {
     const Cups& c = Lib();
     const char* wanted[] = {stateName, messageName, reasonsName};
@@ -476,11 +476,8 @@ QString Watch(const QString& printer, int job, PrintService::Question& question)
         case IPP_JSTATE_COMPLETED:
             return QString();
         case IPP_JSTATE_ABORTED:
-            return (reason.isEmpty() ? QStringLiteral("The printer \"%1\" could not print the sheet: its print server (%2) "
-                                                      "gave the job up.")
-                                     : QStringLiteral("The printer \"%1\" could not print the sheet: its print server (%2) "
-                                                      "gave the job up (%3)."))
-                .arg(printer, Server(), reason);
+            return QStringLiteral("The printer \"%1\" could not print the sheet: its print server (%2) gave the job up%3.")
+                .arg(printer, Server(), reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
         case IPP_JSTATE_CANCELED:
             return QStringLiteral("The print job on the printer \"%1\" was cancelled on its print server (%2) before it "
                                   "was done.")

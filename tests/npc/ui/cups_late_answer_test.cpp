@@ -114,7 +114,7 @@ const QueueCase kQueues[] = {
     {"Paused", [](PrivateCupsServer& s) { return s.PauseQueue(s.QueueName()); },
      "is paused, so the sheet would wait in its queue until the printer is resumed. Nothing was printed.", {}, nullptr},
     {"PrinterFails", [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName()); },
-     "could not print the sheet: its print server", {IPP_JSTATE_ABORTED}, nullptr},
+     "gave the job up (printer on fire).", {IPP_JSTATE_ABORTED}, nullptr},
     // The queue stops with the job in it: it prints once the printer is started again.
     {"PrinterFailsAndStops", [](PrivateCupsServer& s) { return s.MakeQueueFail(s.QueueName(), true); },
      "stopped (printer on fire) before it printed the sheet. The sheet waits in its queue and prints when the printer "
