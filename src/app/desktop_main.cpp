@@ -12,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
+#include "platform/ui/print_service.h"
 #include "platform/ui/qt_dialogs.h"
 #include "run/run_state.h"
 #include "settings/settings_save.h"
@@ -110,4 +111,9 @@ extern "C" __attribute__((visibility("default"))) int QuorlWriteSheets(const TSh
         *why = QString::fromLocal8Bit(e.what());
     }
     return 2;
+}
+
+extern "C" __attribute__((visibility("default"))) int QuorlFinishSheetJobs()
+{
+    return PrintService::WaitForJobsInFlight(PrintService::kAnswerMs) ? 0 : 1;
 }

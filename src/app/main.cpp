@@ -32,6 +32,8 @@ int main(int argc, char** argv)
         qInstallMessageHandler(CommandQtMessage);
         TStandardStreams streams;
         const int code = RunCommandLine(arguments, streams, WriteSheetsThroughModule);
+        // Its message said, a print job it gave up on may still need cancelling.
+        FinishSheetJobs();
         if (code == kExitClosedOutput) {
             // Ended as the pipe's signal ends other tools, so a pipeline reads it alike.
             std::signal(SIGPIPE, SIG_DFL);

@@ -52,8 +52,21 @@ void* DesktopModuleSymbol(const char* symbol, QString* why)
     return found;
 }
 
+namespace {
+bool wroteSheets = false;
+} // namespace
+
+void FinishSheetJobs()
+{
+    if (!wroteSheets)
+        return;
+    if (auto finish = reinterpret_cast<TQuorlFinishSheetJobs>(DesktopModuleSymbol(kFinishSheetJobsSymbol, nullptr)))
+        finish();
+}
+
 QString WriteSheetsThroughModule(const TSheetJob& job)
 {
+    wroteSheets = true;
     QString why;
     auto write = reinterpret_cast<TQuorlWriteSheets>(DesktopModuleSymbol(kWriteSheetsSymbol, &why));
     if (!write)

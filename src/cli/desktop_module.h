@@ -13,6 +13,10 @@ using TQuorlDesktopMain = int (*)(int* argc, char** argv);
 using TQuorlWriteSheets = int (*)(const TSheetJob* job, QString* why);
 inline constexpr const char* kDesktopMainSymbol = "QuorlDesktopMain";
 inline constexpr const char* kWriteSheetsSymbol = "QuorlWriteSheets";
+// Waits, at most the print service's answer limit, for print jobs given up on to be
+// cleaned up (a late answer's job cancelled); 0 when none is left.
+using TQuorlFinishSheetJobs = int (*)();
+inline constexpr const char* kFinishSheetJobsSymbol = "QuorlFinishSheetJobs";
 
 // The module's file, always an absolute path: in lib/quorl/ beside the program's folder
 // for a system install, else beside the program's own file (or there); empty when the
@@ -25,6 +29,9 @@ void* DesktopModuleSymbol(const char* symbol, QString* why);
 
 // The sheet writer of the module; it reports a missing module as its failure.
 QString WriteSheetsThroughModule(const TSheetJob& job);
+// After a command's last word: where the sheet writer ran, lets it clean up what a print
+// server answered too late (bounded); nothing where it did not run.
+void FinishSheetJobs();
 
 // Says on standard error that the windows need a display and how to get one, and gives
 // the exit status for it (1): for a start without a display, and for one whose display

@@ -582,6 +582,62 @@ bool PrivateCupsServer::DeleteQueue(const QString& queue, QString* why)
     return Admin(IPP_OP_CUPS_DELETE_PRINTER, queue, why);
 }
 
+bool PrivateCupsServer::PauseQueue(const QString& queue, QString* why)
+{
+    return Admin(IPP_OP_PAUSE_PRINTER, queue, why);
+}
+
+bool PrivateCupsServer::MakeQueueFail(const QString& queue, bool stopQueue, QString* why)
+{
+    if (!Running()) {
+        if (why)
+            *why = QStringLiteral("the server is not running");
+        return false;
+    }
+    Connection c(SocketPath());
+    if (!c.http) {
+        if (why)
+            *why = QStringLiteral("no connection to ") + SocketPath();
+        return false;
+    }
+    // The test backend fails a device of this name.
+    const QByteArray device = kBackend.toUtf8() + ":/fail";
+    ipp_t* request = Request(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.constData());
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, "Quorl failing test queue");
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr,
+                 stopQueue ? "stop-printer" : "abort-job");
+    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    ippDelete(cupsDoRequest(c.http, request, "/admin/"));
+    const bool ok = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    if (!ok && why)
+        *why = QString::fromUtf8(cupsLastErrorString());
+    return ok && Admin(IPP_OP_CUPS_ACCEPT_JOBS, queue, why) && Admin(IPP_OP_RESUME_PRINTER, queue, why);
+}
+
+std::vector<int> PrivateCupsServer::JobStates()
+{
+    std::vector<int> states;
+    if (!Running())
+        return states;
+    Connection c(SocketPath());
+    if (!c.http)
+        return states;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    ipp_t* response = cupsDoRequest(c.http, request, "/");
+    if (!response)
+        return states;
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response))
+        if (ippGetName(a) && qstrcmp(ippGetName(a), "job-state") == 0)
+            states.push_back(ippGetInteger(a, 0));
+    ippDelete(response);
+    return states;
+}
+
 int PrivateCupsServer::JobCount()
 {
     if (!Running())

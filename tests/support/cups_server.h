@@ -3,7 +3,8 @@
 // It runs as a child process with its own configuration, spool, cache, state and log
 // folders in a temporary folder, listens on a Unix-domain socket only, and has the
 // queues it is given, the first the server's default: raw queues whose backend
-// (tests/support/cups/spool-backend) stores each job's document, unchanged, in a folder. Nothing of the
+// (tests/support/cups/spool-backend) stores each job's document, unchanged, in a folder
+// (or fails it, on a queue made to fail). Nothing of the
 // machine's own CUPS set-up is read or changed, and no network port is opened.
 //
 // Qt's CUPS client keeps the server it first talked to for the rest of the process, so
@@ -75,6 +76,15 @@ public:
     bool Resume();
     // Stops the scheduler now (bounded); the folders stay until the object goes.
     void Stop();
+
+    // A queue's state as its printer makes it. PauseQueue: the queue keeps taking jobs
+    // and prints none (cupsdisable). MakeQueueFail: from now on the queue's printer fails
+    // every job ("printer on fire"), which gives the job up, or, with `stopQueue`, stops
+    // the queue with the job in it. JobStates: every job's IPP job-state (3 pending,
+    // 4 held, ... 9 completed), empty when the server does not answer.
+    bool PauseQueue(const QString& queue, QString* why = nullptr);
+    bool MakeQueueFail(const QString& queue, bool stopQueue = false, QString* why = nullptr);
+    std::vector<int> JobStates();
 
 private:
     // The steps of starting the server; each says why_ where it fails.

@@ -153,11 +153,6 @@ void WriteSheets(const TSheetJob& job)
     }
     const QByteArray pdf = document.data();
     const QString name = queue.name;
-    const auto why = PrintService::Ask([=](PrintService::Question& q) {
-        return PrintQueue::Submit(name, pdf, title, paper, 1, q);
-    });
-    if (!why)
-        throw QuorlError(PrintQueue::NotAnswering(name));
-    if (!why->isEmpty())
-        throw QuorlError(InCommandWords(*why));
+    if (const QString why = PrintQueue::Print(name, pdf, title, paper, 1); !why.isEmpty())
+        throw QuorlError(InCommandWords(why));
 }

@@ -254,13 +254,8 @@ void TPrinterCanvas::EndJob()
     const QPageSize paper = p.pageLayout().pageSize();
     const int copies = p.copyCount();
     const QString title = title_;
-    const auto why = PrintService::Ask([=](PrintService::Question& q) {
-        return PrintQueue::Submit(name, pdf, title, paper, copies, q);
-    });
-    if (!why)
-        throw QuorlError(PrintQueue::NotAnswering(name));
-    if (!why->isEmpty())
-        throw QuorlError(*why);
+    if (const QString why = PrintQueue::Print(name, pdf, title, paper, copies); !why.isEmpty())
+        throw QuorlError(why);
 }
 
 void TPrinterCanvas::AbortJob()

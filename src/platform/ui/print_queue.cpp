@@ -2,7 +2,12 @@
 
 #include "platform/ui/print_service.h"
 
+#include "platform/quit_request.h"
+
+#include <QDeadlineTimer>
 #include <QSizeF>
+#include <QStringList>
+#include <QThread>
 
 #include <iterator>
 
@@ -21,9 +26,11 @@ struct Cups {
     X(cupsCreateJob) X(cupsStartDocument) X(cupsWriteRequestData) X(cupsFinishDocument) X(cupsCancelJob2)         \
     X(cupsDoRequest) X(ippNewRequest) X(ippAddString) X(ippAddInteger) X(ippDelete) X(cupsAddOption)              \
     X(cupsFreeOptions) X(cupsUser) X(pwgMediaForPWG) X(pwgMediaForLegacy) X(pwgMediaForPPD) X(pwgMediaForSize)   \
-    X(ippAddStrings) X(ippFindAttribute) X(ippGetCount) X(ippGetString) X(ippGetInteger) X(ippGetCollection)       \
-    X(ippGetValueTag) X(ippGetBoolean)
+    X(ippGetCollection) X(ippGetValueTag) X(ippGetBoolean)
+// What a job's state and its queue's are read with.
+#define QUORL_CUPS_STATE(X) X(ippFindAttribute) X(ippGetInteger) X(ippGetString) X(ippGetCount) X(ippAddStrings)
     QUORL_CUPS_ALL(QUORL_CUPS)
+    QUORL_CUPS_STATE(QUORL_CUPS)
 #undef QUORL_CUPS
     bool loaded = false;
 };
@@ -40,6 +47,7 @@ const Cups& Lib()
     c.f = reinterpret_cast<decltype(&::f)>(dlsym(library, #f));                                                     \
     all = all && c.f;
         QUORL_CUPS_ALL(QUORL_CUPS)
+        QUORL_CUPS_STATE(QUORL_CUPS)
 #undef QUORL_CUPS
         c.loaded = all;
         return c;
@@ -52,19 +60,32 @@ const Cups& Lib()
 constexpr int kConnectMs = PrintService::kAnswerMs + 2000;
 constexpr double kAnswerSeconds = kConnectMs / 1000.0;
 
+// A job's own connection waits this long for each answer: a job the window gave up on
+// still hears a late answer, and cancels what the server made of it.
+constexpr int kLateAnswerMs = 120000;
+
 // A connection of its own to this thread's server, whose every wait is bounded.
 class Connection {
 public:
-    Connection()
+    // `answerMs`: how long each answer is waited for (Restart() before each request),
+    // the window's limit and a little when 0.
+    explicit Connection(int answerMs = 0) : answerMs_(answerMs)
     {
         const Cups& c = Lib();
         if (!c.loaded)
             return;
         http_ = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1, kConnectMs,
                                nullptr);
-        if (http_)
+        if (!http_)
+            return;
+        if (answerMs_ > 0) {
+            Restart();
+            c.httpSetTimeout(http_, 1.0, &Connection::GoOn, this);
+        } else {
             c.httpSetTimeout(http_, kAnswerSeconds, nullptr, nullptr);
+        }
     }
+    void Restart() { deadline_.setRemainingTime(answerMs_); }
     ~Connection()
     {
         if (http_)
@@ -76,7 +97,16 @@ public:
     explicit operator bool() const { return http_ != nullptr; }
 
 private:
+    // Called by CUPS at each second without an answer: wait on while the answer's time
+    // lasts, but not past a logout.
+    static int GoOn(http_t*, void* self)
+    {
+        return !static_cast<Connection*>(self)->deadline_.hasExpired() && !QuitRequested();
+    }
+
     http_t* http_ = nullptr;
+    int answerMs_;
+    QDeadlineTimer deadline_;
 };
 
 QString Server()
@@ -263,6 +293,83 @@ ipp_status_t Release(http_t* http, int job)
     return c.cupsLastError();
 }
 
+// --- a job's state and its queue's ------------------------------------------------
+
+struct State {
+    bool answered = false;
+    int state = 0; // ipp_pstate_t or ipp_jstate_t
+    QString message;
+    QStringList reasons;
+};
+
+State AskState(http_t* http, ipp_t* request, const char* path, const char* stateName, const char* messageName,
+               const char* reasonsName)
+{
+    const Cups& c = Lib();
+    const char* wanted[] = {stateName, messageName, reasonsName};
+    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.cupsUser());
+    State out;
+    ipp_t* response = c.cupsDoRequest(http, request, path);
+    if (!response)
+        return out;
+    out.answered = Succeeded(c.cupsLastError());
+    if (ipp_attribute_t* a = c.ippFindAttribute(response, stateName, IPP_TAG_ENUM))
+        out.state = c.ippGetInteger(a, 0);
+    if (ipp_attribute_t* a = c.ippFindAttribute(response, messageName, IPP_TAG_TEXT))
+        out.message = QString::fromUtf8(c.ippGetString(a, 0, nullptr)).trimmed();
+    if (ipp_attribute_t* a = c.ippFindAttribute(response, reasonsName, IPP_TAG_KEYWORD))
+        for (int i = 0; i < c.ippGetCount(a); ++i)
+            out.reasons << QString::fromUtf8(c.ippGetString(a, i, nullptr));
+    c.ippDelete(response);
+    return out;
+}
+
+State QueueState(http_t* http, const QByteArray& queue)
+{
+    ipp_t* request = Lib().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/printers/" + queue;
+    Lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    return AskState(http, request, "/", "printer-state", "printer-state-message", "printer-state-reasons");
+}
+
+State JobState(http_t* http, int job)
+{
+    ipp_t* request = Lib().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    Lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    return AskState(http, request, "/", "job-state", "job-printer-state-message", "job-state-reasons");
+}
+
+// Why a stopped queue stopped, in its own words where it has them.
+QString Reason(const State& queue)
+{
+    if (!queue.message.isEmpty() && queue.message.compare(QStringLiteral("Paused"), Qt::CaseInsensitive) != 0)
+        return queue.message;
+    for (const QString& r : queue.reasons)
+        if (r != QStringLiteral("none") && r != QStringLiteral("paused"))
+            return r;
+    return QString();
+}
+
+bool Paused(const State& queue) { return queue.reasons.contains(QStringLiteral("paused")) && Reason(queue).isEmpty(); }
+
+QString Stopped(const QString& printer, const State& queue)
+{
+    if (Paused(queue))
+        return QStringLiteral("The printer \"%1\" is paused, so the sheet would wait in its queue until the printer is "
+                              "resumed. Nothing was printed.")
+            .arg(printer);
+    return QStringLiteral("The printer \"%1\" is stopped (%2), so the sheet would wait in its queue until the printer "
+                          "is started again. Nothing was printed.")
+        .arg(printer, Reason(queue).isEmpty() ? QStringLiteral("stopped") : Reason(queue));
+}
+
+// How long a job is watched once it is in: a queue whose printer fails (its backend
+// gives up, the queue stops) does so within a few seconds of the job.
+constexpr int kWatchMs = 3000;
+constexpr int kWatchStepMs = 100;
+
 } // namespace
 
 namespace PrintQueue {
@@ -377,13 +484,22 @@ std::optional<Queue> DefaultQueue(QString* problem)
 }
 
 QString Submit(const QString& printer, const QByteArray& document, const QString& title, const QPageSize& paper,
-               int copies, PrintService::Question& question)
+               int copies, PrintService::Question& question, JobProgress& progress)
 {
     const Cups& c = Lib();
+    const PrintService::JobInFlight inFlight;
     const QByteArray name = printer.section(u'/', 0, 0).toLocal8Bit();
-    Connection http;
+    progress.step = kAsking;
+    Connection http(kLateAnswerMs);
     if (!http)
         return Unreachable(printer);
+
+    // A paused or stopped queue takes a job and keeps it: said now, nothing is left there.
+    const State queue = QueueState(http.get(), name);
+    if (question.abandoned)
+        return QString();
+    if (queue.answered && queue.state == IPP_PSTATE_STOPPED)
+        return Stopped(printer, queue);
 
     cups_option_t* options = nullptr;
     int count = 0;
@@ -396,19 +512,29 @@ QString Submit(const QString& printer, const QByteArray& document, const QString
     if (copies > 1)
         count = c.cupsAddOption("copies", QByteArray::number(copies).constData(), count, &options);
     const QByteArray jobName = title.toUtf8();
+    progress.step = kCreating;
+    http.Restart();
     const int job = c.cupsCreateJob(http.get(), name.constData(), jobName.constData(), count, options);
     c.cupsFreeOptions(count, options);
     if (job <= 0) {
         const QString why = Refused(printer, c.cupsLastError());
         return question.abandoned ? why : Explained(printer, why);
     }
+    progress.job = job;
 
+    // Also after a late answer: the job the server made is not left held.
     auto cancel = [&] {
         Connection again;
         if (again)
             c.cupsCancelJob2(again.get(), name.constData(), job, 0);
     };
+    if (question.abandoned) {
+        cancel();
+        return QString();
+    }
     QString why;
+    progress.step = kSending;
+    http.Restart();
     if (c.cupsStartDocument(http.get(), name.constData(), job, jobName.constData(), CUPS_FORMAT_PDF, 1)
         != HTTP_STATUS_CONTINUE) {
         why = Refused(printer, c.cupsLastError());
@@ -423,14 +549,96 @@ QString Submit(const QString& printer, const QByteArray& document, const QString
         if (!written || !Succeeded(status))
             why = Refused(printer, written ? status : c.cupsLastError());
     }
-    if (why.isEmpty() && !question.abandoned) {
-        const ipp_status_t status = Release(http.get(), job);
-        if (!Succeeded(status))
-            why = Refused(printer, status);
-    }
-    if (!why.isEmpty() || question.abandoned)
+    // The step is told before the window's verdict is read: either the window hears that
+    // the sheet may print, or this side hears that the window gave up, and cancels.
+    progress.step = kReleasing;
+    if (!why.isEmpty() || question.abandoned) {
         cancel();
-    return question.abandoned ? why : Explained(printer, why);
+        return question.abandoned ? why : Explained(printer, why);
+    }
+    http.Restart();
+    const ipp_status_t status = Release(http.get(), job);
+    if (!Succeeded(status)) {
+        // Still held: it goes.
+        cancel();
+        why = Refused(printer, status);
+        return question.abandoned ? why : Explained(printer, why);
+    }
+    // Released, the sheet may print: it is never cancelled from here on.
+    progress.step = kReleased;
+    return QString();
+}
+
+QString Watch(const QString& printer, int job, PrintService::Question& question)
+{
+    const QByteArray name = printer.section(u'/', 0, 0).toLocal8Bit();
+    Connection http(kLateAnswerMs);
+    if (!http)
+        return QString();
+    const QDeadlineTimer watch(kWatchMs);
+    for (;;) {
+        http.Restart();
+        const State state = JobState(http.get(), job);
+        if (!state.answered || question.abandoned)
+            return QString();
+        const QString reason = state.message;
+        switch (state.state) {
+        case IPP_JSTATE_COMPLETED:
+            return QString();
+        case IPP_JSTATE_ABORTED:
+            return QStringLiteral("The printer \"%1\" could not print the sheet: its print server (%2) gave the job up%3.")
+                .arg(printer, Server(), reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
+        case IPP_JSTATE_CANCELED:
+            return QStringLiteral("The print job on the printer \"%1\" was cancelled on its print server (%2) before it "
+                                  "was done.")
+                .arg(printer, Server());
+        default:
+            break;
+        }
+        http.Restart();
+        const State queue = QueueState(http.get(), name);
+        if (question.abandoned)
+            return QString();
+        if (queue.answered && queue.state == IPP_PSTATE_STOPPED) {
+            const QString why = Paused(queue) ? QStringLiteral("paused") : Reason(queue);
+            return QStringLiteral("The printer \"%1\" stopped (%2) before it printed the sheet. The sheet waits in its "
+                                  "queue and prints when the printer is started again.")
+                .arg(printer, why.isEmpty() ? QStringLiteral("stopped") : why);
+        }
+        // A job still on its way after the watch is the printer's own time.
+        if (watch.hasExpired())
+            return QString();
+        QThread::msleep(kWatchStepMs);
+    }
+}
+
+QString GaveUp(const QString& printer, int step)
+{
+    if (step < kReleasing)
+        return NotAnswering(printer);
+    if (step == kReleasing)
+        return QStringLiteral("The print server (%2) for the printer \"%1\" stopped answering once the sheet was handed "
+                              "over, so the sheet may still print. Look in the printer's queue before printing it again.")
+            .arg(printer, Server());
+    return QStringLiteral("The sheet was handed to the printer \"%1\", but its print server (%2) did not say in time how "
+                          "the job goes, so it may still print. Look in the printer's queue before printing it again.")
+        .arg(printer, Server());
+}
+
+QString Print(const QString& printer, const QByteArray& pdf, const QString& title, const QPageSize& paper, int copies)
+{
+    auto progress = std::make_shared<JobProgress>();
+    const auto why = PrintService::Ask(
+        [=](PrintService::Question& q) { return Submit(printer, pdf, title, paper, copies, q, *progress); });
+    if (!why)
+        return GaveUp(printer, progress->step);
+    if (!why->isEmpty())
+        return *why;
+    const int job = progress->job;
+    const auto state = PrintService::Ask([=](PrintService::Question& q) { return Watch(printer, job, q); });
+    if (!state)
+        return GaveUp(printer, kReleased);
+    return *state;
 }
 
 } // namespace PrintQueue

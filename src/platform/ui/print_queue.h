@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPageSize>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 namespace PrintService {
@@ -51,10 +52,31 @@ Queues List();
 // answered and has no queue).
 std::optional<Queue> DefaultQueue(QString* problem);
 
-// Prints the PDF document `pdf` on `printer` as one job named `title`, on `paper`. The job
-// is held until its document is in, and cancelled when the waiting side gave up
-// (`question.abandoned`), so a late answer prints nothing. Why it failed, or empty.
+// How far a job got, for the words of the side that stopped waiting for it.
+enum JobStep { kAsking, kCreating, kSending, kReleasing, kReleased };
+struct JobProgress {
+    std::atomic<int> step{kAsking};
+    std::atomic<int> job{0}; // the server's number for it, once it has one
+};
+
+// Prints the PDF document `pdf` on `printer` as one job named `title`, on `paper`. A
+// paused or stopped queue is told, and given no job. The job is held until its document
+// is in, and cancelled when the waiting side gave up (`question.abandoned`), also when
+// the server's answer comes after that; once released it is left to print. Why it
+// failed, or empty.
 QString Submit(const QString& printer, const QByteArray& pdf, const QString& title, const QPageSize& paper, int copies,
-               PrintService::Question& question);
+               PrintService::Question& question, JobProgress& progress);
+
+// Watches a released job for a few seconds: why it did not print (the server gave it up,
+// it was cancelled, the queue stopped under it), or empty while it goes on or is done.
+QString Watch(const QString& printer, int job, PrintService::Question& question);
+
+// What to say when the wait for a job ran out at `step`: nothing was printed before the
+// sheet was handed over; after that it may still print.
+QString GaveUp(const QString& printer, int step);
+
+// Submit and Watch, each asked with the window's wait (print_service.h): why the sheet
+// did not print, or may not have, in the user's words; empty when it was handed over.
+QString Print(const QString& printer, const QByteArray& pdf, const QString& title, const QPageSize& paper, int copies);
 
 } // namespace PrintQueue

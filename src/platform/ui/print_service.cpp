@@ -8,11 +8,44 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+
 namespace {
 int waiting = 0;
+
+std::mutex jobsLock;
+std::condition_variable jobDone;
+int jobsInFlight = 0;
 } // namespace
 
 namespace PrintService {
+
+JobInFlight::JobInFlight()
+{
+    const std::lock_guard<std::mutex> hold(jobsLock);
+    ++jobsInFlight;
+}
+
+JobInFlight::~JobInFlight()
+{
+    {
+        const std::lock_guard<std::mutex> hold(jobsLock);
+        --jobsInFlight;
+    }
+    jobDone.notify_all();
+}
+
+bool WaitForJobsInFlight(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    std::unique_lock<std::mutex> hold(jobsLock);
+    // Looked at now and then as well: a logout ends the wait.
+    while (jobsInFlight > 0 && !deadline.hasExpired() && !QuitRequested())
+        jobDone.wait_for(hold, std::chrono::milliseconds(std::clamp<qint64>(deadline.remainingTime(), 0, 50)));
+    return jobsInFlight == 0;
+}
 
 bool Busy() { return waiting > 0; }
 

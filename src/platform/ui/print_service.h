@@ -33,6 +33,18 @@ struct Question {
     std::atomic<bool> abandoned{false};
 };
 
+// A job's work, which the waiting side may have given up on while it still runs: a
+// program about to end waits for it (bounded, and not past a logout), so that a job the
+// server made after all is still cancelled. False when some job's work still runs.
+class JobInFlight {
+public:
+    JobInFlight();
+    ~JobInFlight();
+    JobInFlight(const JobInFlight&) = delete;
+    JobInFlight& operator=(const JobInFlight&) = delete;
+};
+bool WaitForJobsInFlight(int ms);
+
 // Runs `work(question)` on a thread of its own and waits up to `ms` for its result;
 // std::nullopt when it did not come in time. The work must hold only what it was given
 // by value: it may outlive the wait.
