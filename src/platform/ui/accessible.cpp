@@ -301,6 +301,15 @@ public:
             return label->text();
         return QAccessibleWidget::text(t);
     }
+    // Its name holds the caption already: a focused value labelled by it too would be
+    // said with the caption twice ("Str : Str : 11").
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        all.removeIf([](const auto& r) { return r.second & QAccessible::Label; });
+        return all;
+    }
 };
 
 // Asked for every class of an object from the most derived one up, so the platform's

@@ -1,0 +1,128 @@
+#include "platform/ui/reading_changes.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+#include <mutex>
+
+namespace {
+
+const char* const kLayout = "quorlLayoutOnly";
+const char* const kUnshown = "quorlUnshownCaption";
+
+ReadingChangeListener& Listener()
+{
+    static ReadingChangeListener listener;
+    return listener;
+}
+
+void Send(QAccessibleEvent& event)
+{
+    if (Listener())
+        Listener()(event);
+    if (QAccessible::isActive())
+        QAccessible::updateAccessibility(&event);
+}
+
+class LayoutAccessible : public QAccessibleWidget {
+public:
+    explicit LayoutAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+    QString text(QAccessible::Text t) const override
+    {
+        // No name, no description: a frame's hint is not its contents'.
+        if (t == QAccessible::Name || t == QAccessible::Description)
+            return {};
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* LayoutFactory(const QString&, QObject* object)
+{
+    if (auto* w = qobject_cast<QWidget*>(object); w && w->property(kLayout).toBool())
+        return new LayoutAccessible(w);
+    return nullptr;
+}
+
+// Qt sends its own "shown" after the show event: the correction follows it.
+class CaptionShowWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            QPointer<QObject> caption = watched;
+            QMetaObject::invokeMethod(
+                this,
+                [caption] {
+                    if (!caption)
+                        return;
+                    QAccessibleEvent hidden(caption, QAccessible::ObjectHide);
+                    Send(hidden);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void ReadAfresh(QObject* object)
+{
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+} // namespace
+
+void ListenToReadingChanges(ReadingChangeListener listener) { Listener() = std::move(listener); }
+
+void SetShown(QWidget* widget, bool shown)
+{
+    if (!widget || widget->isVisibleTo(widget->parentWidget()) == shown)
+        return;
+    widget->setVisible(shown);
+    QList<QWidget*> told{widget};
+    if (shown)
+        told << widget->findChildren<QWidget*>();
+    for (QWidget* w : told) {
+        if (w != widget && (!w->isVisible() || w->property(kUnshown).toBool()))
+            continue;
+        QAccessible::State changed;
+        changed.invisible = true;
+        QAccessibleStateChangeEvent state(w, changed);
+        Send(state);
+        QAccessibleEvent event(w, shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        Send(event);
+    }
+}
+
+void SetShownText(QLabel* label, const QString& text)
+{
+    if (!label || label->text() == text)
+        return;
+    label->setText(text);
+    QAccessibleEvent name(label, QAccessible::NameChanged);
+    Send(name);
+    QAccessibleValueChangeEvent value(label, text);
+    Send(value);
+}
+
+void ReadAsLayout(QWidget* widget)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(&LayoutFactory); });
+    widget->setProperty(kLayout, true);
+    ReadAfresh(widget);
+}
+
+void KeepCaptionUnshown(QLabel* caption)
+{
+    if (!caption || caption->property(kUnshown).toBool())
+        return;
+    caption->setProperty(kUnshown, true);
+    caption->installEventFilter(new CaptionShowWatch(caption));
+}
