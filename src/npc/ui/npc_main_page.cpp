@@ -75,7 +75,6 @@ TValueLabel* Value(QWidget* parent, const QRect& rect, const QColor& color, cons
     auto* l = new TCharacterValue(parent);
     l->setFocusPolicy(Qt::TabFocus);
     l->SetCaption(caption);
-    KeepCaptionUnshown(caption);
     // A name comes from a file or from typing: shown as text, never as markup.
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(rect);
@@ -157,7 +156,6 @@ QFrame* TNPC_FORM::MakeCharacterPanel(QWidget* page)
         TValueLabel* save = Value(panel, QRect(10, y, 30, 20), r.color, font, nullptr);
         save->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         save->SetCaption(Caption(panel, 50, y, QString::fromLatin1(r.caption), kLime, font));
-        KeepCaptionUnshown(save->Caption());
         *r.value = save;
         y += 20;
     }

@@ -24,10 +24,13 @@ const char* const kPageTabs = "quorlPageTabs";
 class ValueCaptionAccessible : public QAccessibleWidget {
 public:
     explicit ValueCaptionAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    // Nor is it named: a screen reader says the name of a value's label before the value's
+    // own, which holds it ("Str : Str : 11"), and takes a nameless label of three words or
+    // more that labels nothing ("Par, Poison, Death") for the window's description.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<QLabel*>(widget())->text();
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
@@ -300,15 +303,6 @@ public:
         if (t == QAccessible::Value)
             return label->text();
         return QAccessibleWidget::text(t);
-    }
-    // Its name holds the caption already: a focused value labelled by it too would be
-    // said with the caption twice ("Str : Str : 11").
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match = QAccessible::AllRelations) const override
-    {
-        auto all = QAccessibleWidget::relations(match);
-        all.removeIf([](const auto& r) { return r.second & QAccessible::Label; });
-        return all;
     }
 };
 

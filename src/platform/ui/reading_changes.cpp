@@ -2,16 +2,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QWidget>
 #include <mutex>
 
 namespace {
 
 const char* const kLayout = "quorlLayoutOnly";
-const char* const kUnshown = "quorlUnshownCaption";
 
 ReadingChangeListener& Listener()
 {
@@ -46,30 +43,6 @@ QAccessibleInterface* LayoutFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-// Qt sends its own "shown" after the show event: the correction follows it.
-class CaptionShowWatch : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            QPointer<QObject> caption = watched;
-            QMetaObject::invokeMethod(
-                this,
-                [caption] {
-                    if (!caption)
-                        return;
-                    QAccessibleEvent hidden(caption, QAccessible::ObjectHide);
-                    Send(hidden);
-                },
-                Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void ReadAfresh(QObject* object)
 {
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
@@ -89,7 +62,7 @@ void SetShown(QWidget* widget, bool shown)
     if (shown)
         told << widget->findChildren<QWidget*>();
     for (QWidget* w : told) {
-        if (w != widget && (!w->isVisible() || w->property(kUnshown).toBool()))
+        if (w != widget && (!w->isVisible()))
             continue;
         QAccessible::State changed;
         changed.invisible = true;
@@ -117,12 +90,4 @@ void ReadAsLayout(QWidget* widget)
     std::call_once(once, [] { QAccessible::installFactory(&LayoutFactory); });
     widget->setProperty(kLayout, true);
     ReadAfresh(widget);
-}
-
-void KeepCaptionUnshown(QLabel* caption)
-{
-    if (!caption || caption->property(kUnshown).toBool())
-        return;
-    caption->setProperty(kUnshown, true);
-    caption->installEventFilter(new CaptionShowWatch(caption));
 }

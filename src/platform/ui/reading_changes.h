@@ -23,12 +23,6 @@ void SetShownText(QLabel* label, const QString& text);
 // an ancestor of the focus ("frame", "layered pane").
 void ReadAsLayout(QWidget* widget);
 
-// Tells a screen reader that `caption` is not shown each time Qt has told it shown: a
-// caption read with its value reads as hidden, but Qt says "showing" of every widget that
-// comes into view, and a screen reader then takes a caption of three words or more for
-// a description of the window (said before each message).
-void KeepCaptionUnshown(QLabel* caption);
-
 // Also hands each event the functions above send to `listener`, whether or not an
 // assistive technology listens (Qt hands events on, also to its update handler, only
 // while one does): how a window's own tests see what it tells. One listener at a time;

@@ -219,8 +219,9 @@ TEST_F(NpcScreenReader, AfterARollTabReadsTheWholeCharacterSpellsIncluded)
         EXPECT_EQ(iface->text(QAccessible::Name), heard[qsizetype(i)]);
         EXPECT_TRUE(iface->state().focused);
         EXPECT_TRUE(iface->state().focusable);
-        // Said once: not also labelled by the caption its name holds.
-        EXPECT_TRUE(iface->relations(QAccessible::Label).isEmpty());
+        // Said once: the caption that labels it, which its name holds, has no name.
+        for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+            EXPECT_EQ(label->text(QAccessible::Name), QString());
     }
 
     // A Fighter has no spells: Tab leaves the hidden panel out.
@@ -302,8 +303,7 @@ TEST_F(NpcScreenReader, CtrlTabAndCtrlPageKeysTurnThePagesFromAnywhere)
 
 // What a roll changes is told as it is shown: the spell panel of a Wizard rolled by hand
 // after a Fighter, and each value's new reading; the 8th and 9th rows of a Cleric and
-// the panel of a Fighter are told hidden. A caption read with its value never reads as
-// shown, so it is not taken for a description of the window.
+// the panel of a Fighter are told hidden.
 TEST_F(NpcScreenReader, ARollTellsWhatAppearsDisappearsAndChanges)
 {
     NpcGeneratorWindow form = Open();
@@ -335,13 +335,6 @@ TEST_F(NpcScreenReader, ARollTellsWhatAppearsDisappearsAndChanges)
     ASSERT_FALSE(said.All().empty());
     EXPECT_EQ(said.All().back().window, form.Window()->windowTitle());
     EXPECT_EQ(said.All().back().text, CharacterSummary(run.currentCharacter));
-    QCoreApplication::processEvents();
-    for (QLabel* caption : form.SpellPanel()->findChildren<QLabel*>()) {
-        if (qobject_cast<TValueLabel*>(caption->buddy())) {
-            EXPECT_EQ(heard.LastShown(caption), -1) << caption->text().toStdString();
-        }
-    }
-
     heard.Clear();
     RollByHand(form, 3, 18); // a Cleric: seven levels of spells
     for (QLabel* row : {form.EighthLevelCaption(), form.SpellCount(8), form.NinthLevelCaption(), form.SpellCount(9)})
@@ -355,7 +348,8 @@ TEST_F(NpcScreenReader, ARollTellsWhatAppearsDisappearsAndChanges)
 
 // No noise: the frames, panels, separators and the stack of pages are layout only (no
 // "frame", no "layered pane"), the window has no description, and each caption read with
-// its value is read as hidden.
+// its value is hidden and has no name of its own (a screen reader would take a nameless
+// caption of three words for a description of the window, or say it twice with a value).
 TEST_F(NpcScreenReader, FramesAndTheStackOfPagesReadAsLayoutOnly)
 {
     NpcGeneratorWindow form = Open();
@@ -378,6 +372,7 @@ TEST_F(NpcScreenReader, FramesAndTheStackOfPagesReadAsLayoutOnly)
         if (qobject_cast<TValueLabel*>(caption->buddy())) {
             EXPECT_TRUE(QAccessible::queryAccessibleInterface(caption)->state().invisible)
                 << caption->text().toStdString();
+            EXPECT_EQ(ReadAccessible(caption).name, QString()) << caption->text().toStdString();
         }
     }
     Close(form);
