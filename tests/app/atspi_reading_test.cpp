@@ -1299,8 +1299,8 @@ TEST(OrcaSpeech, AWizardByHandIsHeardInFullAndReviewFollowsTheNextRoll)
                                   kStartMs, mark))
             << line << ": " << said();
     }
-    EXPECT_TRUE(orca.Said().filter(u'^' + QRegularExpression::escape(QStringLiteral("Name : ") + first.captured(4)))
-                    .size() > 0)
+    EXPECT_FALSE(orca.Said().filter(pattern(u'^' + QRegularExpression::escape(QStringLiteral("Name : ") + first.captured(4))))
+                     .isEmpty())
         << said();
     EXPECT_FALSE(orca.Said().filter(pattern(QStringLiteral("^Level : (19|20)"))).isEmpty()) << said();
 
@@ -1336,6 +1336,8 @@ TEST(OrcaSpeech, AWizardByHandIsHeardInFullAndReviewFollowsTheNextRoll)
     mark = orca.Count();
     keys.Press(Keyboard::kKeypadMinus);
     EXPECT_TRUE(orca.WaitSaid(QStringLiteral("Leaving flat review."), kStartMs, mark)) << said();
+    // Nothing of the window read as an unnamed frame or as the stack of its pages.
+    EXPECT_TRUE(orca.Said().filter(pattern(QStringLiteral("(^| )(frame|layered pane)(\\.|$| )"))).isEmpty()) << said();
 }
 
 } // namespace

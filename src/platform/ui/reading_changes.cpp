@@ -49,6 +49,21 @@ void ReadAfresh(QObject* object)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
+// A screen reader (Orca through AT-SPI) keeps of each object whether it is "visible" from
+// when it first read it, and Qt tells it only whether it is "showing": a widget read
+// while it was hidden would stay out of a review once shown. It comes into view as a new
+// object, with everything in it, read afresh.
+void ReadAsNew(QWidget* widget)
+{
+    QAccessibleEvent gone(widget, QAccessible::ObjectDestroyed);
+    Send(gone);
+    ReadAfresh(widget);
+    for (QWidget* inside : widget->findChildren<QWidget*>())
+        ReadAfresh(inside);
+    QAccessibleEvent made(widget, QAccessible::ObjectCreated);
+    Send(made);
+}
+
 } // namespace
 
 void ListenToReadingChanges(ReadingChangeListener listener) { Listener() = std::move(listener); }
@@ -58,11 +73,13 @@ void SetShown(QWidget* widget, bool shown)
     if (!widget || widget->isVisibleTo(widget->parentWidget()) == shown)
         return;
     widget->setVisible(shown);
+    if (shown)
+        ReadAsNew(widget);
     QList<QWidget*> told{widget};
     if (shown)
         told << widget->findChildren<QWidget*>();
     for (QWidget* w : told) {
-        if (w != widget && (!w->isVisible()))
+        if (w != widget && !w->isVisible())
             continue;
         QAccessible::State changed;
         changed.invisible = true;
@@ -80,8 +97,11 @@ void SetShownText(QLabel* label, const QString& text)
     label->setText(text);
     QAccessibleEvent name(label, QAccessible::NameChanged);
     Send(name);
-    QAccessibleValueChangeEvent value(label, text);
-    Send(value);
+    // A value is told where the reading has one (Qt tells a value only of such a reading).
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label); iface && iface->valueInterface()) {
+        QAccessibleValueChangeEvent value(label, text);
+        Send(value);
+    }
 }
 
 void ReadAsLayout(QWidget* widget)

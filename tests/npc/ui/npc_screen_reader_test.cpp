@@ -319,6 +319,9 @@ TEST_F(NpcScreenReader, ARollTellsWhatAppearsDisappearsAndChanges)
     RollByHand(form, 2, 18);
     ASSERT_TRUE(form.SpellPanel()->isVisible());
     EXPECT_EQ(heard.LastShown(form.SpellPanel()), 1);
+    // A screen reader that read the panel while it was hidden meets it as a new object.
+    EXPECT_TRUE(heard.Told(QAccessible::ObjectDestroyed, form.SpellPanel()));
+    EXPECT_TRUE(heard.Told(QAccessible::ObjectCreated, form.SpellPanel()));
     for (int level = 1; level <= 9; ++level)
         EXPECT_EQ(heard.LastShown(form.SpellCount(level)), 1) << level;
     for (size_t i = 0; i < values.size(); ++i) {
