@@ -1281,5 +1281,173 @@ TEST(OrcaSpeech, AFightAndAWeightedRollAreHeardStepByStep)
     EXPECT_EQ(countSince(mark, figures), 1) << said();
 }
 
+// Keys the generator's test types besides the harness's own: Ctrl held (X keycodes).
+constexpr int kControlKey = 37, kPageDownKey = 117, kEndKey = 115;
+
+// `keycode` typed with Ctrl held.
+void ControlPress(Keyboard& keys, const QDBusConnection& bus, int keycode)
+{
+    TypeKey(bus, kControlKey, 0);
+    keys.Press(keycode);
+    TypeKey(bus, kControlKey, 1);
+}
+
+// Tab (or Shift+Tab) until Orca says a line matching `heard` (bounded).
+bool TabUntil(OrcaListener& orca, Keyboard& keys, const QRegularExpression& heard, int most = 20,
+              bool backwards = false)
+{
+    for (int i = 0; i < most; ++i) {
+        const qsizetype mark = orca.Count();
+        backwards ? keys.ShiftPress(Keyboard::kTab) : keys.Press(Keyboard::kTab);
+        if (orca.WaitSaid(heard, 3000, mark))
+            return true;
+    }
+    return false;
+}
+
+// A Wizard made by hand with a level range, heard in full from the keyboard alone: the
+// pages turned with Ctrl+Page Down, the class picked with the arrows, the range set,
+// then each value of the character and its spells by Tab, without flat review; flat
+// review reads it too, and after a second roll the new character.
+TEST(OrcaSpeech, AWizardByHandIsHeardInFullAndReviewFollowsTheNextRoll)
+{
+    PrivateDesktop desktop;
+    if (!desktop.Running())
+        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
+    OrcaListener orca(desktop);
+    const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
+    if (!orca.Missing().isEmpty())
+        GTEST_SKIP() << orca.Missing().toStdString();
+    ASSERT_EQ(orca.WhyNotRunning(), QString()) << orca.WhyNotRunning().toStdString();
+    // The name files beside the program, as they are shipped: the name is drawn.
+    for (const char* names : {"MNAMES.DTA", "FNAMES.DTA"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORL_SOURCE_DIR "/data/") + QString::fromLatin1(names),
+                                desktop.Folder() + u'/' + QString::fromLatin1(names)));
+    RunningProgram quorl(desktop);
+    ASSERT_TRUE(quorl.started);
+    const QDBusConnection bus = desktop.A11yBus();
+    Keyboard keys(bus, &orca);
+    const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(2500).toStdString(); };
+    const auto pattern = [](const QString& p) { return QRegularExpression(p); };
+    qsizetype mark = 0;
+
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
+    const QString deaf = orca.HearsKeys(bus);
+    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("NPC Gen push button."))) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : NPC Generator dialog."), kStartMs, mark)) << said();
+    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
+    // No description made of the captions of the saving throws.
+    EXPECT_TRUE(orca.Said().mid(mark).filter(QStringLiteral("Poison")).isEmpty()) << said();
+
+    // The pages turn from the OK button; each new page is said.
+    mark = orca.Count();
+    ControlPress(keys, bus, kPageDownKey);
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^notification AUTO MODES page\\.?$")), kStartMs, mark)) << said();
+    mark = orca.Count();
+    ControlPress(keys, bus, kPageDownKey);
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^notification CLASS/AC/HP page\\.?$")), kStartMs, mark)) << said();
+    ASSERT_EQ(orca.Said().mid(mark).filter(QStringLiteral("layered pane")), QStringList()) << said();
+
+    // WIZARD picked with the arrows, from FIGHTER, where Tab enters the class group.
+    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("(^| )FIGHTER")))) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kDown);
+    ASSERT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )WIZARD")), kStartMs, mark)) << said();
+
+    // The level drawn from the range 19 to 20: the next page, where the focus goes on
+    // to the race; the level's Auto Mode and the range ticked, From moved to its end.
+    mark = orca.Count();
+    ControlPress(keys, bus, kPageDownKey);
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )HUMAN")), kStartMs, mark)) << said();
+    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^Level Controls Auto Mode check box")))) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )checked")), kStartMs, mark)) << said();
+    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^Level Range Enable check box")), 6)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )checked")), kStartMs, mark)) << said();
+    // Back to From's scroll bar, now in the tab order, and on to its end: 19 to 20.
+    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^From scroll bar")), 6, true)) << said();
+    mark = orca.Count();
+    keys.Press(kEndKey);
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )19(\\.|$| )")), kStartMs, mark)) << said();
+
+    // A name drawn too: the last page, where the focus goes on to the gold.
+    mark = orca.Count();
+    ControlPress(keys, bus, kPageDownKey);
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^Gold Piece Count")), kStartMs, mark)) << said();
+    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^Name Selection Auto Mode check box")), 12)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )checked")), kStartMs, mark)) << said();
+
+    // ROLL: the character in a line.
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."))) << said();
+    const QRegularExpression rolled(
+        QStringLiteral("^notification (.+) Wizard, level (19|20), (-?\\d+) hit points?, (.+?)\\.?$"));
+    mark = orca.Count();
+    keys.Press(Keyboard::kSpace);
+    ASSERT_TRUE(orca.WaitSaid(rolled, kStartMs, mark)) << said();
+    const auto first = rolled.match(orca.Said().mid(mark).filter(rolled).value(0));
+
+    // Tab from ROLL: the whole character, each caption with its value, the spells last.
+    const char* const lines[] = {"Name :", "Class : Wizard", "Race :", "Level : " , "HP :", "AC :", "Gold :",
+                                 "Sex :", "Align :", "Str :", "Int :", "Wis :", "Dex :", "Con :", "Chr :",
+                                 "THAC0 :", "Par, Poison, Death", "Rod, Staff, Wand", "Pet. Polymorph", "Breath",
+                                 "Spell", "1st :", "2nd :", "3rd :", "4th :", "5th :", "6th :", "7th :", "8th :",
+                                 "9th :"};
+    for (const char* line : lines) {
+        const QString start = QString::fromLatin1(line);
+        mark = orca.Count();
+        keys.Press(Keyboard::kTab);
+        EXPECT_TRUE(orca.WaitSaid(pattern(u'^' + QRegularExpression::escape(start) + QStringLiteral(" ?\\S.*$")),
+                                  kStartMs, mark))
+            << line << ": " << said();
+    }
+    EXPECT_FALSE(orca.Said().filter(pattern(u'^' + QRegularExpression::escape(QStringLiteral("Name : ") + first.captured(4))))
+                     .isEmpty())
+        << said();
+    EXPECT_FALSE(orca.Said().filter(pattern(QStringLiteral("^Level : (19|20)"))).isEmpty()) << said();
+
+    // Flat review of the whole window reads the character, spells included.
+    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."))) << said();
+    const auto review = [&] {
+        mark = orca.Count();
+        keys.DoublePress(Keyboard::kKeypadPlus);
+        EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^MAIN AUTO MODES")), kStartMs, mark)) << said();
+        return orca.Said().mid(mark).join(u' ');
+    };
+    QString read = review();
+    for (const QString& part : {QStringLiteral("Name : ") + first.captured(4), QStringLiteral("Class : Wizard"),
+                                QStringLiteral("HP : ") + first.captured(3), QStringLiteral("Spells :"),
+                                QStringLiteral("1st : "), QStringLiteral("9th : ")})
+        EXPECT_TRUE(read.contains(part)) << part.toStdString() << ": " << said();
+
+    // A second roll (Enter on ROLL): review, entered again, reads the new character.
+    // (Orca 43 reviews what it gathered on entering review until it leaves it.)
+    mark = orca.Count();
+    keys.Press(Keyboard::kKeypadMinus);
+    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("Leaving flat review."), kStartMs, mark)) << said();
+    mark = orca.Count();
+    keys.Press(Keyboard::kReturn);
+    ASSERT_TRUE(orca.WaitSaid(rolled, kStartMs, mark)) << said();
+    const auto second = rolled.match(orca.Said().mid(mark).filter(rolled).value(0));
+    read = review();
+    EXPECT_TRUE(read.contains(QStringLiteral("Name : ") + second.captured(4))) << said();
+    EXPECT_TRUE(read.contains(QStringLiteral("HP : ") + second.captured(3))) << said();
+    if (second.captured(4) != first.captured(4)) {
+        EXPECT_FALSE(read.contains(QStringLiteral("Name : ") + first.captured(4))) << said();
+    }
+    mark = orca.Count();
+    keys.Press(Keyboard::kKeypadMinus);
+    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("Leaving flat review."), kStartMs, mark)) << said();
+    // Nothing of the window read as an unnamed frame or as the stack of its pages.
+    EXPECT_TRUE(orca.Said().filter(pattern(QStringLiteral("(^| )(frame|layered pane)(\\.|$| )"))).isEmpty()) << said();
+}
+
 } // namespace
 #include "atspi_reading_test.moc"

@@ -12,6 +12,7 @@
 #include "platform/ui/look.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/radio_group.h"
+#include "platform/ui/reading_changes.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
 #include "run/run_state.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -51,9 +53,16 @@ QWidget* SunkenFrame(QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ReadAsLayout(frame);
     return frame;
 }
-QWidget* Notebook(QWidget* parent) { return new QStackedWidget(parent); }
+QWidget* Notebook(QWidget* parent)
+{
+    // The page tabs say which page shows; the stack of pages itself is only layout.
+    auto* notebook = new QStackedWidget(parent);
+    ReadAsLayout(notebook);
+    return notebook;
+}
 QWidget* PageTabs(QWidget* parent)
 {
     auto* tabs = new QTabBar(parent);
@@ -78,6 +87,7 @@ TNPC_FORM::TNPC_FORM(QWidget* owner, TIniEditor& ini, TRunState& run)
     BindControls();
     BindModes();
     SetTabOrder();
+    BindPageKeys();
     NameControls();
 
     PRINT_COMP.OnPrint = [this](TReportPrinter& printer) { PRINT_COMPPrint(printer); };
@@ -132,7 +142,11 @@ QWidget* TNPC_FORM::AddPage(const QString& name)
 QWidget* TNPC_FORM::BuildAutoModesPage()
 {
     QWidget* page = AddPage(QStringLiteral("AUTO MODES"));
-    MakeControls(page, {{ckOwn, {}, {8, 58, 504, 374}, "", "", {}, {}, RaisedPanel()}});
+    MakeControls(page, {{ckOwn, {}, {8, 58, 504, 374}, "", "", {}, {}, [](QWidget* p) {
+                              QWidget* panel = RaisedPanel()(p);
+                              ReadAsLayout(panel);
+                              return panel;
+                          }}});
     return page;
 }
 
@@ -156,9 +170,13 @@ void TNPC_FORM::BindControls()
 
 void TNPC_FORM::SetTabOrder()
 {
-    // The controls of the page shown (Tab passes over the hidden pages), the tab set
+    // The controls of the page shown (Tab passes over the hidden pages; on the MAIN
+    // page each value of the character, read with its caption), the tab set
     // whose arrow keys turn the pages, then the buttons on the right.
-    std::vector<QWidget*> order;
+    std::vector<QWidget*> order{NAME_LBL,  CLASS_LBL, RACE_LBL, LEVEL_LBL, HP_LBL,  AC_LBL,  GOLD_LBL, SEX_LBL,
+                                ALIGN_LBL, STR_LBL,   INT_LBL,  WIS_LBL,   DEX_LBL, CON_LBL, CHR_LBL,  THACO_LBL,
+                                PAR_LBL,   ROD_LBL,   PET_LBL,  BRE_LBL,   SPL_LBL};
+    order.insert(order.end(), spellCounts_.begin(), spellCounts_.end());
     auto add = [&order](std::initializer_list<QWidget*> widgets) { order.insert(order.end(), widgets); };
     auto addGroup = [&order](const TRadioGroup* group) {
         for (int i = 0; i < group->Count(); ++i)
@@ -207,10 +225,10 @@ void TNPC_FORM::FormActivate()
 {
     TNpcRecord& npc = run_.currentCharacter;
     npc.Name = QStringLiteral("none");
-    NAME_LBL->setText(npc.Name);
+    SetShownText(NAME_LBL, npc.Name);
     npc.Strength = npc.Intelligence = npc.Wisdom = npc.Dexterity = npc.Constitution = npc.Charisma = 0;
     for (QLabel* x : spellCounts_)
-        x->setText(QStringLiteral("0"));
+        SetShownText(x, QStringLiteral("0"));
 
     ShowCharacter();
 
@@ -303,34 +321,65 @@ TSettingsTable TNPC_FORM::MakeSettings()
 void TNPC_FORM::ShowCharacter()
 {
     const TNpcRecord& npc = run_.currentCharacter;
-    CLASS_LBL->setText(ClassNames[npc.CharClass]);
-    RACE_LBL->setText(RaceNames[npc.Race]);
-    LEVEL_LBL->setText(Number(npc.Level));
-    HP_LBL->setText(Number(npc.HitPoints));
-    AC_LBL->setText(Number(npc.ArmorClass));
-    GOLD_LBL->setText(Number(npc.Gold));
-    SEX_LBL->setText(SexNames[npc.Sex]);
-    ALIGN_LBL->setText(AlignmentNames[npc.Alignment]);
-    STR_LBL->setText(Number(npc.Strength));
-    INT_LBL->setText(Number(npc.Intelligence));
-    WIS_LBL->setText(Number(npc.Wisdom));
-    DEX_LBL->setText(Number(npc.Dexterity));
-    CON_LBL->setText(Number(npc.Constitution));
-    CHR_LBL->setText(Number(npc.Charisma));
-    THACO_LBL->setText(Number(npc.Thac0));
-    PAR_LBL->setText(Number(npc.SaveParalyzation));
-    ROD_LBL->setText(Number(npc.SaveRod));
-    PET_LBL->setText(Number(npc.SavePetrification));
-    BRE_LBL->setText(Number(npc.SaveBreath));
-    SPL_LBL->setText(Number(npc.SaveSpell));
-    SPELL_PANEL->setVisible(SpellLevelsShown(npc.CharClass) > 0);
+    SetShownText(CLASS_LBL, ClassNames[npc.CharClass]);
+    SetShownText(RACE_LBL, RaceNames[npc.Race]);
+    SetShownText(LEVEL_LBL, Number(npc.Level));
+    SetShownText(HP_LBL, Number(npc.HitPoints));
+    SetShownText(AC_LBL, Number(npc.ArmorClass));
+    SetShownText(GOLD_LBL, Number(npc.Gold));
+    SetShownText(SEX_LBL, SexNames[npc.Sex]);
+    SetShownText(ALIGN_LBL, AlignmentNames[npc.Alignment]);
+    SetShownText(STR_LBL, Number(npc.Strength));
+    SetShownText(INT_LBL, Number(npc.Intelligence));
+    SetShownText(WIS_LBL, Number(npc.Wisdom));
+    SetShownText(DEX_LBL, Number(npc.Dexterity));
+    SetShownText(CON_LBL, Number(npc.Constitution));
+    SetShownText(CHR_LBL, Number(npc.Charisma));
+    SetShownText(THACO_LBL, Number(npc.Thac0));
+    SetShownText(PAR_LBL, Number(npc.SaveParalyzation));
+    SetShownText(ROD_LBL, Number(npc.SaveRod));
+    SetShownText(PET_LBL, Number(npc.SavePetrification));
+    SetShownText(BRE_LBL, Number(npc.SaveBreath));
+    SetShownText(SPL_LBL, Number(npc.SaveSpell));
+    SetShown(SPELL_PANEL, SpellLevelsShown(npc.CharClass) > 0);
 }
 
 void TNPC_FORM::SetSpellCounts(int upTo)
 {
     const TNpcRecord& npc = run_.currentCharacter;
     for (int level = 1; level <= upTo; ++level)
-        SpellCount(level)->setText(Number(npc.SpellSlots[size_t(level - 1)]));
+        SetShownText(SpellCount(level), Number(npc.SpellSlots[size_t(level - 1)]));
+}
+
+void TNPC_FORM::BindPageKeys()
+{
+    // As in every tabbed window of the desktop, from any control of the window.
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [key, step] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        Bind(shortcut, &QShortcut::activated, this, [this, step = step] { TurnPage(step); });
+    }
+}
+
+void TNPC_FORM::TurnPage(int step)
+{
+    const int count = NPC_TABS->count();
+    if (count == 0)
+        return;
+    NPC_TABS->setCurrentIndex((std::max(0, NPC_TABS->currentIndex()) + step + count) % count);
+    // The focus that was on the page left goes to the new page's first control; a page
+    // without one hands it to the page tabs. Where the focus stays, the page is said.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && NPC_NOTEBOOK->isAncestorOf(focus) && !(focus->focusPolicy() & Qt::TabFocus))
+        NPC_TABS->setFocus(Qt::TabFocusReason);
+    else if (!focus || !(NPC_NOTEBOOK->isAncestorOf(focus) || focus == NPC_TABS))
+        AnnounceResult(this, NPC_TABS->tabText(NPC_TABS->currentIndex()) + QStringLiteral(" page"));
 }
 
 void TNPC_FORM::NPC_TABSClick() { NPC_NOTEBOOK->setCurrentIndex(std::max(0, NPC_TABS->currentIndex())); }
@@ -361,13 +410,13 @@ void TNPC_FORM::ROLL_BTNClick()
     if (const int shown = SpellLevelsShown(npc.CharClass); shown > 0) {
         SetSpellCounts(shown);
         for (QLabel* l : {Y8_LBL, X8_LBL})
-            l->setVisible(shown >= 8);
+            SetShown(l, shown >= 8);
         for (QLabel* l : {Y9_LBL, X9_LBL})
-            l->setVisible(shown >= 9);
+            SetShown(l, shown >= 9);
     }
     if (m.NameAuto)
         NAME_BOX->setText(npc.Name);
-    NAME_LBL->setText(npc.Name);
+    SetShownText(NAME_LBL, npc.Name);
     ShowCharacter();
     AnnounceResult(this, CharacterSummary(npc));
 }

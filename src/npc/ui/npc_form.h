@@ -68,6 +68,9 @@ private:
     QWidget* BuildGoldPage();
     void BindControls();
     void SetTabOrder();
+    // Ctrl+Tab, Ctrl+Page Down and back turn the pages.
+    void BindPageKeys();
+    void TurnPage(int step);
     void NameControls();
 
     // Right-hand buttons.

@@ -6,9 +6,13 @@
 #include "npc/ui/npc_form_parts.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/look.h"
+#include "platform/ui/reading_changes.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 using namespace NpcParts;
 
@@ -28,10 +32,48 @@ QLabel* Caption(QWidget* parent, int x, int y, const QString& text, const QColor
     return l;
 }
 
+// A value of the character is a read-only stop of the tab order, so that the whole
+// character is heard from the keyboard, each caption with its value; the focus is drawn
+// round the value that has it.
+class TCharacterValue : public TValueLabel {
+public:
+    using TValueLabel::TValueLabel;
+
+protected:
+    // Drawn as a label that takes no focus draws its plain text: Qt lays out the text of
+    // a label that takes the focus otherwise, a pixel higher.
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawItemText(&painter, contentsRect(),
+                              int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextForceLeftToRight,
+                              option.palette, isEnabled(), text(), foregroundRole());
+        if (!hasFocus())
+            return;
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        TValueLabel::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        TValueLabel::focusOutEvent(event);
+        update();
+    }
+};
+
 // A value beside its caption: a screen reader reads the two together.
 TValueLabel* Value(QWidget* parent, const QRect& rect, const QColor& color, const QFont& font, QLabel* caption)
 {
-    auto* l = new TValueLabel(parent);
+    auto* l = new TCharacterValue(parent);
+    l->setFocusPolicy(Qt::TabFocus);
     l->SetCaption(caption);
     // A name comes from a file or from typing: shown as text, never as markup.
     l->setTextFormat(Qt::PlainText);
@@ -68,6 +110,7 @@ QWidget* TNPC_FORM::BuildMainPage()
 QFrame* TNPC_FORM::MakeCharacterPanel(QWidget* page)
 {
     auto* panel = static_cast<QFrame*>(RaisedPanel(kGrey)(page));
+    ReadAsLayout(panel);
     const QFont font = DisplayFont();
     NAME_LBL = Value(panel, QRect(66, 10, 258, 20), kNavy, font,
                      Caption(panel, 10, 10, QStringLiteral("Name :"), kLime, font));
@@ -101,6 +144,7 @@ QFrame* TNPC_FORM::MakeCharacterPanel(QWidget* page)
     rule->setFrameStyle(QFrame::HLine | QFrame::Plain);
     rule->setGeometry(10, 262, 310, 2);
     SetTextColor(rule, kLime);
+    ReadAsLayout(rule);
     const TValueRow saves[] = {
         {SaveWindowLabels[0], &PAR_LBL, kYellow}, {SaveWindowLabels[1], &ROD_LBL, kYellow},
         {SaveWindowLabels[2], &PET_LBL, kYellow}, {SaveWindowLabels[3], &BRE_LBL, kYellow},
@@ -121,6 +165,7 @@ QFrame* TNPC_FORM::MakeCharacterPanel(QWidget* page)
 QFrame* TNPC_FORM::MakeSpellPanel(QWidget* page)
 {
     auto* panel = static_cast<QFrame*>(RaisedPanel(kGrey)(page));
+    ReadAsLayout(panel);
     Caption(panel, 10, 6, QStringLiteral("Spells :"), kLime, HeadingFont());
     const char* const rows[] = {"1st :", "2nd :", "3rd :", "4th :", "5th :", "6th :", "7th :", "8th :", "9th :"};
     QLabel** counts[] = {&X1_LBL, &X2_LBL, &X3_LBL, &X4_LBL, &X5_LBL, &X6_LBL, &X7_LBL, &X8_LBL, &X9_LBL};

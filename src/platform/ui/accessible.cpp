@@ -24,10 +24,13 @@ const char* const kPageTabs = "quorlPageTabs";
 class ValueCaptionAccessible : public QAccessibleWidget {
 public:
     explicit ValueCaptionAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    // Nor is it named: a screen reader says the name of a value's label before the value's
+    // own, which holds it ("Str : Str : 11"), and takes a nameless label of three words or
+    // more that labels nothing ("Par, Poison, Death") for the window's description.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<QLabel*>(widget())->text();
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override

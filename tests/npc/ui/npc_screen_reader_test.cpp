@@ -6,15 +6,19 @@
 #include "platform/ui/spin_edit.h"
 #include "support/ui/accessibility.h"
 #include "support/ui/npc_window.h"
+#include "support/ui/reading_events.h"
+#include "support/ui/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +27,38 @@ using Widgets = std::vector<QWidget*>;
 class NpcScreenReader : public NpcWindowTest {
 protected:
     NpcScreenReader() : NpcWindowTest(13, 45, 30, 25) {}
+
+    // The MAIN page's values in the order Tab reaches them, the spell counts last.
+    static Widgets CharacterValues(const NpcGeneratorWindow& f, int spellLevels = 0)
+    {
+        Widgets values{f.NameValue(),        f.ClassValue(),     f.RaceValue(),          f.LevelValue(),
+                       f.HitPointsValue(),   f.ArmorClassValue(), f.GoldValue(),         f.SexValue(),
+                       f.AlignmentValue(),   f.StrengthValue(),  f.IntelligenceValue(), f.WisdomValue(),
+                       f.DexterityValue(),   f.ConstitutionValue(), f.CharismaValue(),  f.Thac0Value(),
+                       f.ParalyzationSave(), f.RodSave(),        f.PetrificationSave(), f.BreathSave(),
+                       f.SpellSave()};
+        for (int level = 1; level <= spellLevels; ++level)
+            values.push_back(f.SpellCount(level));
+        return values;
+    }
+    // Turns the pages from the keyboard to `page`, wherever the focus is.
+    static void TurnTo(const NpcGeneratorWindow& f, int page)
+    {
+        while (f.Notebook()->currentIndex() != page)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    }
+    // A class picked by hand, a level typed, and ROLL pressed from the keyboard.
+    static void RollByHand(const NpcGeneratorWindow& f, int classItem, int level)
+    {
+        TurnTo(f, 3);
+        ClickText(f.LevelSpin());
+        QTest::keyClick(f.LevelSpin(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.LevelSpin(), QString::number(level));
+        TurnTo(f, 2);
+        Click(f.ClassGroup()->Button(classItem));
+        f.RollButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.RollButton(), Qt::Key_Space);
+    }
 };
 
 TEST_F(NpcScreenReader, MainPageReadsEachCaptionWithItsValue)
@@ -119,8 +155,8 @@ TEST_F(NpcScreenReader, EveryPageIsReachedAndWalkedFromTheKeyboard)
         form.OkButton()->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
     };
-    // The MAIN page has nothing to set.
-    walkPage({});
+    // On the MAIN page each value of the character is a stop, read with its caption.
+    walkPage(CharacterValues(form));
 
     // The arrow keys on the tab set turn the pages.
     auto turnTo = [&](int page) {
@@ -147,6 +183,201 @@ TEST_F(NpcScreenReader, EveryPageIsReachedAndWalkedFromTheKeyboard)
     QTest::keyClick(form.GoldAuto(), Qt::Key_Space);
     EXPECT_TRUE(run.npcModes.GoldAuto);
     EXPECT_FALSE(form.GoldSpin()->isEnabled());
+    Close(form);
+}
+
+TEST_F(NpcScreenReader, AfterARollTabReadsTheWholeCharacterSpellsIncluded)
+{
+    NpcGeneratorWindow form = Open();
+    RollByHand(form, 2, 18); // a Wizard of level 18: spells of all nine levels
+    const TNpcRecord& npc = run.currentCharacter;
+    ASSERT_EQ(form.ClassValue()->text(), QStringLiteral("Wizard"));
+    ASSERT_EQ(form.Notebook()->currentIndex(), 0);
+
+    // From ROLL, Tab goes through the character, then on to the page tabs.
+    const Widgets values = CharacterValues(form, 9);
+    Widgets expected = values;
+    expected.push_back(form.PageTabs());
+    EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
+
+    auto n = [](int v) { return QString::number(v); };
+    const QStringList heard{
+        "Name : " + npc.Name, "Class : Wizard", "Race : " + form.RaceValue()->text(), "Level : 18",
+        "HP : " + n(npc.HitPoints), "AC : " + n(npc.ArmorClass), "Gold : " + n(npc.Gold),
+        "Sex : " + form.SexValue()->text(), "Align : " + form.AlignmentValue()->text(),
+        "Str : " + n(npc.Strength), "Int : " + n(npc.Intelligence), "Wis : " + n(npc.Wisdom),
+        "Dex : " + n(npc.Dexterity), "Con : " + n(npc.Constitution), "Chr : " + n(npc.Charisma),
+        "THAC0 : " + n(npc.Thac0), "Par, Poison, Death " + n(npc.SaveParalyzation), "Rod, Staff, Wand " + n(npc.SaveRod),
+        "Pet. Polymorph " + n(npc.SavePetrification), "Breath " + n(npc.SaveBreath), "Spell " + n(npc.SaveSpell),
+        "1st : 5", "2nd : 5", "3rd : 5", "4th : 5", "5th : 5", "6th : 3", "7th : 3", "8th : 2", "9th : 1"};
+    ASSERT_EQ(qsizetype(values.size()), heard.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(heard[qsizetype(i)].toStdString());
+        values[i]->setFocus(Qt::TabFocusReason);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(values[i]);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name), heard[qsizetype(i)]);
+        EXPECT_TRUE(iface->state().focused);
+        EXPECT_TRUE(iface->state().focusable);
+        // Said once: the caption that labels it, which its name holds, has no name.
+        for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+            EXPECT_EQ(label->text(QAccessible::Name), QString());
+    }
+
+    // A Fighter has no spells: Tab leaves the hidden panel out.
+    RollByHand(form, 1, 3);
+    form.RollButton()->setFocus(Qt::TabFocusReason);
+    expected = CharacterValues(form);
+    expected.push_back(form.PageTabs());
+    EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
+    Close(form);
+}
+
+// Ctrl+Tab, Ctrl+Page Down and back turn the pages from any control of the window. The
+// focus on a page left goes to the new page's first stop (or, on a page with none, to the
+// page tabs); focus elsewhere stays, and the new page is said.
+TEST_F(NpcScreenReader, CtrlTabAndCtrlPageKeysTurnThePagesFromAnywhere)
+{
+    folder.Write(QStringLiteral("QUORL.INI"), "[NPC]\nRANGE.CHECKED=True\n"); // the scroll bars take the focus
+    NpcGeneratorWindow form = Open();
+    enum Focus { fStays, fNewPage, fPageTabs };
+    struct Case {
+        const char* what;
+        int from;
+        std::function<QWidget*()> focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int to;
+        Focus after;
+        QString said; // "" when nothing is announced
+    };
+    const auto ok = [&] { return static_cast<QWidget*>(form.OkButton()); };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const Case cases[] = {
+        {"Ctrl+Tab on OK", 0, ok, Qt::Key_Tab, ctrl, 1, fStays, "AUTO MODES page"},
+        {"Ctrl+Page Down on the last page wraps", 4, ok, Qt::Key_PageDown, ctrl, 0, fStays, "MAIN page"},
+        {"Ctrl+Shift+Tab on the first page wraps", 0, ok, Qt::Key_Backtab, ctrlShift, 4, fStays, "GOLD/SEX/NAME page"},
+        {"Ctrl+Page Up in a spin field", 3, [&] { return form.LevelSpin(); }, Qt::Key_PageUp, ctrl, 2, fNewPage, ""},
+        {"Ctrl+Page Down in a spin field", 2, [&] { return form.HitPointsSpin(); }, Qt::Key_PageDown, ctrl, 3, fNewPage, ""},
+        {"Ctrl+Page Down on a scroll bar", 3, [&] { return form.FromScroll(); }, Qt::Key_PageDown, ctrl, 4, fNewPage, ""},
+        {"Ctrl+Tab on a check box", 4, [&] { return form.NameAuto(); }, Qt::Key_Tab, ctrl, 0, fNewPage, ""},
+        {"Ctrl+Tab from a value to a page without stops", 0, [&] { return form.NameValue(); }, Qt::Key_Tab, ctrl, 1,
+         fPageTabs, ""},
+        {"Ctrl+Page Up on the page tabs", 2, [&] { return form.PageTabs(); }, Qt::Key_PageUp, ctrl, 1, fPageTabs, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.PageTabs()->setCurrentIndex(c.from);
+        QWidget* start = c.focus();
+        start->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        const int level = form.LevelSpin()->Value();
+        const int hitPoints = form.HitPointsSpin()->Value();
+        const int fromPosition = form.FromScroll()->Position();
+        const bool nameAuto = form.NameAuto()->isChecked();
+        HeardAnnouncements heard;
+        QTest::keyClick(start, c.key, c.modifiers);
+        EXPECT_EQ(form.Notebook()->currentIndex(), c.to);
+        EXPECT_EQ(form.PageTabs()->currentIndex(), c.to);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (c.after == fStays) {
+            EXPECT_EQ(focus, start);
+        }
+        if (c.after == fPageTabs) {
+            EXPECT_EQ(focus, form.PageTabs());
+        }
+        if (c.after == fNewPage) {
+            EXPECT_TRUE(form.Notebook()->widget(c.to)->isAncestorOf(focus)) << focus->objectName().toStdString();
+            EXPECT_TRUE(focus->focusPolicy() & Qt::TabFocus);
+        }
+        EXPECT_EQ(heard.Texts(), c.said.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.said});
+        // The key turns the page and nothing else.
+        EXPECT_EQ(form.LevelSpin()->Value(), level);
+        EXPECT_EQ(form.HitPointsSpin()->Value(), hitPoints);
+        EXPECT_EQ(form.FromScroll()->Position(), fromPosition);
+        EXPECT_EQ(form.NameAuto()->isChecked(), nameAuto);
+    }
+    Close(form);
+}
+
+// What a roll changes is told as it is shown: the spell panel of a Wizard rolled by hand
+// after a Fighter, and each value's new reading; the 8th and 9th rows of a Cleric and
+// the panel of a Fighter are told hidden.
+TEST_F(NpcScreenReader, ARollTellsWhatAppearsDisappearsAndChanges)
+{
+    NpcGeneratorWindow form = Open();
+    RollByHand(form, 1, 5);
+    ASSERT_FALSE(form.SpellPanel()->isVisible());
+    std::vector<QString> before;
+    const Widgets values = CharacterValues(form, 9);
+    for (QWidget* v : values)
+        before.push_back(static_cast<QLabel*>(v)->text());
+
+    HeardReadingChanges heard;
+    HeardAnnouncements said;
+    RollByHand(form, 2, 18);
+    ASSERT_TRUE(form.SpellPanel()->isVisible());
+    EXPECT_EQ(heard.LastShown(form.SpellPanel()), 1);
+    // A screen reader that read the panel while it was hidden meets it as a new object.
+    EXPECT_TRUE(heard.Told(QAccessible::ObjectDestroyed, form.SpellPanel()));
+    EXPECT_TRUE(heard.Told(QAccessible::ObjectCreated, form.SpellPanel()));
+    for (int level = 1; level <= 9; ++level)
+        EXPECT_EQ(heard.LastShown(form.SpellCount(level)), 1) << level;
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto* value = static_cast<TValueLabel*>(values[i]);
+        SCOPED_TRACE(value->ReadAs().toStdString());
+        const std::vector<QString> names = heard.NamesTold(value);
+        if (value->text() == before[i]) {
+            EXPECT_TRUE(names.empty());
+        } else {
+            EXPECT_EQ(names, std::vector<QString>{value->ReadAs()});
+        }
+    }
+    // The roll's own announcement, after the pages turned on the way.
+    ASSERT_FALSE(said.All().empty());
+    EXPECT_EQ(said.All().back().window, form.Window()->windowTitle());
+    EXPECT_EQ(said.All().back().text, CharacterSummary(run.currentCharacter));
+    heard.Clear();
+    RollByHand(form, 3, 18); // a Cleric: seven levels of spells
+    for (QLabel* row : {form.EighthLevelCaption(), form.SpellCount(8), form.NinthLevelCaption(), form.SpellCount(9)})
+        EXPECT_EQ(heard.LastShown(row), -1) << row->objectName().toStdString();
+    EXPECT_EQ(heard.LastShown(form.SpellPanel()), 0); // it stays
+    heard.Clear();
+    RollByHand(form, 1, 5);
+    EXPECT_EQ(heard.LastShown(form.SpellPanel()), -1);
+    Close(form);
+}
+
+// No noise: the frames, panels, separators and the stack of pages are layout only (no
+// "frame", no "layered pane"), the window has no description, and each caption read with
+// its value is hidden and has no name of its own (a screen reader would take a nameless
+// caption of three words for a description of the window, or say it twice with a value).
+TEST_F(NpcScreenReader, FramesAndTheStackOfPagesReadAsLayoutOnly)
+{
+    NpcGeneratorWindow form = Open();
+    EXPECT_EQ(ReadAccessible(form.Window()).description, QString());
+    EXPECT_EQ(ReadAccessible(form.Notebook()).role, QAccessible::Client);
+    EXPECT_EQ(ReadAccessible(form.Notebook()).name, QString());
+    int frames = 0;
+    for (QFrame* frame : form.Window()->findChildren<QFrame*>()) {
+        if (frame->metaObject() != &QFrame::staticMetaObject)
+            continue; // a label, a field: read as what it is
+        ++frames;
+        SCOPED_TRACE(frame->objectName().toStdString());
+        const AccessibleReading r = ReadAccessible(frame);
+        EXPECT_EQ(r.role, QAccessible::Client);
+        EXPECT_EQ(r.name, QString());
+        EXPECT_EQ(r.description, QString());
+    }
+    EXPECT_GE(frames, 5); // the notebook's frame, the MAIN page's two panels and rule, the empty page's panel
+    for (QLabel* caption : form.Window()->findChildren<QLabel*>()) {
+        if (qobject_cast<TValueLabel*>(caption->buddy())) {
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(caption)->state().invisible)
+                << caption->text().toStdString();
+            EXPECT_EQ(ReadAccessible(caption).name, QString()) << caption->text().toStdString();
+        }
+    }
     Close(form);
 }
 

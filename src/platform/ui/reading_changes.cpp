@@ -1,0 +1,113 @@
+#include "platform/ui/reading_changes.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QWidget>
+#include <mutex>
+
+namespace {
+
+const char* const kLayout = "quorlLayoutOnly";
+
+ReadingChangeListener& Listener()
+{
+    static ReadingChangeListener listener;
+    return listener;
+}
+
+void Send(QAccessibleEvent& event)
+{
+    if (Listener())
+        Listener()(event);
+    if (QAccessible::isActive())
+        QAccessible::updateAccessibility(&event);
+}
+
+class LayoutAccessible : public QAccessibleWidget {
+public:
+    explicit LayoutAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+    QString text(QAccessible::Text t) const override
+    {
+        // No name, no description: a frame's hint is not its contents'.
+        if (t == QAccessible::Name || t == QAccessible::Description)
+            return {};
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* LayoutFactory(const QString&, QObject* object)
+{
+    if (auto* w = qobject_cast<QWidget*>(object); w && w->property(kLayout).toBool())
+        return new LayoutAccessible(w);
+    return nullptr;
+}
+
+void ReadAfresh(QObject* object)
+{
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+// A screen reader (Orca through AT-SPI) keeps of each object whether it is "visible" from
+// when it first read it, and Qt tells it only whether it is "showing": a widget read
+// while it was hidden would stay out of a review once shown. It comes into view as a new
+// object, with everything in it, read afresh.
+void ReadAsNew(QWidget* widget)
+{
+    QAccessibleEvent gone(widget, QAccessible::ObjectDestroyed);
+    Send(gone);
+    ReadAfresh(widget);
+    for (QWidget* inside : widget->findChildren<QWidget*>())
+        ReadAfresh(inside);
+    QAccessibleEvent made(widget, QAccessible::ObjectCreated);
+    Send(made);
+}
+
+} // namespace
+
+void ListenToReadingChanges(ReadingChangeListener listener) { Listener() = std::move(listener); }
+
+void SetShown(QWidget* widget, bool shown)
+{
+    if (!widget || widget->isVisibleTo(widget->parentWidget()) == shown)
+        return;
+    widget->setVisible(shown);
+    if (shown)
+        ReadAsNew(widget);
+    QList<QWidget*> told{widget};
+    if (shown)
+        told << widget->findChildren<QWidget*>();
+    for (QWidget* w : told) {
+        if (w != widget && !w->isVisible())
+            continue;
+        QAccessible::State changed;
+        changed.invisible = true;
+        QAccessibleStateChangeEvent state(w, changed);
+        Send(state);
+        QAccessibleEvent event(w, shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        Send(event);
+    }
+}
+
+void SetShownText(QLabel* label, const QString& text)
+{
+    if (!label || label->text() == text)
+        return;
+    label->setText(text);
+    QAccessibleEvent name(label, QAccessible::NameChanged);
+    Send(name);
+    // A value is told where the reading has one (Qt tells a value only of such a reading).
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label); iface && iface->valueInterface()) {
+        QAccessibleValueChangeEvent value(label, text);
+        Send(value);
+    }
+}
+
+void ReadAsLayout(QWidget* widget)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(&LayoutFactory); });
+    widget->setProperty(kLayout, true);
+    ReadAfresh(widget);
+}
