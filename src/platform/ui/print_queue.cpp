@@ -45,8 +45,7 @@ const Cups& Lib()
 
 // A little longer than the window side waits: it is the window side that says the server
 // is not answering, not a question that ran out of time just before.
-constexpr int kConnectMs = PrintService::kAnswerMs + 2000;
-constexpr double kAnswerSeconds = kConnectMs / 1000.0;
+int ConnectMs() { return PrintService::AnswerMs() + 2000; }
 
 // A connection of its own to this thread's server, whose every wait is bounded.
 class Connection {
@@ -56,10 +55,10 @@ public:
         const Cups& c = Lib();
         if (!c.loaded)
             return;
-        http_ = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1, kConnectMs,
+        http_ = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1, ConnectMs(),
                                nullptr);
         if (http_)
-            c.httpSetTimeout(http_, kAnswerSeconds, nullptr, nullptr);
+            c.httpSetTimeout(http_, ConnectMs() / 1000.0, nullptr, nullptr);
     }
     ~Connection()
     {

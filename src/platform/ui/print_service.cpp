@@ -10,11 +10,20 @@
 
 namespace {
 int waiting = 0;
+std::atomic<int> answerMs{0};
 } // namespace
 
 namespace PrintService {
 
 bool Busy() { return waiting > 0; }
+
+int AnswerMs()
+{
+    const int ms = answerMs.load();
+    return ms > 0 ? ms : kAnswerMs;
+}
+
+void SetAnswerMsForTests(int ms) { answerMs = ms > 0 ? ms : 0; }
 
 bool WaitWhileFlowing(const std::function<bool()>& done, int ms)
 {

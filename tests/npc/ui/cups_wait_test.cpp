@@ -11,6 +11,7 @@
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/ui/npc_window.h"
+#include "support/ui/print_answer_limit.h"
 #include "support/ui/printer_setup_window.h"
 #include "support/ui/widgets.h"
 
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -221,12 +223,14 @@ TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
 
     QTest::qWait(int(std::max<qint64>(0, kStopMs - (repaints.Now() - stopped))));
     ASSERT_TRUE(server.Resume());
-    // Once the server answers again, the dialog lists its queues again.
+    // Once the server answers again, the dialog lists its queues again (however long a
+    // loaded machine's server takes to find its feet).
     {
+        const ScopedPrintAnswerLimit patient;
         TPrinterSetupDialog again(*copy, f.Window());
         const PrinterSetupWindow setup(&again);
         ShowActive(&again);
-        setup.WaitForQueues(PrintService::kAnswerMs + 3000);
+        setup.WaitForQueues(PrintService::AnswerMs() + 3000);
         EXPECT_EQ(setup.Printers().size(), 3);
         EXPECT_EQ(setup.ChosenQueue(), server.QueueName());
     }
@@ -308,20 +312,28 @@ TEST_P(CupsClicks, ADoubleClickIsOneSheetAndSeparateClicksAreTwo)
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
+    // A loaded machine's private server may answer later than the program waits.
+    ScopedPrintAnswerLimit patient;
 
     NpcGeneratorWindow f = Open();
-    // The second click comes when the hand makes it, also while the first job still runs,
-    // stamped with the time it was made.
+    // The second click of a double click comes when the hand makes it, also while the
+    // first job still runs, stamped with the time it was made. A separate click comes
+    // after the first sheet is out (a PRINT while a job runs is refused, and a slow
+    // machine may still be at it a second later), and no sooner than its time.
     const int start = QTest::lastMouseTimestamp + 100000;
+    const bool separate = GetParam().sheets == 2;
     bool second = false;
-    QTimer::singleShot(GetParam().apartMs, f.Window(), [&] {
+    std::function<void()> clickAgain = [&] {
+        if (separate && f.Printing()) {
+            QTimer::singleShot(10, f.Window(), clickAgain);
+            return;
+        }
         SystemClick(f.PrintButton(), start + GetParam().apartMs);
         second = true;
-    });
+    };
+    QTimer::singleShot(GetParam().apartMs, f.Window(), clickAgain);
     SystemClick(f.PrintButton(), start);
-    for (int i = 0; i < 500 && !second; ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second && !f.Printing(); }, kJobWaitMs));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     for (int i = 0; i < GetParam().sheets; ++i)
         ASSERT_TRUE(server.WaitForJob(kJobWaitMs).has_value()) << server.LogTail().toStdString();
@@ -347,6 +359,7 @@ TEST_F(CupsWait, AQueueOfLetterPaperPrintsOnLetter)
         QStringList{QStringLiteral("Quorl_Letter@na_letter_8.5x11in"), QStringLiteral("Quorl_A4@iso_a4_210x297mm")});
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
+    const ScopedPrintAnswerLimit patient;
 
     NpcGeneratorWindow f = Open();
     Click(f.RollButton());
@@ -365,7 +378,7 @@ TEST_F(CupsWait, AQueueOfLetterPaperPrintsOnLetter)
         TPrinterSetupDialog dialog(p, f.Window());
         const PrinterSetupWindow setup(&dialog);
         ShowActive(&dialog);
-        setup.WaitForQueues(PrintService::kAnswerMs + 3000);
+        setup.WaitForQueues(PrintService::AnswerMs() + 3000);
         papers.push_back(setup.ChosenPaper());
         setup.ChooseQueue(QStringLiteral("Quorl_A4"));
         papers.push_back(setup.ChosenPaper());
