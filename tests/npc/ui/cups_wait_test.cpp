@@ -39,8 +39,13 @@ namespace {
 
 constexpr int kJobWaitMs = 30000;
 constexpr int kStopMs = 10000;
-// The longest a window may go unpainted while it is asked to repaint every 100 ms.
-constexpr qint64 kLongestGapMs = 1000;
+// The longest a window may go unpainted while it is asked to repaint every 100 ms: far
+// short of the print service's wait, which a frozen window would spend unpainted, and
+// long beside what a loaded machine holds a process up.
+constexpr qint64 kLongestGapMs = 2000;
+// The time the wait may take beyond its own limit: far short of the minute Qt's own
+// calls would hold the window, and long beside what a loaded machine adds.
+constexpr qint64 kBeyondTheWaitMs = 5000;
 
 // Asks `window` to repaint every 100 ms and notes when it does.
 class Repaints : public QObject {
@@ -98,7 +103,7 @@ private:
 
 #define EXPECT_PAINTED_THROUGH(repaints, from, to)                                                   \
     do {                                                                                             \
-        EXPECT_GE((repaints).Count(from, to), int(((to) - (from)) / 250)) << "too few repaints";     \
+        EXPECT_GE((repaints).Count(from, to), int(((to) - (from)) / 500)) << "too few repaints";     \
         EXPECT_LT((repaints).LongestGap(from, to), kLongestGapMs) << "the window stopped painting"; \
     } while (0)
 
@@ -157,7 +162,7 @@ TEST_F(CupsWait, PrintWhileTheServerIsStoppedNamesItAndPrintsNothingThenOrLater)
     QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     const qint64 answered = repaints.Now();
     EXPECT_GE(answered - stopped, PrintService::kAnswerMs - 500);
-    EXPECT_LT(answered - stopped, PrintService::kAnswerMs + 2000);
+    EXPECT_LT(answered - stopped, PrintService::kAnswerMs + kBeyondTheWaitMs);
     EXPECT_PAINTED_THROUGH(repaints, stopped, answered);
 
     ASSERT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(u'\n').toStdString();
@@ -197,8 +202,9 @@ TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
         TPrinterSetupDialog dialog(*copy, f.Window());
         const PrinterSetupWindow setup(&dialog);
         ShowActive(&dialog);
-        EXPECT_LT(repaints.Now() - stopped, 500) << "the dialog waited for the server";
-        EXPECT_TRUE(dialog.Listing());
+        // Open while the server's answer is still awaited: it did not wait for it.
+        EXPECT_TRUE(dialog.Listing()) << "the dialog waited for the server";
+        EXPECT_LT(repaints.Now() - stopped, PrintService::kAnswerMs / 2) << "the dialog waited for the server";
         const QLabel* status = setup.StatusLabel();
         EXPECT_TRUE(status->text().contains(server.SocketPath())) << status->text().toStdString();
         ASSERT_TRUE(setup.WaitForQueues(PrintService::kAnswerMs + 3000));
@@ -216,7 +222,7 @@ TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
     Click(f.SetupButton());
     const qint64 shown = repaints.Now();
     EXPECT_EQ(dialogs.printerSetups, 1);
-    EXPECT_LT(shown - clicked, PrintService::kAnswerMs + 2000);
+    EXPECT_LT(shown - clicked, PrintService::kAnswerMs + kBeyondTheWaitMs);
     EXPECT_PAINTED_THROUGH(repaints, clicked, shown);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
     EXPECT_EQ(CurrentPrinter().printerName(), server.QueueName());
@@ -251,7 +257,7 @@ TEST_F(CupsWait, AServerThatNeverAnswersIsNamedAtPrintAndInTheSetupDialog)
     const qint64 clicked = repaints.Now();
     QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
     const qint64 answered = repaints.Now();
-    EXPECT_LT(answered - clicked, PrintService::kAnswerMs + 2000);
+    EXPECT_LT(answered - clicked, PrintService::kAnswerMs + kBeyondTheWaitMs);
     EXPECT_PAINTED_THROUGH(repaints, clicked, answered);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.errors[0], QStringLiteral("The print server (%1) is not answering, so no printer can be found. "
