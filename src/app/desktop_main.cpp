@@ -115,5 +115,5 @@ extern "C" __attribute__((visibility("default"))) int QuorlWriteSheets(const TSh
 
 extern "C" __attribute__((visibility("default"))) int QuorlFinishSheetJobs()
 {
-    return PrintService::WaitForJobsInFlight(PrintService::kAnswerMs) ? 0 : 1;
+    return PrintService::WaitForJobsInFlight(PrintService::AnswerMs()) ? 0 : 1;
 }

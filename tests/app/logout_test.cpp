@@ -10,6 +10,7 @@
 #include "support/program_run.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -137,6 +138,22 @@ protected:
         return window;
     }
 
+    // Clicks `window` at `at` until a window titled `title` comes (0: none did). A window
+    // that is up may not take clicks yet, however long a loaded machine takes to get
+    // there; a click after the tool opened goes to a window the tool blocks.
+    unsigned long ClickUntilWindow(unsigned long window, QPoint at, const QString& title)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            ClickAt(desktop_->Display(), window, at);
+            unsigned long opened = 0;
+            if (QTest::qWaitFor([&] { return (opened = FindWindowTitled(title, desktop_->Display())) != 0; }, 2000))
+                return opened;
+        } while (waited.elapsed() < kComeUpMs);
+        return 0;
+    }
+
     std::unique_ptr<PrivateXDesktop> desktop_;
     QTemporaryDir home_;
     InstalledProgram quorl_;
@@ -191,17 +208,16 @@ TEST_P(Logout, EndsTheProgramOnItsOwnAndNormally)
     case Moment::ToolWindowOpen: {
         const unsigned long main = WaitForWindow(MainWindowTitle());
         ASSERT_NE(main, 0u);
-        QThread::msleep(500); // the window takes clicks once it is up
-        ClickAt(display, main, QPoint(82 + 17, 7 + 17)); // the dice roller's icon button
-        ASSERT_NE(WaitForWindow(QStringLiteral("Quorl : Dice Roller")), 0u) << "the dice roller did not open";
+        // The dice roller's icon button.
+        ASSERT_NE(ClickUntilWindow(main, QPoint(82 + 17, 7 + 17), QStringLiteral("Quorl : Dice Roller")), 0u)
+            << "the dice roller did not open";
         break;
     }
     case Moment::PrintServerStalled: {
         const unsigned long main = WaitForWindow(MainWindowTitle());
         ASSERT_NE(main, 0u);
-        QThread::msleep(500);
-        ClickAt(display, main, QPoint(119 + 17, 7 + 17)); // the NPC generator's icon button
-        const unsigned long npc = WaitForWindow(QStringLiteral("Quorl : NPC Generator"));
+        // The NPC generator's icon button.
+        const unsigned long npc = ClickUntilWindow(main, QPoint(119 + 17, 7 + 17), QStringLiteral("Quorl : NPC Generator"));
         ASSERT_NE(npc, 0u) << "the NPC generator did not open";
         QThread::msleep(500);
         ASSERT_TRUE(cups->Pause());

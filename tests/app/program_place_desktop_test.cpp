@@ -107,7 +107,8 @@ TEST(ProgramPlace, TheMainWindowLeftMaximizedStartsMaximizedAndReturnsToItsPlace
     const auto [window, maximized] = SettledMainWindow(display);
     EXPECT_NE(maximized, normal) << "it starts maximized";
     AskWindowManagerToMaximize(window, false);
-    QTest::qWait(200);
+    // Left the maximized frame first, however long a loaded machine takes to get there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FrameOnScreen(window, display) != maximized; }, 10000));
     EXPECT_EQ(SettledMainWindow(display).second, normal) << "un-maximized, it is back at its place";
     EXPECT_TRUE(CloseAndWait(program));
     saved = quorl.Settings();

@@ -57,8 +57,7 @@ const Cups& Lib()
 
 // A little longer than the window side waits: it is the window side that says the server
 // is not answering, not a question that ran out of time just before.
-constexpr int kConnectMs = PrintService::kAnswerMs + 2000;
-constexpr double kAnswerSeconds = kConnectMs / 1000.0;
+int ConnectMs() { return PrintService::AnswerMs() + 2000; }
 
 // A job's own connection waits this long for each answer: a job the window gave up on
 // still hears a late answer, and cancels what the server made of it.
@@ -74,7 +73,7 @@ public:
         const Cups& c = Lib();
         if (!c.loaded)
             return;
-        http_ = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1, kConnectMs,
+        http_ = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1, ConnectMs(),
                                nullptr);
         if (!http_)
             return;
@@ -82,7 +81,7 @@ public:
             Restart();
             c.httpSetTimeout(http_, 1.0, &Connection::GoOn, this);
         } else {
-            c.httpSetTimeout(http_, kAnswerSeconds, nullptr, nullptr);
+            c.httpSetTimeout(http_, ConnectMs() / 1000.0, nullptr, nullptr);
         }
     }
     void Restart() { deadline_.setRemainingTime(answerMs_); }

@@ -14,6 +14,7 @@
 
 namespace {
 int waiting = 0;
+std::atomic<int> answerMs{0};
 
 std::mutex jobsLock;
 std::condition_variable jobDone;
@@ -48,6 +49,14 @@ bool WaitForJobsInFlight(int ms)
 }
 
 bool Busy() { return waiting > 0; }
+
+int AnswerMs()
+{
+    const int ms = answerMs.load();
+    return ms > 0 ? ms : kAnswerMs;
+}
+
+void SetAnswerMsForTests(int ms) { answerMs = ms > 0 ? ms : 0; }
 
 bool WaitWhileFlowing(const std::function<bool()>& done, int ms)
 {

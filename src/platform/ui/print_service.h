@@ -17,6 +17,12 @@ namespace PrintService {
 // How long the program waits for the print service before it says it is not answering.
 inline constexpr int kAnswerMs = 5000;
 
+// The limit in force: kAnswerMs, unless a test set another. A test that needs a job
+// printed on a loaded machine gives a private server longer than the program would.
+int AnswerMs();
+// 0 restores kAnswerMs.
+void SetAnswerMsForTests(int ms);
+
 // True while the window thread waits for an answer: another print job, or a change of
 // the current printer, would run into the one that waits.
 bool Busy();
@@ -49,7 +55,7 @@ bool WaitForJobsInFlight(int ms);
 // std::nullopt when it did not come in time. The work must hold only what it was given
 // by value: it may outlive the wait.
 template <class F>
-auto Ask(F work, int ms = kAnswerMs) -> std::optional<std::invoke_result_t<F&, Question&>>
+auto Ask(F work, int ms = AnswerMs()) -> std::optional<std::invoke_result_t<F&, Question&>>
 {
     using R = std::invoke_result_t<F&, Question&>;
     struct Shared : Question {

@@ -55,7 +55,7 @@ QString QueueEntry(const PrintQueue::Queue& q) { return q.isDefault ? q.name + Q
 struct TPrinterSetupDialog::Answer {
     std::mutex lock;
     std::optional<PrintQueue::Queues> answer;
-    QDeadlineTimer deadline{PrintService::kAnswerMs};
+    QDeadlineTimer deadline{PrintService::AnswerMs()};
 };
 
 TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : QDialog(parent), printer_(printer)

@@ -169,6 +169,20 @@ constexpr int kSettleChecksMs[] = {0, 60, 250, 700};
 // Owned by another window, or modal: minimized, it would take its owner along.
 bool IsToolWindow(const QWidget* w) { return w->parentWidget() || w->isModal(); }
 
+// A place no normal window has: the maximized window's own area (with whatever frame),
+// or a frame that fills a monitor's free area both ways (a restore leaves a normal one a
+// row short of that).
+bool IsMaximizedPlace(const TNativePlace& seen, const std::optional<QRect>& maximizedClient)
+{
+    if (maximizedClient && seen.client == *maximizedClient)
+        return true;
+    const QRect frame = seen.Frame();
+    const QList<QRect> areas = AvailableAreas();
+    return std::any_of(areas.begin(), areas.end(), [&](const QRect& a) {
+        return frame.contains(a);
+    });
+}
+
 } // namespace
 
 TPlacement::TPlacement(QWidget* owner, const QString& section)
@@ -216,12 +230,8 @@ void TPlacement::NoteMargins()
     toldPlaces_ = toldPlaces_ || native.has_value();
     if (native && native->maximized)
         maximizedClient_ = native->client;
-    if ((native && native->maximized) || (owner->windowState() & kSizeStates)) {
-        if (!maximizedAt_)
-            maximizedAt_ = clock_.elapsed();
-    } else {
-        maximizedAt_.reset();
-    }
+    if (!(owner->windowState() & kSizeStates) && !(native && native->maximized))
+        qtNormal_ = owner->geometry();
     // Only the frame of the normal state: a maximized window loses its borders, and a
     // rolled-up one its lower edge.
     // (A rolled-up window's own area may be unmapped: then the window system is asked.)
@@ -231,9 +241,10 @@ void TPlacement::NoteMargins()
     const QMargins m = native ? (native->framed ? native->frame : QMargins()) : CurrentMargins();
     if (native && (IsFrame(m) || !native->framed)) {
         const QRect frame = native->Frame();
-        if (normals_.isEmpty() || normals_.last().place.Frame() != frame) {
-            normals_.append(Seen{*native, clock_.elapsed()});
-            if (normals_.size() > 4)
+        if (normals_.isEmpty() || normals_.last().Frame() != frame) {
+            // Room for the steps of a maximize besides the place before it.
+            normals_.append(*native);
+            if (normals_.size() > 8)
                 normals_.removeFirst();
         }
     }
@@ -404,8 +415,8 @@ void TPlacement::RestorePlacement()
     pending_ = stored;
     restored_.reset();
     normals_.clear();
+    qtNormal_.reset();
     maximizedClient_.reset();
-    maximizedAt_.reset();
     if (target & kSizeStates)
         owner->setWindowState(target);
     // Also for the normal state: a window manager may maximize a window that fills the
@@ -448,8 +459,6 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
         // Back from maximized: to the normal place it had, wherever the window manager
         // means to put it.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        if ((owner->windowState() & kSizeStates) && !maximizedAt_)
-            maximizedAt_ = clock_.elapsed();
         if ((change->oldState() & kSizeStates) && !(owner->windowState() & kSizeStates) && owner->isVisible()) {
             if (const auto normal = NormalFrame())
                 MendSoon(*normal);
@@ -492,19 +501,25 @@ bool TPlacement::eventFilter(QObject* watched, QEvent* event)
 
 std::optional<QRect> TPlacement::NormalFrame() const
 {
-    // The last frame the window had in the normal state, but never the one it has
-    // maximized: a window manager moves and resizes a window a moment before it says
-    // that it maximized it.
+    // The last frame the window had in the normal state, but never one it had maximized
+    // or on its way there, however long the way took: a window manager moves and resizes
+    // a window before it says that it maximized it (fluxbox moves it to the corner first,
+    // then sizes it), and a loaded machine sees each step. Decided by what the places
+    // are, never by when they were seen.
     const QWidget* owner = Owner();
     const auto native = owner ? NativePlace(owner) : std::nullopt;
-    // Nor a place it had on its way there: fluxbox moves it first, then sizes it.
-    constexpr qint64 kOnTheWayMs = 300;
+    const std::optional<QRect> maximized = native && native->maximized ? native->client : maximizedClient_;
+    bool onTheWay = true;
     for (qsizetype i = normals_.size() - 1; i >= 0; --i) {
-        const QRect client = normals_[i].place.client;
-        if (maximizedAt_ && normals_[i].at > *maximizedAt_ - kOnTheWayMs)
+        const TNativePlace& seen = normals_[i];
+        if (IsMaximizedPlace(seen, maximized))
             continue;
-        if (client != maximizedClient_ && (!native || !native->maximized || client != native->client))
-            return normals_[i].place.Frame();
+        // The steps just before the maximize that put the window's own corner where the
+        // maximized window has it. A normal window there would have its frame off the
+        // screen (a maximized one loses its borders), so no user's place is lost.
+        onTheWay = onTheWay && maximized && seen.client.topLeft() == maximized->topLeft();
+        if (!onTheWay)
+            return seen.Frame();
     }
     if (restored_)
         return restored_->frame;
@@ -550,18 +565,23 @@ void TPlacement::SavePlacement()
         if (native && !native->maximized && (!native->framed || IsFrame(native->frame)))
             frame = native->Frame();
         else if (!owner->isVisible() && !normals_.isEmpty())
-            frame = normals_.last().place.Frame(); // as it was last seen
+            frame = normals_.last().Frame(); // as it was last seen
     } else {
         // Where the window system tells places, the last normal one it told (or the
-        // restored one); else Qt's normal geometry, unless that is still the restored one.
+        // restored one); else Qt's normal geometry, unless that is still the restored one,
+        // or a step of the maximize Qt took for normal (told before the state): then where
+        // Qt had the window before.
         const QRect normal = owner->normalGeometry();
         const auto seen = NormalFrame();
+        const bool maximizing = maximizedClient_ && Scaled(normal, k).topLeft() == maximizedClient_->topLeft();
         if (toldPlaces_ && seen)
             frame = *seen;
         else if (restored_ && normal == restored_->normalGeometry)
             frame = restored_->frame;
-        else if (normal.isValid())
+        else if (normal.isValid() && !maximizing)
             frame = Frame(Scaled(normal, k), margins);
+        else if (qtNormal_)
+            frame = Frame(Scaled(*qtNormal_, k), margins);
     }
     p.NormPosL = CheckedNarrow<int16_t>(frame.left());
     p.NormPosT = CheckedNarrow<int16_t>(frame.top());

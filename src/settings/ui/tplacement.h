@@ -113,19 +113,17 @@ private:
     std::optional<QRect> pending_;
     // The frame the window had while shown: a hidden window has none any more.
     std::optional<QMargins> margins_;
-    // The last places seen in the normal state, the newest last, with when they were seen.
-    struct Seen {
-        TNativePlace place;
-        qint64 at;
-    };
-    QList<Seen> normals_;
+    // The last places seen in the normal state, the newest last.
+    QList<TNativePlace> normals_;
+    // Where Qt had the window's own area while neither it nor the window system said
+    // maximized: the fallback where the window system never told a normal place (Qt's
+    // normal geometry takes the maximized one where the window manager tells that first).
+    std::optional<QRect> qtNormal_;
     QElapsedTimer clock_;
-    // Since when the window is maximized (or minimized), while it is.
-    std::optional<qint64> maximizedAt_;
     // Where the window is meant to be while the window manager settles it.
     std::optional<QRect> meant_;
     // Where the window's own area was maximized: never its normal place, though a window
-    // manager may tell the maximized place a moment before it says maximized.
+    // manager may tell the maximized place before it says maximized.
     std::optional<QRect> maximizedClient_;
     // Where the last mending asked the frame's corner to go.
     std::optional<QPoint> asked_;

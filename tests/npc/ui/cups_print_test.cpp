@@ -14,6 +14,7 @@
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/ui/npc_window.h"
+#include "support/ui/print_answer_limit.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>
@@ -61,6 +62,9 @@ const QString kTimes = QStringLiteral("TIMES NEW ROMAN");
 class CupsPrint : public NpcWindowTest {
 protected:
     CupsPrint() : NpcWindowTest(21, 7, 45, 13) {} // the roll is the same every run
+
+    // A loaded machine's private server may answer later than the program waits.
+    ScopedPrintAnswerLimit patient;
 
     // Types a name on the name page and rolls, as a user does.
     static void RollNamed(const NpcGeneratorWindow& f, const QString& name)

@@ -7,9 +7,11 @@
 #include "platform/ui/printer.h"
 #include "platform/ui/report_printer.h"
 #include "support/cups_server.h"
+#include "support/ui/print_answer_limit.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -40,6 +42,12 @@ TEST_P(CupsJob, AJobTheServiceDidNotAcceptIsAnError)
 {
     if (PrintSupportLoaded())
         GTEST_SKIP() << kPrintSupportAlreadyLoaded;
+    const bool halted = GetParam().during == kLate[3].during;
+    // A loaded machine's private server may answer later than the program waits; the
+    // halted one is the program's own limit at work.
+    std::optional<ScopedPrintAnswerLimit> patient;
+    if (!halted)
+        patient.emplace();
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
@@ -61,7 +69,6 @@ TEST_P(CupsJob, AJobTheServiceDidNotAcceptIsAnError)
     EXPECT_TRUE(error.contains(QString::fromLatin1(GetParam().says))) << error.toStdString();
     EXPECT_FALSE(printer.Printing());
     EXPECT_TRUE(server.Resume() || !server.Running());
-    const bool halted = GetParam().during == kLate[3].during;
     EXPECT_FALSE(server.WaitForJob(halted ? 4000 : 0).has_value()) << "a job came after all";
 }
 
@@ -71,6 +78,7 @@ TEST(CupsJobAccepted, AnAcceptedJobIsAPrintedJob)
 {
     if (PrintSupportLoaded())
         GTEST_SKIP() << kPrintSupportAlreadyLoaded;
+    ScopedPrintAnswerLimit patient;
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
@@ -89,6 +97,7 @@ TEST(CupsQueue, IsAskedAfreshEachTime)
     if (PrintSupportLoaded())
         GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     const QString second = QStringLiteral("Quorl_Second");
+    ScopedPrintAnswerLimit patient;
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), second});
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);

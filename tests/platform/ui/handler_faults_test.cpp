@@ -74,8 +74,9 @@ TEST(HandlerFaults, RawEventHandlersThatThrowAreCaughtByTheApplication)
     QTest::mouseClick(&w, Qt::LeftButton);
     w.setFocus();
     QTest::keyClick(&w, Qt::Key_A);
+    // Until it has ticked: a loaded machine may not run the loop within a set time.
     const int timer = w.startTimer(1);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.errors.size() >= 3; }, 10000));
     w.killTimer(timer);
     ASSERT_GE(dialogs.errors.size(), 3);
     EXPECT_EQ(dialogs.errors[0], QStringLiteral("Range check error"));

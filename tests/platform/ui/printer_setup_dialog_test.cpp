@@ -6,6 +6,7 @@
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
+#include "support/ui/print_answer_limit.h"
 #include "support/ui/printer_setup_window.h"
 #include "support/ui/widgets.h"
 
@@ -46,7 +47,8 @@ protected:
         setup.emplace(dialog.get());
         ShowActive(dialog.get());
         // The dialog asks the server on a thread of its own; the test waits as a user does.
-        ASSERT_TRUE(setup->WaitForQueues(10000)) << "the print server's queues did not come";
+        ASSERT_TRUE(setup->WaitForQueues(ScopedPrintAnswerLimit::kPatientMs + 3000))
+            << "the print server's queues did not come";
     }
     void TearDown() override
     {
@@ -57,6 +59,8 @@ protected:
     }
 
     ScriptedDialogs dialogs;
+    // A loaded machine's private server may answer later than the program waits.
+    ScopedPrintAnswerLimit patient;
     std::optional<PrivateCupsServer> server;
     std::optional<ScopedCupsClient> client;
     std::unique_ptr<QPrinter> printer;

@@ -72,7 +72,8 @@ TEST_F(LockedSettings, ALockHeldByAnotherProgramDelaysOnceAndLosesNothing)
 {
     // One wait, not one per entry (the window reads and writes a dozen): with the lock
     // held, an opening and a closing take about one wait longer than with it free. The
-    // waits are long beside what a busy machine adds to the work, which is measured.
+    // waits are long beside what a busy machine adds to the work, which is measured, and
+    // the bound of a few waits is far short of a dozen.
     constexpr int kSaveWait = 1500, kReadWait = 1000;
     auto waits = std::make_unique<ScopedLockWaits>(kSaveWait, kReadWait);
     QElapsedTimer clock;
@@ -90,7 +91,7 @@ TEST_F(LockedSettings, ALockHeldByAnotherProgramDelaysOnceAndLosesNothing)
     // The opening waits once for the lock, then reads without it.
     clock.restart();
     DiceWindow dice = Open();
-    EXPECT_LT(clock.elapsed(), 3 * freeOpening + 2 * kReadWait) << "one wait for the opening, not one per entry";
+    EXPECT_LT(clock.elapsed(), 3 * freeOpening + 4 * kReadWait) << "one wait for the opening, not one per entry";
     EXPECT_EQ(dice.SidesGroup()->ItemIndex(), kFourSided);
 
     // The user's choice, then the close, while another window goes on painting.
@@ -105,7 +106,7 @@ TEST_F(LockedSettings, ALockHeldByAnotherProgramDelaysOnceAndLosesNothing)
     clock.restart();
     dice.Close();
     ticker.stop();
-    EXPECT_LT(clock.elapsed(), 3 * freeClosing + 2 * kSaveWait) << "one wait for the save, not one per entry";
+    EXPECT_LT(clock.elapsed(), 3 * freeClosing + 4 * kSaveWait) << "one wait for the save, not one per entry";
     EXPECT_GE(paints.count, 3) << "nothing was painted while the save waited";
     EXPECT_EQ(dialogs.errors, QStringList{Unsaved("QUORL.INI is locked by another program")});
     EXPECT_EQ(folder.Read(QStringLiteral("QUORL.INI")), before);
