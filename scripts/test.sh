@@ -12,10 +12,26 @@ cmake -S . -B build-test -DQUORL_BUILD_TESTS=ON -DQUORL_BUILD_BENCH=ON >/dev/nul
 cmake --build build-test -j"$jobs"
 # The tests that listen to the Orca screen reader run after the rest, the two side by
 # side: each waits for Orca to finish speaking before its next key, which the rest of
-# the suite, running beside them, would hold up. A second try is only a safety net.
+# the suite, running beside them, would hold up. Each must pass at its first try; a
+# second is only a safety net, and each use of it is said at the end.
 orca='^OrcaSpeech\.'
+orca_tests() {
+  local out rc=0
+  out=$(mktemp)
+  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -R "$orca" --repeat until-pass:2 2>&1 | tee "$out" || rc=$?
+  # A test that failed a try is named on a "***Failed" line of ctest's own.
+  if grep -qE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: OrcaSpeech\..*(\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception)' "$out"; then
+    echo "== RETRY USED: these Orca tests failed a first try (a second try is a net, not a pass):"
+    grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: OrcaSpeech\..*(\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception)' "$out" \
+      | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+).*/   \1/' | sort -u
+  else
+    echo "== every Orca test passed at its first try"
+  fi
+  rm -f "$out"
+  return "$rc"
+}
 (cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E "$orca")
-(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -R "$orca" --repeat until-pass:2)
+(cd build-test && orca_tests)
 
 echo "== the same suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Set before the build too: the test lists are read by running the test programs.
@@ -29,4 +45,4 @@ cmake -S . -B build-asan -DQUORL_BUILD_TESTS=ON -DQUORL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 cd build-asan
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E "$orca"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -R "$orca" --repeat until-pass:2
+orca_tests

@@ -14,6 +14,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -658,6 +659,29 @@ TEST(AtspiReading, PrintSaysTheSheetWasSentAndAPrintErrorComesInAnAlert)
     }
 }
 
+// The keyboard and the input focus of a private X server, seen and used as a user's
+// keys are: XTEST keys go through the X server to the window with the input focus.
+// (The X headers' macros stay out of this file's code: the class is defined at its end.)
+class XKeys {
+public:
+    explicit XKeys(const QString& display);
+    ~XKeys();
+    XKeys(const XKeys&) = delete;
+    XKeys& operator=(const XKeys&) = delete;
+    bool Open() const { return display_ != nullptr; }
+    // `type` 0 presses, 1 releases, 2 does both; returns once the X server has them.
+    void Type(int keycode, uint type);
+    // The name of the process (as /proc gives it) whose top-level window has the input
+    // focus, or what has it instead, in brackets ("[none]", "[the root window]").
+    QString FocusOwner();
+    // Asks the window manager, as a pager does, to activate the top-level window of the
+    // process named `name`; false where it has none.
+    bool Activate(const QString& name);
+
+private:
+    void* display_ = nullptr;
+};
+
 // One key event typed on the X server's keyboard through the accessibility registry
 // (the X test extension): `type` 0 presses, 1 releases, 2 does both.
 void TypeKey(const QDBusConnection& bus, int keycode, uint type)
@@ -677,7 +701,8 @@ void TypeKey(const QDBusConnection& bus, int keycode, uint type)
 // taken from its debug log (no speech service is needed: each line it would say is logged).
 class OrcaListener {
 public:
-    explicit OrcaListener(const PrivateDesktop& desktop) : log_(desktop.Folder() + QStringLiteral("/orca.log"))
+    explicit OrcaListener(const PrivateDesktop& desktop)
+        : log_(desktop.Folder() + QStringLiteral("/orca.log")), x_(desktop.Display())
     {
         const QString orca = QStandardPaths::findExecutable(QStringLiteral("orca"));
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
@@ -744,36 +769,92 @@ public:
             why_ = QStringLiteral("Orca did not start: ") + orca_.errorString();
             return;
         }
-        const bool on = WaitFor([&] { return orca_.state() == QProcess::NotRunning || !Said().isEmpty(); }, kStartMs);
+        // "Screen reader on." comes once Orca is on the accessibility bus with its
+        // listeners; a loaded machine may take many seconds, which is said.
+        QElapsedTimer took;
+        took.start();
+        const bool on = WaitFor([&] { return orca_.state() == QProcess::NotRunning || !Said().isEmpty(); }, kOrcaMs);
         if (orca_.state() == QProcess::NotRunning || !on)
-            why_ = QStringLiteral("Orca did not start; it said: ") + Output() + QStringLiteral("; its log ends: ")
-                + LogTail();
+            why_ = QStringLiteral("Orca did not come up on the private accessibility bus within %1 s (%2); it said: ")
+                       .arg(kOrcaMs / 1000)
+                       .arg(orca_.state() == QProcess::NotRunning ? QStringLiteral("it ended")
+                                                                  : QStringLiteral("it still runs"))
+                + Output() + QStringLiteral("; its log ends: ") + LogTail();
+        else if (took.elapsed() > 5000)
+            std::fprintf(stderr, "Orca took %.1f s to come up\n", took.elapsed() / 1000.0);
     }
-    // Whether Orca demonstrably hears the keyboard: a Shift (which nothing here takes)
-    // typed as the tests type their keys, until Orca echoes its name. Orca 43 hears keys
-    // through a listener it registers with the accessibility registry, Orca 48 through
-    // a key watcher of its own; the echo is what both do. Asked once; "" when it hears.
+    // A key event typed as the user types it: on the X server's keyboard (XTEST), which
+    // hands it to the window with the input focus and to Orca's own key grabs. (The
+    // registry's GenerateKeyboardEvent answers only once a busy Orca has handled what
+    // came before, and keys typed through it went unheard now and then.) Through the
+    // registry only where the X test extension is not at hand.
+    void Type(const QDBusConnection& bus, int keycode, uint type)
+    {
+        if (x_.Open())
+            x_.Type(keycode, type);
+        else
+            TypeKey(bus, keycode, type);
+    }
+    // Waits (bounded) until the program named `program` has the X input focus: keys
+    // typed before go to no window, and Orca 43, which hears keys only through the
+    // program that gets them, hears none. Where the window manager has not given it
+    // the focus after a while, asks it to, as a user's click would, and says so.
+    // "" when it has the focus, else what has it.
+    QString FocusIn(const QString& program = QStringLiteral("quorl"))
+    {
+        if (!x_.Open())
+            return QString();
+        QString owner;
+        const auto focused = [&] { return (owner = x_.FocusOwner()) == program; };
+        if (WaitFor(focused, kFocusMs))
+            return QString();
+        std::fprintf(stderr, "After %d s the input focus was %s, not %s's: the window manager is asked to give it\n",
+                     kFocusMs / 1000, qPrintable(owner), qPrintable(program));
+        x_.Activate(program);
+        if (WaitFor(focused, kStartMs))
+            return QString();
+        return QStringLiteral("the X input focus is %1, not %2's, after %3 s").arg(owner, program).arg((kFocusMs + kStartMs) / 1000);
+    }
+    // Whether Orca demonstrably hears the keyboard: once the program has the input
+    // focus, a Shift (which nothing here takes) typed as the tests type their keys, until
+    // Orca echoes its name. Orca 43 hears keys through a listener it registers with the
+    // accessibility registry, which the program's toolkit tells of each key it gets;
+    // Orca 48 through a key watcher of its own; the echo is what both do. Asked once;
+    // "" when it hears. A Shift that needed typing again is said.
     QString HearsKeys(const QDBusConnection& bus)
     {
         if (askedKeys_)
             return deaf_;
         askedKeys_ = true;
+        const QString unfocused = FocusIn();
+        if (!unfocused.isEmpty()) {
+            deaf_ = QStringLiteral("Orca cannot hear the keyboard: ") + unfocused;
+            return deaf_;
+        }
         static const QRegularExpression shift(QStringLiteral("^(left )?shift$"), QRegularExpression::CaseInsensitiveOption);
         const qsizetype before = Count();
+        int typed = 0;
         const bool hears = WaitFor(
             [&] {
                 const qsizetype mark = Count();
-                TypeKey(bus, kShiftKey, 2);
-                return WaitFor([&] { return !Said().mid(mark).filter(shift).isEmpty(); }, 1000);
+                Type(bus, kShiftKey, 2);
+                ++typed;
+                // Orca says it once it has handled the key; a busy one takes a while.
+                return WaitFor([&] { return !Said().mid(mark).filter(shift).isEmpty(); }, 3000);
             },
             kStartMs);
+        if (hears && typed > 1)
+            std::fprintf(stderr, "Orca echoed the Shift typed %d times, not the first\n", typed);
         // The echoes are no part of what a test hears.
         for (qsizetype i = said_.size() - 1; i >= before; --i)
             if (shift.match(said_[i]).hasMatch())
                 said_.removeAt(i);
         if (!hears)
-            deaf_ = QStringLiteral("Orca runs but does not hear the keyboard: a Shift typed through the accessibility "
-                                   "registry was not echoed within %1 s; it said: %2; its log ends: %3")
+            deaf_ = QStringLiteral("Orca runs but does not hear the keyboard: a Shift typed %1 (%2 times, the input focus "
+                                   "%3's) was not echoed within %4 s; it said: %5; its log ends: %6")
+                        .arg(x_.Open() ? QStringLiteral("on the X server") : QStringLiteral("through the accessibility registry"))
+                        .arg(typed)
+                        .arg(x_.Open() ? x_.FocusOwner() : QStringLiteral("unknown"))
                         .arg(kStartMs / 1000)
                         .arg(Said().join(QStringLiteral(" | ")).right(300), LogTail());
         return deaf_;
@@ -875,7 +956,12 @@ private:
     QStringList said_;
     QString missing_, why_, deaf_;
     bool askedKeys_ = false;
+    XKeys x_;
     static constexpr int kShiftKey = 50;
+    // Orca's start (a Python program loading its scripts) on a machine under full load.
+    static constexpr int kOrcaMs = 90000;
+    // How long a window manager may take to give a new window the focus before it is asked.
+    static constexpr int kFocusMs = 10000;
 };
 
 // Keys typed on the X server's keyboard, as the user types them (the accessibility
@@ -923,7 +1009,7 @@ public:
     }
 
 private:
-    void Send(int keycode, uint type) { TypeKey(bus_, keycode, type); }
+    void Send(int keycode, uint type) { listener_ ? listener_->Type(bus_, keycode, type) : TypeKey(bus_, keycode, type); }
     // A key the screen reader does not hear would go by unspoken: the first key waits
     // until it hears.
     void ReadyToListen()
@@ -1285,11 +1371,11 @@ TEST(OrcaSpeech, AFightAndAWeightedRollAreHeardStepByStep)
 constexpr int kControlKey = 37, kPageDownKey = 117, kEndKey = 115;
 
 // `keycode` typed with Ctrl held.
-void ControlPress(Keyboard& keys, const QDBusConnection& bus, int keycode)
+void ControlPress(OrcaListener& orca, Keyboard& keys, const QDBusConnection& bus, int keycode)
 {
-    TypeKey(bus, kControlKey, 0);
+    orca.Type(bus, kControlKey, 0);
     keys.Press(keycode);
-    TypeKey(bus, kControlKey, 1);
+    orca.Type(bus, kControlKey, 1);
 }
 
 // Tab (or Shift+Tab) until Orca says a line matching `heard` (bounded).
@@ -1344,10 +1430,10 @@ TEST(OrcaSpeech, AWizardByHandIsHeardInFullAndReviewFollowsTheNextRoll)
 
     // The pages turn from the OK button; each new page is said.
     mark = orca.Count();
-    ControlPress(keys, bus, kPageDownKey);
+    ControlPress(orca, keys, bus, kPageDownKey);
     EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^notification AUTO MODES page\\.?$")), kStartMs, mark)) << said();
     mark = orca.Count();
-    ControlPress(keys, bus, kPageDownKey);
+    ControlPress(orca, keys, bus, kPageDownKey);
     EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^notification CLASS/AC/HP page\\.?$")), kStartMs, mark)) << said();
     ASSERT_EQ(orca.Said().mid(mark).filter(QStringLiteral("layered pane")), QStringList()) << said();
 
@@ -1360,7 +1446,7 @@ TEST(OrcaSpeech, AWizardByHandIsHeardInFullAndReviewFollowsTheNextRoll)
     // The level drawn from the range 19 to 20: the next page, where the focus goes on
     // to the race; the level's Auto Mode and the range ticked, From moved to its end.
     mark = orca.Count();
-    ControlPress(keys, bus, kPageDownKey);
+    ControlPress(orca, keys, bus, kPageDownKey);
     EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )HUMAN")), kStartMs, mark)) << said();
     ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^Level Controls Auto Mode check box")))) << said();
     mark = orca.Count();
@@ -1378,7 +1464,7 @@ TEST(OrcaSpeech, AWizardByHandIsHeardInFullAndReviewFollowsTheNextRoll)
 
     // A name drawn too: the last page, where the focus goes on to the gold.
     mark = orca.Count();
-    ControlPress(keys, bus, kPageDownKey);
+    ControlPress(orca, keys, bus, kPageDownKey);
     EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^Gold Piece Count")), kStartMs, mark)) << said();
     ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^Name Selection Auto Mode check box")), 12)) << said();
     mark = orca.Count();
@@ -1451,3 +1537,139 @@ TEST(OrcaSpeech, AWizardByHandIsHeardInFullAndReviewFollowsTheNextRoll)
 
 } // namespace
 #include "atspi_reading_test.moc"
+
+#if QUORL_TEST_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#endif
+
+namespace {
+#if QUORL_TEST_X11
+
+Display* Dpy(void* d) { return static_cast<Display*>(d); }
+
+// A window's one CARDINAL or WINDOW property `name` (the first of a list), if it has one.
+std::optional<unsigned long> Property(Display* d, Window w, const char* name, Atom type)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<unsigned long> value;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, type, &actual, &format, &count, &after, &data)
+            == Success
+        && data && actual == type && format == 32 && count >= 1)
+        value = reinterpret_cast<unsigned long*>(data)[0];
+    if (data)
+        XFree(data);
+    return value;
+}
+
+// The name of the process that made window `w` (its _NET_WM_PID, as /proc names it).
+QString ProcessOf(Display* d, Window w)
+{
+    const auto pid = Property(d, w, "_NET_WM_PID", XA_CARDINAL);
+    if (!pid)
+        return QString();
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(*pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
+}
+
+XKeys::XKeys(const QString& display)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (d && XTestQueryExtension(d, &event, &error, &major, &minor))
+        display_ = d;
+    else if (d)
+        XCloseDisplay(d);
+}
+
+XKeys::~XKeys()
+{
+    if (display_)
+        XCloseDisplay(Dpy(display_));
+}
+
+void XKeys::Type(int keycode, uint type)
+{
+    Display* d = Dpy(display_);
+    if (type != 1)
+        XTestFakeKeyEvent(d, static_cast<unsigned>(keycode), True, CurrentTime);
+    if (type != 0)
+        XTestFakeKeyEvent(d, static_cast<unsigned>(keycode), False, CurrentTime);
+    XSync(d, False);
+}
+
+QString XKeys::FocusOwner()
+{
+    Display* d = Dpy(display_);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    const Window root = DefaultRootWindow(d);
+    if (focus == None)
+        return QStringLiteral("[none]");
+    if (focus == PointerRoot)
+        return QStringLiteral("[the pointer's window]");
+    // The focus may be on a window inside a top-level one: the first that names its process.
+    for (Window w = focus; w && w != root;) {
+        const QString name = ProcessOf(d, w);
+        if (!name.isEmpty())
+            return name;
+        Window parent = 0, top = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, w, &top, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        w = parent;
+    }
+    return focus == root ? QStringLiteral("[the root window]") : QStringLiteral("[window 0x%1 of no process]").arg(focus, 0, 16);
+}
+
+bool XKeys::Activate(const QString& name)
+{
+    Display* d = Dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool asked = false;
+    if (XGetWindowProperty(d, root, XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 1024, False, XA_WINDOW, &actual,
+                           &format, &count, &after, &data)
+            == Success
+        && data && format == 32) {
+        const auto* windows = reinterpret_cast<unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            if (ProcessOf(d, windows[i]) != name)
+                continue;
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = windows[i];
+            e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 2; // from a pager, which a window manager obeys
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            asked = true;
+        }
+    }
+    if (data)
+        XFree(data);
+    XSync(d, False);
+    return asked;
+}
+#else
+XKeys::XKeys(const QString&) {}
+XKeys::~XKeys() = default;
+void XKeys::Type(int, uint) {}
+QString XKeys::FocusOwner() { return QString(); }
+bool XKeys::Activate(const QString&) { return false; }
+#endif
+
+} // namespace
+

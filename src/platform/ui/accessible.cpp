@@ -274,10 +274,18 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(0, 0, 1, 1);
         hide();
+        hideLater_.setSingleShot(true);
+        connect(&hideLater_, &QTimer::timeout, this, &QWidget::hide);
     }
+    // Gone again before anyone reviews the window: `ms` after the last message, so that
+    // an earlier message's time never hides a later one the moment it comes.
+    void HideAfter(int ms) { hideLater_.start(ms); }
 
 protected:
     void paintEvent(QPaintEvent*) override {}
+
+private:
+    QTimer hideLater_;
 };
 
 class AnnouncementAccessible : public QAccessibleWidget {
@@ -384,8 +392,7 @@ void AnnounceResult(QWidget* window, const QString& text)
     Announce(described);
     note->raise();
     note->show();
-    // Gone again before anyone reviews the window.
-    QTimer::singleShot(3000, note, [note] { note->hide(); });
+    note->HideAfter(3000);
 }
 
 namespace {
