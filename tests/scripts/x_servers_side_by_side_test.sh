@@ -32,11 +32,15 @@ one() {  # index mode
 export -f one
 export work here
 
+# A container may give root no mount namespace: then no server gets a /tmp of its own.
+private_tmp=no
+[ "$(id -u)" -eq 0 ] && unshare -m bash -c 'mount --make-rprivate / && mount -t tmpfs tmpfs /tmp' 2>/dev/null &&
+  private_tmp=yes
 for i in $(seq 1 "$count"); do
   mode=host
   if [ "$(id -u)" -eq 0 ]; then
     case $((i % 3)) in
-      1) mode=private-tmp ;;
+      1) [ $private_tmp = yes ] && mode=private-tmp ;;
       2) mode=other-user ;;
     esac
   fi
