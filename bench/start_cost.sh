@@ -7,7 +7,7 @@
 #     deterministic, so one run of each is enough);
 #   - time from starting the process until the window is mapped (quorl_launch_probe,
 #     median of --runs, interleaved, after one of each not counted).
-# Needs Xvfb and valgrind (Debian packages xvfb, valgrind) and a build with
+# Needs Xvfb, xdpyinfo and valgrind (Debian packages xvfb, x11-utils, valgrind) and a build with
 # -DQUORL_BUILD_BENCH=ON.
 #
 # usage: bench/start_cost.sh [--build DIR] [--program PATH] [--runs N]
@@ -30,8 +30,8 @@ build=$(cd "$build" && pwd)
 [ -n "$program" ] || program="$build/quorl/quorl"
 bare="$build/quorl/quorl_bare_window"
 probe="$build/quorl/quorl_launch_probe"
-for tool in Xvfb valgrind; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: apt-get install xvfb valgrind" >&2; exit 1; }
+for tool in Xvfb xdpyinfo valgrind; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: apt-get install xvfb x11-utils valgrind" >&2; exit 1; }
 done
 for f in "$program" "$bare" "$probe"; do
   [ -x "$f" ] || { echo "missing $f: build with -DQUORL_BUILD_BENCH=ON" >&2; exit 1; }
@@ -60,6 +60,8 @@ for ((n = 0; n < 200; n++)); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")" XDG_RUNTIME_DIR="$work"
+. "$(dirname "$0")/../tests/support/desktop/x_server_ready.sh"
+x_server_ready "$DISPLAY" 1280x1024 30 || { cat "$work/xvfb.log" >&2; exit 1; }
 
 instructions() { # name program args... -> instructions until the first paint is flushed
   local name=$1; shift

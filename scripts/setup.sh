@@ -17,6 +17,8 @@ run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberati
 # run on a real X server under each of them. libxrandr-dev: the tests split that X
 # server's screen into two RandR monitors. weston and qt6-wayland: a test runs the
 # program in a Wayland session, and once on Wayland itself.
+# x11-utils (xdpyinfo, xprop): the shell harnesses wait until a client reaches the very
+# X server they started before the program starts.
 # orca: the screen reader a blind user runs; a test listens to what it says.
 # libxtst-dev: that test types its keys on the private X server (XTEST), as a user's keys
 # come, not through the accessibility registry, which now and then lost them.
@@ -27,7 +29,7 @@ run_packages=(cmake g++ make qt6-base-dev libx11-dev libcups2-dev fonts-liberati
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev poppler-utils cups-daemon cups-ipp-utils
   build-essential dpkg-dev debhelper debootstrap desktop-file-utils appstream lintian
   xvfb dbus-daemon at-spi2-core openbox fluxbox icewm xfwm4 metacity i3-wm awesome
-  libxrandr-dev weston qt6-wayland orca libxtst-dev autopkgtest blhc)
+  libxrandr-dev x11-utils weston qt6-wayland orca libxtst-dev autopkgtest blhc)
 
 can_install=1
 if [ "$(id -u)" -eq 0 ]; then

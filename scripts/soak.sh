@@ -7,8 +7,8 @@
 # each phase it prints the program's resident memory, heap in use, open files,
 # threads and X resources; at the end, how long CLOSE took to end the program.
 #
-# Needs Xvfb, openbox, xdotool (input), xrestop (X resources) and gdb (the heap in
-# use, read in the program with malloc_stats): Debian packages xvfb, openbox,
+# Needs Xvfb, xdpyinfo, openbox, xdotool (input), xrestop (X resources) and gdb (the heap in
+# use, read in the program with malloc_stats): Debian packages xvfb, x11-utils, openbox,
 # xdotool, xrestop, gdb. And a build of the program (scripts/test.sh makes build-test).
 #
 # usage: scripts/soak.sh [--build DIR] [--rounds N] [--heaptrack FILE]
@@ -32,7 +32,7 @@ while [ $# -gt 0 ]; do
 done
 program="$build/quorl/quorl"
 [ -x "$program" ] || { echo "missing $program: build the program first" >&2; exit 1; }
-tools=(Xvfb openbox xdotool xrestop gdb)
+tools=(Xvfb xdpyinfo openbox xdotool xrestop gdb)
 [ -n "$heaptrack_out" ] && tools+=(heaptrack)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (Debian package: see the head of $0)" >&2; exit 1; }
@@ -63,6 +63,8 @@ pids+=($!)
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+. "$(dirname "$0")/../tests/support/desktop/x_server_ready.sh"
+x_server_ready "$DISPLAY" 1280x1024 30 || { cat "$work/xvfb.log" >&2; exit 1; }
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done

@@ -150,6 +150,10 @@ private:
         if (number.isEmpty())
             return Fail(QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError()));
         display_ = u':' + number;
+#if QUORL_TEST_X11
+        if (const QString why = WaitUntilXServerAnswers(display_, QSize(1024, 768), kStartMs); !why.isEmpty())
+            return Fail(why);
+#endif
 
         launcher_.setProcessEnvironment(Environment());
         launcher_.start(launcher, {QStringLiteral("--launch-immediately")});

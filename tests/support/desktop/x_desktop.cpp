@@ -293,6 +293,25 @@ PrivateXDesktop::PrivateXDesktop(const QString& wm, QSize size, const QList<QRec
 
 PrivateXDesktop::~PrivateXDesktop() { Stop(); }
 
+QString WaitUntilXServerAnswers(const QString& display, QSize size, int ms)
+{
+    const QByteArray name = display.toLatin1();
+    const QDeadlineTimer deadline(ms);
+    QString seen = QStringLiteral("no connection could be opened");
+    do {
+        if (::Display* dpy = XOpenDisplay(name.constData())) {
+            const QSize found(DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy)));
+            XCloseDisplay(dpy);
+            if (found == size)
+                return QString();
+            seen = QStringLiteral("its screen is %1x%2, not the %3x%4 started: another server answers there")
+                       .arg(found.width()).arg(found.height()).arg(size.width()).arg(size.height());
+        }
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return QStringLiteral("Xvfb named %1, but within %2 s %3").arg(display).arg(ms / 1000).arg(seen);
+}
+
 bool PrivateXDesktop::Start()
 {
     const QList<WindowManagerCommand> commands = Commands();
@@ -342,6 +361,9 @@ bool PrivateXDesktop::Start()
         return false;
     }
     display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    why_ = WaitUntilXServerAnswers(display_, size_, int(std::max<qint64>(1, deadline.remainingTime())));
+    if (!why_.isEmpty())
+        return false;
 
     const QByteArray display = display_.toLatin1();
     if (!monitors_.isEmpty() && !SetMonitors(OwnConnection(display_), monitors_, splitOutput_)) {

@@ -31,6 +31,12 @@ bool TestWindowManagerFramesInSteps();
 QList<QRect> TestMonitors();
 bool TestMonitorsSplitTheOutput();
 
+// Waits (at most `ms`) until a client of this process's user connects to the X server
+// `display` (":N", as -displayfd named it) and finds there a screen of `size`: the
+// server reached is the one started, and it takes clients. Returns what was not ready
+// (empty once it is).
+QString WaitUntilXServerAnswers(const QString& display, QSize size, int ms);
+
 class PrivateXDesktop {
 public:
     // Starts Xvfb (of `size`) and the window manager `wm` and waits (bounded) until the
