@@ -9,7 +9,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 for tool in Xvfb xdpyinfo unshare setpriv; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh test installs it)" >&2; exit 1; }
 done
-work=$(mktemp -d /dev/shm/x-side-by-side.XXXXXX 2>/dev/null || mktemp -d)
+# Outside /tmp, and the check's own text held in the environment: a server with a /tmp
+# of its own sees neither this run's /tmp nor a checkout that lies under it.
+work=$(mktemp -d /dev/shm/x-side-by-side.XXXXXX 2>/dev/null || mktemp -d /var/tmp/x-side-by-side.XXXXXX)
+ready_check=$(cat "$here/support/desktop/x_server_ready.sh")
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 count=${1:-30}
@@ -22,15 +25,15 @@ one() {  # index mode
   display=":$(head -n1 "$out.display")"
   if [ "$2" = other-user ]; then
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
-      sh -c ". '$here/support/desktop/x_server_ready.sh'; x_server_ready '$display' ${width}x480 30" 2>"$out.why"
+      sh -c "eval \"\$ready_check\"; x_server_ready '$display' ${width}x480 30" 2>"$out.why"
   else
-    (. "$here/support/desktop/x_server_ready.sh"; x_server_ready "$display" "${width}x480" 30) 2>"$out.why"
+    (eval "$ready_check"; x_server_ready "$display" "${width}x480" 30) 2>"$out.why"
   fi && echo ok >"$out.result" || echo "server $1 ($2) on $display: $(cat "$out.why")" >"$out.result"
   kill $pid 2>/dev/null
   wait $pid 2>/dev/null
 }
 export -f one
-export work here
+export work here ready_check
 
 # A container may give root no mount namespace: then no server gets a /tmp of its own.
 private_tmp=no
