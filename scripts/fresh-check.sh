@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the README's test command on a fresh machine: a minimal root of a Debian release
+# Runs the README's two commands on a fresh machine: a minimal root of a Debian release
 # (debootstrap, variant minbase, with git added and nothing else), into which this
 # repository's current commit is cloned. First, as a user without root and without sudo,
-# scripts/test.sh must name the packages it needs and stop; then, as root, it runs
-# unmodified: it installs what it needs and runs the whole suite, both halves.
+# scripts/test.sh must name the packages it needs and stop; then, as root, the README's
+# two commands run unmodified: scripts/run.sh installs, builds and starts the program,
+# and scripts/test.sh installs what it needs and runs the whole suite, both halves.
 # Prints the tally of each half at the end.
 #
 # Run by hand, as root, on a Debian machine that reaches the package archive (not in CI:
@@ -110,6 +111,22 @@ set -e
 cat "$work/user.log"
 echo "(exit $user_rc)"
 
+# The README's first command, as a new user starts: it installs what the program needs,
+# builds it and starts it. Without a display, the command line; then the windows on
+# Qt's offscreen platform, which must stay up until a logout's SIGTERM ends them.
+echo "== as root: scripts/run.sh"
+set +e
+in_root bash -c 'cd /opt/quorl && scripts/run.sh --version && scripts/run.sh roll 3d6' >"$work/run.log" 2>&1
+run_rc=$?
+if [ "$run_rc" -eq 0 ]; then
+  in_root bash -c 'cd /opt/quorl && QT_QPA_PLATFORM=offscreen timeout -s TERM 20 scripts/run.sh' >>"$work/run.log" 2>&1
+  # timeout's 124: the program was still up when the SIGTERM came.
+  [ $? -eq 124 ] || run_rc=1
+fi
+set -e
+tail -3 "$work/run.log"
+echo "(scripts/run.sh: exit $run_rc)"
+
 echo "== as root: scripts/test.sh (the log: $log)"
 set +e
 started=$SECONDS
@@ -124,6 +141,6 @@ if [ "$rc" -ne 0 ]; then
   echo "--- the end of the log"
   tail -40 "$log"
 fi
-echo "$release: as a user without sudo: exit $user_rc (must be non-zero); as root: exit $rc after $((took / 60)) min $((took % 60)) s"
+echo "$release: as a user without sudo: exit $user_rc (must be non-zero); scripts/run.sh: exit $run_rc; as root: exit $rc after $((took / 60)) min $((took % 60)) s"
 cp "$log" "$work.log" && echo "the whole log: $work.log"
-[ "$user_rc" -ne 0 ] && [ "$rc" -eq 0 ]
+[ "$user_rc" -ne 0 ] && [ "$run_rc" -eq 0 ] && [ "$rc" -eq 0 ]
