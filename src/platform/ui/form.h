@@ -26,10 +26,6 @@ public:
     int ShowModal();
     bool Activated() const { return activated_; }
 
-    // Enter presses the focused push button (icon buttons too); on any other control it
-    // presses the default button, unless the window keeps Enter from closing it.
-    bool EnterPressesDefault() const { return enterPressesDefault_; }
-
 protected:
     // The window's place is kept in `section` of the settings file. Returns the
     // placement, which the window owns.
@@ -65,6 +61,8 @@ private:
     bool activated_ = false;
     bool closed_ = false;
     bool destroyed_ = false;
+    // Enter presses the focused push button (icon buttons too); on any other control the
+    // default button, unless the window keeps Enter from closing it.
     bool enterPressesDefault_ = true;
 };
 
