@@ -1,7 +1,9 @@
 #pragma once
 // The base of every window. It carries the life cycle the windows are written for:
 // FormShow when shown, FormActivate once per opening (not again when a message box
-// or another program gives the focus back), FormClose exactly once however the
+// or another program gives the focus back; also where no window manager activates the
+// window; an opening runs from the first show after a hide to the next hide, whatever
+// show events the Qt version sends), FormClose exactly once however the
 // window is closed, FormDestroy just before it is deleted. Each runs through Guard.
 // A window that keeps its place on the screen names its section once (KeepPlacement):
 // the form restores the place from the settings file after FormShow and saves it after
