@@ -5,7 +5,7 @@
 // is read before and after a run of the same action; the counter `bytes_per_action` is
 // what each action kept, `heap_kb` the heap in use after the warm-up.
 #include "platform/ui/application.h"
-#include "settings/ui/form_settings.h"
+#include "settings/ui/settings_file_forms.h"
 #include "support/no_printers.h"
 #include "support/ui/evening.h"
 

@@ -22,7 +22,7 @@
 #include "run/run_state.h"
 #include "seconds_of.h"
 #include "settings/ini_editor.h"
-#include "settings/ui/form_settings.h"
+#include "settings/ui/settings_file_forms.h"
 #include "support/ui/npc_window.h"
 
 #include <QApplication>

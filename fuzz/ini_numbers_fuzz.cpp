@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&n, bits + 8, sizeof n);
     const bool b = bits[12] & 1;
     if (std::isfinite(d)) {
-        ini.WriteReal(sec, key, d);
+        ini.WriteStr(sec, key, RealToText(d));
         FUZZ_CHECK(Close(ini.ReadReal(sec, key, 0), d));
         // A missing entry reads as its default, through the default's own text.
         FUZZ_CHECK(Close(ini.ReadReal(sec, QStringLiteral("MISSING"), d), d));

@@ -19,7 +19,7 @@
 #include "platform/ui/spin_edit.h"
 #include "run/run_state.h"
 #include "settings/ini_editor.h"
-#include "settings/ui/form_settings.h"
+#include "settings/ui/settings_file_forms.h"
 #include "support/fixtures.h"
 #include "support/ui/combat_window.h"
 #include "support/ui/dice_window.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/qt_dialogs.h"
 #include "run/run_state.h"
 #include "settings/settings_save.h"
-#include "settings/ui/form_settings.h"
+#include "settings/ui/settings_file_forms.h"
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -22,7 +22,6 @@ public:
     explicit TDM_FORM(TRunState& run);
     ~TDM_FORM() override;
 
-    TIniEditor& QUORL_INI() { return *QUORL_INI_; }
     int16_t PrinterFontSize() const { return printerFontSize_; }
 
 protected:

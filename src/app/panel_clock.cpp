@@ -338,15 +338,6 @@ void TPanelClock::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-bool TPanelClock::event(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip && !showHint_) {
-        event->ignore();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 void TPanelClock::showEvent(QShowEvent* event)
 {
     // What the first paint shows, before the first tick.

@@ -64,11 +64,8 @@ public:
     void SetSpace(int space);
     // The tool tip of the mode shown, and that of the other mode.
     QString Hint() const { return toolTip(); }
-    void SetHint(const QString& hint) { setToolTip(hint); }
     QString Hint2() const { return hint2_; }
     void SetHint2(const QString& hint);
-    bool ShowHint() const { return showHint_; }
-    void SetShowHint(bool show) { showHint_ = show; }
     TPanelMode PanelMode() const { return mode_; }
     void SetPanelMode(TPanelMode mode);
 
@@ -97,7 +94,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     // One refresh tick, as the timer runs it.
@@ -128,7 +124,6 @@ private:
     TPanelMode mode_ = pmClock;
     int space_ = 1;
     FreeResources lastFigures_{0, 0, 0};
-    bool showHint_ = true;
     bool pressed_ = false;
     QString announcedText_; // kept only while a screen reader listens
 

@@ -80,3 +80,33 @@ void MonsterRoster::ResetGeneration()
     hitDice_ = kHitDiceMin;
     quantity_ = kQuantityMin;
 }
+
+QString MonsterRoster::PresetResetSaid() const
+{
+    QString said = QStringLiteral("%1 %2, %3")
+                       .arg(QString::fromLatin1(kHitPointsCaption))
+                       .arg(preset_)
+                       .arg(QString::fromLatin1(kMultiplierCaption));
+    // With no multiplier chosen the message ends at its caption.
+    if (multiplier_ >= 0)
+        said += u' ' + QString::fromLatin1(kMultiplierItems[multiplier_]);
+    return said;
+}
+
+QString MonsterRoster::GeneratedSaid() const
+{
+    return quantity_ == 1 ? QStringLiteral("1 monster generated") : QStringLiteral("%1 monsters generated").arg(quantity_);
+}
+
+QString MonsterRoster::GenerationResetSaid() const
+{
+    return QStringLiteral("%1 %2, %3 %4")
+        .arg(QString::fromLatin1(kHitDiceCaption))
+        .arg(hitDice_)
+        .arg(QString::fromLatin1(kQuantityCaption))
+        .arg(quantity_);
+}
+
+QString MonsterRoster::AllResetSaid() { return QStringLiteral("All monsters reset to 0"); }
+
+QString MonsterRoster::DownSaid(int k) const { return QStringLiteral("%1 %2, down").arg(SlotLetter(k)).arg(Slot(k)); }

@@ -19,6 +19,14 @@ public:
     static constexpr int32_t kHitDiceMin = 1, kHitDiceMax = 50;
     static constexpr int32_t kQuantityMin = 1, kQuantityMax = 25;
 
+    // The captions the combat window shows the figures under, which its messages name
+    // them by ("Quanity" as the window has always spelt it).
+    static constexpr const char* kHitPointsCaption = "Hit Points";
+    static constexpr const char* kMultiplierCaption = "Multiplier";
+    static constexpr const char* kMultiplierItems[] = {"X 1", "X 10", "X 100"};
+    static constexpr const char* kHitDiceCaption = "Hit Dice";
+    static constexpr const char* kQuantityCaption = "Quanity";
+
     // The letter slot k (1..25) is shown under: 1 = "A" ... 25 = "Y".
     static QString SlotLetter(int k);
 
@@ -26,7 +34,6 @@ public:
     int32_t Slot(int k) const;
     // A monster at 0 hit points is down: out of the fight, its slot kept for the next.
     bool IsDown(int k) const { return ValidSlot(k) && Slot(k) == 0; }
-    const std::array<int32_t, kSlotCount>& Slots() const { return slots_; }
     int32_t Preset() const { return preset_; }
     // 0 = "X 1", 1 = "X 10", 2 = "X 100", -1 = none chosen.
     int Multiplier() const { return multiplier_; }
@@ -57,6 +64,15 @@ public:
     void SetQuantity(int32_t value);
     void ResetGeneration();
     void SetAutoMode(bool on) { autoMode_ = on; }
+
+    // What the window says of a change it shows where the focus is not, in one message
+    // each: the preset and multiplier put back, the slots generated, the generation
+    // figures put back, every slot put back, slot k gone down.
+    QString PresetResetSaid() const;
+    QString GeneratedSaid() const;
+    QString GenerationResetSaid() const;
+    static QString AllResetSaid();
+    QString DownSaid(int k) const;
 
 private:
     static bool ValidSlot(int k) { return k >= 1 && k <= kSlotCount; }

@@ -22,3 +22,11 @@ int32_t WeightedTotal(int32_t sides, int32_t count, int32_t weight)
 {
     return CheckedAdd(RollDice(sides, count), weight);
 }
+
+QString TotalSaid(const QString& shown) { return QString::fromLatin1(kTotalCaption) + u' ' + shown; }
+
+QString WeightResetSaid(int weight) { return QStringLiteral("Weight reset to %1").arg(weight); }
+
+QString DiceCountResetSaid(int32_t count) { return QStringLiteral("Number of dice reset to %1").arg(count); }
+
+QString RollSaid(const QStringList& parts) { return parts.join(QStringLiteral(", ")); }

@@ -2,6 +2,7 @@
 // What the dice roller throws: its fixed list of dice, the user-defined die (one value
 // for the whole run, whichever window is open) and the weighted total of one throw.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <array>
 #include <cstdint>
@@ -14,7 +15,12 @@ struct DieKind {
     int16_t weightMax;
 };
 
+// Places in the list: the window opens on the 20-sided die.
 inline constexpr int kTrueFalseDie = 0;
+inline constexpr int kFourSidedDie = 3;
+inline constexpr int kSixSidedDie = 4;
+inline constexpr int kTwentySidedDie = 8;
+inline constexpr int kHundredSidedDie = 9;
 inline constexpr int kUserDefinedDie = 10;
 inline constexpr int kDieKindCount = 11;
 
@@ -31,6 +37,19 @@ inline constexpr std::array<DieKind, kDieKindCount> kDieTable{{
     {"100 Sided", 100, -100, 100},
     {"User Defined", 0, -1000, 1000},
 }};
+
+static_assert(kDieTable[kFourSidedDie].sides == 4 && kDieTable[kSixSidedDie].sides == 6);
+static_assert(kDieTable[kTwentySidedDie].sides == 20 && kDieTable[kHundredSidedDie].sides == 100);
+
+// The caption under the total, which the total is said with.
+inline constexpr const char* kTotalCaption = "Total of Current Roll";
+
+// What a throw says, as one message (a second would cut the first short): the total as
+// shown, where the throw made one, then what each automatic reset put back.
+QString TotalSaid(const QString& shown);
+QString WeightResetSaid(int weight);
+QString DiceCountResetSaid(int32_t count);
+QString RollSaid(const QStringList& parts);
 
 // The user's answer to "Enter Number of Die Sides": leading blanks, one sign, decimal
 // or "$" hexadecimal, within -32768..32767; nothing when it is not such a number.

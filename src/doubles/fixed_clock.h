@@ -8,7 +8,6 @@ public:
     explicit FixedClock(QDateTime moment) : moment_(std::move(moment)) {}
     QDateTime Now() const override { return moment_; }
     void Set(const QDateTime& moment) { moment_ = moment; }
-    void Advance(qint64 ms) { moment_ = moment_.addMSecs(ms); }
 
 private:
     QDateTime moment_;

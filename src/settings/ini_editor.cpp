@@ -182,19 +182,9 @@ void TIniEditor::WriteBool(const QString& section, const QString& key, bool valu
     WriteStr(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-void TIniEditor::WriteChar(const QString& section, const QString& key, QChar value)
-{
-    WriteStr(section, key, QString(value));
-}
-
 void TIniEditor::WriteInt(const QString& section, const QString& key, int32_t value)
 {
     WriteStr(section, key, QString::number(value));
-}
-
-void TIniEditor::WriteReal(const QString& section, const QString& key, long double value)
-{
-    WriteStr(section, key, RealToText(value));
 }
 
 void TIniEditor::WriteStr(const QString& section, const QString& key, const QString& value)
@@ -215,12 +205,6 @@ bool TIniEditor::ReadBool(const QString& section, const QString& key, bool defau
     const QString text = ReadStr(section, key, defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
     const QString upper = UpperAscii(text);
     return upper == u"TRUE" || upper == u"YES" || text == u"1";
-}
-
-QChar TIniEditor::ReadChar(const QString& section, const QString& key, QChar defaultValue) const
-{
-    const QString text = ReadStr(section, key, QString(defaultValue));
-    return text.isEmpty() ? defaultValue : text[0];
 }
 
 int32_t TIniEditor::ReadInt(const QString& section, const QString& key, int32_t defaultValue) const
@@ -248,5 +232,3 @@ QString TIniEditor::ReadStr(const QString& section, const QString& key, const QS
 }
 
 void TIniEditor::EraseSection(const QString& section) { WriteStr(section, QString(), QString()); }
-
-void TIniEditor::EraseEntry(const QString& section, const QString& key) { WriteStr(section, key, QString()); }

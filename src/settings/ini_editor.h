@@ -39,20 +39,16 @@ public:
     QString FullFileName() const;
 
     void WriteBool(const QString& section, const QString& key, bool value);
-    void WriteChar(const QString& section, const QString& key, QChar value);
     void WriteInt(const QString& section, const QString& key, int32_t value);
-    void WriteReal(const QString& section, const QString& key, long double value);
     // An empty value deletes the entry; an empty key as well deletes the section.
     void WriteStr(const QString& section, const QString& key, const QString& value);
 
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
-    QChar ReadChar(const QString& section, const QString& key, QChar defaultValue) const;
     int32_t ReadInt(const QString& section, const QString& key, int32_t defaultValue) const;
     long double ReadReal(const QString& section, const QString& key, long double defaultValue) const;
     QString ReadStr(const QString& section, const QString& key, const QString& defaultValue) const;
 
     void EraseSection(const QString& section);
-    void EraseEntry(const QString& section, const QString& key);
 
 private:
     QString fileName_;

@@ -254,18 +254,18 @@ TEST_F(Keyboard, TabEntersARadioGroupAtItsCheckedItemAndTheArrowsSelect)
 {
     const DiceWindow dice(OpenTool<TDICE_FORM>());
     TRadioGroup* sides = dice.SidesGroup();
-    ASSERT_EQ(sides->ItemIndex(), 8);
+    ASSERT_EQ(sides->ItemIndex(), kTwentySidedDie);
     // OK comes before the group in the tab order, ROLL after it... whatever the order,
     // coming in from either side lands on "20 Sided".
-    for (int i = 0; i < 40 && Focused() != sides->Button(8); ++i) {
+    for (int i = 0; i < 40 && Focused() != sides->Button(kTwentySidedDie); ++i) {
         Key(Qt::Key_Tab);
-        ASSERT_FALSE(Focused() && Focused()->parentWidget() == sides && Focused() != sides->Button(8))
+        ASSERT_FALSE(Focused() && Focused()->parentWidget() == sides && Focused() != sides->Button(kTwentySidedDie))
             << "Tab entered at " << Named(Focused()).toStdString();
     }
-    ASSERT_EQ(Focused(), sides->Button(8));
+    ASSERT_EQ(Focused(), sides->Button(kTwentySidedDie));
     Key(Qt::Key_Tab);
     Key(Qt::Key_Backtab);
-    EXPECT_EQ(Focused(), sides->Button(8)) << "Shift+Tab comes back to the checked item";
+    EXPECT_EQ(Focused(), sides->Button(kTwentySidedDie)) << "Shift+Tab comes back to the checked item";
 
     // Up to "4 Sided": each step selects, with a click's effect on the weight range.
     dice.WeightBar()->SetPosition(15);
@@ -577,7 +577,7 @@ TEST_F(Keyboard, AWholeSessionWithoutThePointer)
     ASSERT_TRUE(TabTo(window.DiceButton()));
     EXPECT_TRUE(WorkTool<TDICE_FORM>(window.DiceButton(), [&](TDICE_FORM* form) {
         const DiceWindow dice(form);
-        ASSERT_TRUE(TabTo(dice.SideButton(8)));
+        ASSERT_TRUE(TabTo(dice.SideButton(kTwentySidedDie)));
         for (int i = 0; i < 4; ++i)
             type(Qt::Key_Up);
         EXPECT_EQ(dice.SidesGroup()->ItemIndex(), 4);

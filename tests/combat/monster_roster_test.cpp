@@ -1,6 +1,7 @@
 #include "combat/monster_roster.h"
 #include "dice/dice.h"
 #include "support/fixtures.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -331,6 +332,54 @@ TEST(MonsterRoster, AMonsterAtZeroIsDown)
         MonsterRoster r;
         c.act(r);
         EXPECT_EQ(r.IsDown(c.slot), c.down) << c.what;
+    }
+}
+
+// What the combat window says of a change, word for word, as a screen reader hears it:
+// each message after the operation it describes.
+TEST(MonsterRoster, SaysEachChangeInTheWindowsOwnWords)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MonsterRoster&)> act;
+        std::function<QString(const MonsterRoster&)> said;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"the preset put back",
+         [](MonsterRoster& r) {
+             r.SetPreset(250);
+             r.SetMultiplier(2);
+             r.ResetPreset();
+         },
+         &MonsterRoster::PresetResetSaid, "Hit Points 1, Multiplier X 1"},
+        {"a preset with the hundreds", [](MonsterRoster& r) { r.SetPreset(-10); r.SetMultiplier(2); },
+         &MonsterRoster::PresetResetSaid, "Hit Points -10, Multiplier X 100"},
+        {"no multiplier chosen", [](MonsterRoster&) {}, &MonsterRoster::PresetResetSaid, "Hit Points 0, Multiplier"},
+        {"one monster", [](MonsterRoster& r) { r.SetQuantity(1); }, &MonsterRoster::GeneratedSaid,
+         "1 monster generated"},
+        {"a full grid", [](MonsterRoster& r) { r.SetQuantity(99); }, &MonsterRoster::GeneratedSaid,
+         "25 monsters generated"},
+        {"the generation put back",
+         [](MonsterRoster& r) {
+             r.SetHitDice(12);
+             r.SetQuantity(7);
+             r.ResetGeneration();
+         },
+         &MonsterRoster::GenerationResetSaid, "Hit Dice 1, Quanity 1"},
+        {"generation figures held to their range", [](MonsterRoster& r) { r.SetHitDice(51); r.SetQuantity(0); },
+         &MonsterRoster::GenerationResetSaid, "Hit Dice 50, Quanity 1"},
+        {"every slot put back", [](MonsterRoster&) {}, [](const MonsterRoster&) { return MonsterRoster::AllResetSaid(); },
+         "All monsters reset to 0"},
+        {"the first slot down", [](MonsterRoster& r) { r.SetMonster(1, 1); r.StepMonster(1, kDown); },
+         [](const MonsterRoster& r) { return r.DownSaid(1); }, "A 0, down"},
+        {"the last slot down", [](MonsterRoster&) {}, [](const MonsterRoster& r) { return r.DownSaid(25); },
+         "Y 0, down"},
+    };
+    for (const Case& c : cases) {
+        MonsterRoster r;
+        c.act(r);
+        EXPECT_EQ(c.said(r), QString::fromUtf8(c.expected)) << c.what;
     }
 }
 

@@ -1,9 +1,11 @@
 #include "dice/dice.h"
 #include "dice/dice_roller.h"
 #include "platform/errors.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,40 @@ TEST(SidesOf, UserDefinedIsTheUserDieAndTheOthersAreTheirOwn)
     EXPECT_EQ(SidesOf(kUserDefinedDie, -3), -3);
     EXPECT_EQ(SidesOf(kUserDefinedDie, 37), 37);
     EXPECT_EQ(SidesOf(9, 37), 100);
+}
+
+// The list's named places are the dice the window shows there.
+TEST(DieTable, NamedPlacesHoldTheirDice)
+{
+    const std::pair<int, const char*> places[] = {
+        {kTrueFalseDie, "True/False"}, {kFourSidedDie, "4 Sided"},     {kSixSidedDie, "6 Sided"},
+        {kTwentySidedDie, "20 Sided"}, {kHundredSidedDie, "100 Sided"}, {kUserDefinedDie, "User Defined"},
+    };
+    for (const auto& [place, item] : places)
+        EXPECT_STREQ(kDieTable[size_t(place)].item, item) << place;
+}
+
+// What a throw and the resets say, word for word: the total with its caption, then each
+// reset, in one message.
+TEST(RollSaid, TheTotalAndTheResetsInOneMessage)
+{
+    struct Case {
+        QStringList parts;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{TotalSaid(QStringLiteral("17"))}, "Total of Current Roll 17"},
+        {{TotalSaid(QStringLiteral("True"))}, "Total of Current Roll True"},
+        {{TotalSaid(QStringLiteral("-3")), WeightResetSaid(0)}, "Total of Current Roll -3, Weight reset to 0"},
+        {{TotalSaid(QStringLiteral("32768000")), WeightResetSaid(0), DiceCountResetSaid(1)},
+         "Total of Current Roll 32768000, Weight reset to 0, Number of dice reset to 1"},
+        // With no die selected there is no total: only what the resets put back.
+        {{DiceCountResetSaid(1)}, "Number of dice reset to 1"},
+        {{}, ""},
+        {{WeightResetSaid(-20)}, "Weight reset to -20"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RollSaid(c.parts), QString::fromUtf8(c.expected));
 }
 
 } // namespace

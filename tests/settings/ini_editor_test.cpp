@@ -1,6 +1,7 @@
 #include "settings/ini_editor.h"
 
 #include "support/fixtures.h"
+#include "support/ini_values.h"
 #include "support/qt_printers.h"
 
 #include <QFile>
@@ -79,7 +80,7 @@ TEST_F(IniEditorTest, MissingEntriesGiveTheDefault)
     EXPECT_FALSE(ini.ReadBool("T", "K", false));
     EXPECT_EQ(ini.ReadInt("T", "K", -7), -7);
     EXPECT_EQ(ini.ReadReal("T", "K", 2.5L), 2.5L);
-    EXPECT_EQ(ini.ReadChar("T", "K", u'q'), u'q');
+    EXPECT_EQ(ReadChar(ini, "T", "K", u'q'), u'q');
     EXPECT_EQ(ini.ReadStr("T", "K", "def"), "def");
     EXPECT_FALSE(QFile::exists(program.IniPath())) << "reads never create the file";
 }
@@ -152,22 +153,22 @@ TEST_F(IniEditorTest, RealsInTheGeneralFormOfFifteenDigits)
         {1e4000L, "1E4000"},
     };
     for (const auto& c : cases) {
-        ini.WriteReal("T", "K", c.value);
+        WriteReal(ini, "T", "K", c.value);
         EXPECT_EQ(ini.ReadStr("T", "K", ""), c.text);
     }
-    ini.WriteReal("T", "K", 1.0L / 3);
+    WriteReal(ini, "T", "K", 1.0L / 3);
     EXPECT_NEAR(double(ini.ReadReal("T", "K", 0)), 1.0 / 3, 1e-15);
-    ini.WriteReal("T", "K", 1e4000L);
+    WriteReal(ini, "T", "K", 1e4000L);
     EXPECT_EQ(ini.ReadReal("T", "K", 0), 1e4000L) << "the full extended range reads back";
 }
 
 TEST_F(IniEditorTest, TheLocalesDecimalSeparatorIsTheOneThatCounts)
 {
     const ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
-    ini.WriteReal("T", "K", 1.5L);
+    WriteReal(ini, "T", "K", 1.5L);
     EXPECT_EQ(ini.ReadStr("T", "K", ""), "1,5");
     EXPECT_EQ(ini.ReadReal("T", "K", 0), 1.5L);
-    ini.WriteReal("T", "K", 1.5e-10L);
+    WriteReal(ini, "T", "K", 1.5e-10L);
     EXPECT_EQ(ini.ReadStr("T", "K", ""), "1,5E-10");
 
     Entry("12,9");
@@ -189,10 +190,10 @@ TEST_F(IniEditorTest, MissingRealReadsAsItsDefaultInFifteenDigits)
 TEST_F(IniEditorTest, CharactersAreTheFirstOfTheText)
 {
     Entry("xyz");
-    EXPECT_EQ(ini.ReadChar("T", "K", u'd'), u'x');
+    EXPECT_EQ(ReadChar(ini, "T", "K", u'd'), u'x');
     Entry("");
-    EXPECT_EQ(ini.ReadChar("T", "K", u'd'), u'd');
-    ini.WriteChar("T", "K", u'Q');
+    EXPECT_EQ(ReadChar(ini, "T", "K", u'd'), u'd');
+    WriteChar(ini, "T", "K", u'Q');
     EXPECT_EQ(File(), "[T]\nK=Q\n");
 }
 
@@ -212,7 +213,7 @@ TEST_F(IniEditorTest, EmptyValuesDeleteAndEmptyNamesDoNothing)
     EXPECT_EQ(ini.ReadStr("", "K", "def"), "def");
 
     ini.WriteStr("B", "N", "1");
-    ini.EraseEntry("B", "K");
+    EraseEntry(ini, "B", "K");
     EXPECT_EQ(File(), "[B]\nN=1\n");
     ini.EraseSection("b");
     EXPECT_EQ(File(), "");

@@ -3,7 +3,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/utf8_locale.h"
-#include "settings/ui/form_settings.h"
+#include "settings/ui/settings_file_forms.h"
 #include "support/no_printers.h"
 
 int main(int argc, char** argv)

@@ -34,6 +34,14 @@ const QColor kDownText(0, 150, 150);
 
 QString SansSerif() { return QStringLiteral("MS Sans Serif"); }
 
+QStringList MultiplierItems()
+{
+    QStringList items;
+    for (const char* item : MonsterRoster::kMultiplierItems)
+        items << QString::fromLatin1(item);
+    return items;
+}
+
 // Only the digits: the arrows keep their colour, so that a faded slot does not look disabled.
 void SetValueColor(QWidget* widget, const QColor& color) { SetPaletteColor(widget, QPalette::Text, color); }
 
@@ -139,23 +147,23 @@ void TCOMBAT_FORM::BuildControls()
         {ckBevel, KEPT(Bevel2), {8, 248, 228, 104}},
         {ckSpin, KEPT(MONHD_SPIN), {18, 268, 50, kSlotH}, "", "SET HIT DIE FOR MONSTERS GENERATED",
          {MonsterRoster::kHitDiceMin, MonsterRoster::kHitDiceMax, 1}},
-        {ckLabel, KEPT(Label27), {72, 274, 0, 0}, "Hit Dice"},
+        {ckLabel, KEPT(Label27), {72, 274, 0, 0}, MonsterRoster::kHitDiceCaption},
         {ckSpin, KEPT(MONQTY_SPIN), {18, 308, 50, kSlotH}, "", "ENTER NUMBER OF MONSTERS TO GENERATE, RANGE 1 - 25",
          {MonsterRoster::kQuantityMin, MonsterRoster::kQuantityMax, 1}},
-        {ckLabel, KEPT(Label28), {72, 314, 0, 0}, "Quanity"},
+        {ckLabel, KEPT(Label28), {72, 314, 0, 0}, MonsterRoster::kQuantityCaption},
         {ckCheck, KEPT(MONAUTO_CHK), {126, 272, 18, 17}, "", "ENABLE AUTO GENERATION OF MONSTERS"},
         {ckLabel, KEPT(Label29), {145, 274, 0, 0}, "Auto Mode"},
         {ckButton, KEPT(GEN_BTN), {132, 294, 94, 23}, "GENERATE", "PRESS HERE TO GENERATE MONSTERS@USING CURRENT SETUP"},
         {ckButton, KEPT(RESETAUTO_BTN), {132, 319, 94, 23}, "RESET", "RESET HD AND QUANITY TO 1"},
         // The "Hit Points" group.
         {ckBevel, KEPT(Bevel1), {243, 248, 178, 104}},
-        {ckLabel, KEPT(Label26), {258, 256, 0, 0}, "Hit Points"},
+        {ckLabel, KEPT(Label26), {258, 256, 0, 0}, MonsterRoster::kHitPointsCaption},
         {ckSpin, KEPT(MONSTER_BOX), {258, 273, 62, kSlotH}, "",
          "SET HITPOINTS OF MONSTER(S) CLICK ON INDIVIDUAL MONSTERS TO SET VALUES",
          {MonsterRoster::kPresetMin, MonsterRoster::kPresetMax, 0}},
         {ckButton, KEPT(RESET_BTN), {250, 312, 70, 25}, "RESET", "RESET HIT POINTS AND MULTIPLIER TO 1"},
-        {ckRadioGroup, KEPT(TIMES_BTN), {326, 256, 88, 89}, "Multiplier", "MULTIPLIES THE VALUE OF THE HITPOINT SPIN ARROWS",
-         {}, {"X 1", "X 10", "X 100"}},
+        {ckRadioGroup, KEPT(TIMES_BTN), {326, 256, 88, 89}, MonsterRoster::kMultiplierCaption,
+         "MULTIPLIES THE VALUE OF THE HITPOINT SPIN ARROWS", {}, MultiplierItems()},
         {ckButton, KEPT(RESETMON_BTN), {428, 248, 94, 27}, "RESET", "RESET ALL MONSTERS TO ZERO TO START OVER."},
     });
     DressControls();
@@ -337,10 +345,7 @@ void TCOMBAT_FORM::RESET_BTNClick()
     MONSTER_BOX->SetValue(roster_.Preset());
     TIMES_BTN->SetItemIndex(roster_.Multiplier());
     MONSTER_BOX->SetIncrement(roster_.PresetStep());
-    AnnounceResult(this, QStringLiteral("%1 %2, %3 %4")
-                             .arg(Label26->text())
-                             .arg(roster_.Preset())
-                             .arg(TIMES_BTN->title(), TIMES_BTN->Button(roster_.Multiplier())->text()));
+    AnnounceResult(this, roster_.PresetResetSaid());
 }
 
 void TCOMBAT_FORM::MONAUTO_CHKClick()
@@ -359,8 +364,7 @@ void TCOMBAT_FORM::GEN_BTNClick()
     roster_.GenerateMonsters();
     ShowSlots();
     TakeDownStates();
-    const int made = roster_.Quantity();
-    AnnounceResult(this, made == 1 ? QStringLiteral("1 monster generated") : QStringLiteral("%1 monsters generated").arg(made));
+    AnnounceResult(this, roster_.GeneratedSaid());
 }
 
 void TCOMBAT_FORM::RESETAUTO_BTNClick()
@@ -368,11 +372,7 @@ void TCOMBAT_FORM::RESETAUTO_BTNClick()
     roster_.ResetGeneration();
     MONHD_SPIN->SetValue(roster_.HitDice());
     MONQTY_SPIN->SetValue(roster_.Quantity());
-    AnnounceResult(this, QStringLiteral("%1 %2, %3 %4")
-                             .arg(Label27->text())
-                             .arg(roster_.HitDice())
-                             .arg(Label28->text())
-                             .arg(roster_.Quantity()));
+    AnnounceResult(this, roster_.GenerationResetSaid());
 }
 
 void TCOMBAT_FORM::RESETMON_BTNClick()
@@ -380,7 +380,7 @@ void TCOMBAT_FORM::RESETMON_BTNClick()
     roster_.ResetMonsters();
     ShowSlots();
     TakeDownStates();
-    AnnounceResult(this, QStringLiteral("All monsters reset to 0"));
+    AnnounceResult(this, MonsterRoster::AllResetSaid());
 }
 
 // ---- Roster and controls ----
@@ -433,7 +433,7 @@ void TCOMBAT_FORM::TellIfDown(int k)
 {
     const bool down = roster_.IsDown(k);
     if (down && !toldDown_[size_t(k - 1)])
-        AnnounceResult(this, QStringLiteral("%1 %2, down").arg(MonsterRoster::SlotLetter(k)).arg(roster_.Slot(k)));
+        AnnounceResult(this, roster_.DownSaid(k));
     toldDown_[size_t(k - 1)] = down;
 }
 

@@ -57,7 +57,7 @@ public:
     TCOMBAT_FORM(QWidget* owner, TIniEditor& ini);
 
     // The fight the window shows, read-only: each slot's figure, the preset, the
-    // generation settings.
+    // generation settings. Read by tests only, to check the slots shown against it.
     const MonsterRoster& Roster() const { return roster_; }
 
 protected:

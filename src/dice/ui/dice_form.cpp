@@ -83,7 +83,7 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini, TRunState& run)
         {ckRadioGroup, KEPT(SIDES_BOX), {390, 14, 117, 281}, "Die Sides",
          "Use these buttons to select the number of sides on the die.", {}, DieItems()},
         {ckOwn, KEPT(DIETALLY_BOX), {194, 27, 173, 45}, "", "", {}, {}, ValueBox("Please roll", totalFont)},
-        {ckLabel, KEPT(Label1), {220, 77, 0, 0}, "Total of Current Roll"},
+        {ckLabel, KEPT(Label1), {220, 77, 0, 0}, kTotalCaption},
         {ckBanner, KEPT(Panel1), {181, 95, 196, 48}},
         {ckLabel, KEPT(Label4), {222, 156, 0, 0}, "User Die :"},
         {ckOwn, KEPT(USERDIE_LBL), {}, "", "", {}, {}, ValueLabel({292, 157}, 60, ".....")},
@@ -112,7 +112,7 @@ TDICE_FORM::TDICE_FORM(QWidget* owner, TIniEditor& ini, TRunState& run)
     ReadAsDecoration(Image1);
     OKBtn->setIcon(OkGlyph());
     OKBtn->setDefault(true);
-    SIDES_BOX->SetItemIndex(8);
+    SIDES_BOX->SetItemIndex(kTwentySidedDie);
     DIETALLY_BOX->setAlignment(Qt::AlignCenter);
     Label1->setBuddy(DIETALLY_BOX);
     USERDIE_LBL->SetCaption(Label4);
@@ -160,7 +160,7 @@ TSettingsTable TDICE_FORM::MakeSettings()
         .ReadAt(1);
     t.Int16("WEIGHT.BAR.MIN", -20, [this] { return WEIGHT_BAR->Min(); }, [this](int16_t v) { WEIGHT_BAR->SetMin(v); })
         .ReadAt(2);
-    t.Int16("DICE.SIDES", 8, [this] { return SIDES_BOX->ItemIndex(); },
+    t.Int16("DICE.SIDES", kTwentySidedDie, [this] { return SIDES_BOX->ItemIndex(); },
             [this](int16_t sides) {
                 restoring_ = true;
                 const auto done = qScopeGuard([this] { restoring_ = false; });
@@ -190,7 +190,7 @@ void TDICE_FORM::ROLL_BTNClick()
     if (item == kTrueFalseDie) {
         DICECOUNT_SPIN->SetValue(1);
         DIETALLY_BOX->setText(TrueFalseWord(RollDice(2, 1)));
-        AnnounceResult(this, TotalSaid());
+        AnnounceResult(this, TotalSaid(DIETALLY_BOX->text()));
         return;
     }
     // With nothing selected (only a hand-edited settings file gets here) there is no
@@ -199,29 +199,19 @@ void TDICE_FORM::ROLL_BTNClick()
     if (item > kTrueFalseDie) {
         const int32_t total = WeightedTotal(SidesOf(item, run_.userDie), DICECOUNT_SPIN->Value(), WEIGHT_BAR->Position());
         DIETALLY_BOX->setText(QString::number(total));
-        said << TotalSaid();
+        said << TotalSaid(DIETALLY_BOX->text());
     }
     // The total and what the automatic resets put back, in one message: a second would
     // cut the first short.
     if (RESETWEIGHT_CHK->isChecked() && WEIGHT_BAR->Position() != 0) {
         WEIGHT_BAR->SetPosition(0);
-        said << WeightResetSaid();
+        said << WeightResetSaid(WEIGHT_BAR->Position());
     }
     if (RESETROLLED_CHK->isChecked() && DICECOUNT_SPIN->TypedText() != QStringLiteral("1")) {
         DICECOUNT_SPIN->SetValue(1);
-        said << DiceCountResetSaid();
+        said << DiceCountResetSaid(DICECOUNT_SPIN->Value());
     }
-    AnnounceResult(this, said.join(QStringLiteral(", ")));
-}
-
-// The total stands where the focus is not: it is said, with its caption.
-QString TDICE_FORM::TotalSaid() const { return Label1->text() + u' ' + DIETALLY_BOX->text(); }
-
-QString TDICE_FORM::WeightResetSaid() const { return QStringLiteral("Weight reset to %1").arg(WEIGHT_BAR->Position()); }
-
-QString TDICE_FORM::DiceCountResetSaid() const
-{
-    return QStringLiteral("Number of dice reset to %1").arg(DICECOUNT_SPIN->Value());
+    AnnounceResult(this, RollSaid(said));
 }
 
 void TDICE_FORM::SIDES_BOXClick()
@@ -259,11 +249,11 @@ void TDICE_FORM::WEIGHT_BARChange() { WEIGHT_BOX->setText(QString::number(WEIGHT
 void TDICE_FORM::RESETWT_BTNClick()
 {
     WEIGHT_BAR->SetPosition(0);
-    AnnounceResult(this, WeightResetSaid());
+    AnnounceResult(this, WeightResetSaid(WEIGHT_BAR->Position()));
 }
 
 void TDICE_FORM::RESETNUM_BTNClick()
 {
     DICECOUNT_SPIN->SetValue(1);
-    AnnounceResult(this, DiceCountResetSaid());
+    AnnounceResult(this, DiceCountResetSaid(DICECOUNT_SPIN->Value()));
 }

@@ -34,10 +34,6 @@ private:
 
     void AskUserDie();
     void ShowUserDie();
-    // What the roll and the resets say.
-    QString TotalSaid() const;
-    QString WeightResetSaid() const;
-    QString DiceCountResetSaid() const;
     TSettingsTable MakeSettings();
 
     // Each control carries its field's name as its object name.

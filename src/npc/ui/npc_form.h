@@ -47,7 +47,8 @@ public:
     // Fills the MAIN page's value labels from the character and shows the spell panel
     // for a Wizard or a Cleric only. The name and the spell counts are the callers'.
     void ShowCharacter();
-    // Whether a character sheet is being made for the printer.
+    // Whether a character sheet is being made for the printer (read by tests only: no
+    // user can see it).
     bool Printing() const { return PRINT_COMP.Printing(); }
 
 protected:

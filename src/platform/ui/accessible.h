@@ -15,7 +15,8 @@ void InstallAccessibleReadings();
 
 // Reads a list box as `name` with the item it shows ("Printer: Office"), each new item
 // told as it is picked (and said, as AnnounceResult says it, when the user picks it),
-// and not by the caption that stands beside it.
+// and not by the caption that stands beside it. Orca hears a closed list box's new item
+// only from a selection interface, which Qt 6.4 does not offer: hence the telling.
 class QComboBox;
 void ReadComboByName(QComboBox* box, const QString& name);
 

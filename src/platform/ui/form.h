@@ -1,7 +1,9 @@
 #pragma once
 // The base of every window. It carries the life cycle the windows are written for:
 // FormShow when shown, FormActivate once per opening (not again when a message box
-// or another program gives the focus back), FormClose exactly once however the
+// or another program gives the focus back; also where no window manager activates the
+// window; an opening runs from the first show after a hide to the next hide, whatever
+// show events the Qt version sends), FormClose exactly once however the
 // window is closed, FormDestroy just before it is deleted. Each runs through Guard.
 // A window that keeps its place on the screen names its section once (KeepPlacement):
 // the form restores the place from the settings file after FormShow and saves it after
@@ -25,10 +27,6 @@ public:
     // Shows the window modally; returns when it has been closed.
     int ShowModal();
     bool Activated() const { return activated_; }
-
-    // Enter presses the focused push button (icon buttons too); on any other control it
-    // presses the default button, unless the window keeps Enter from closing it.
-    bool EnterPressesDefault() const { return enterPressesDefault_; }
 
 protected:
     // The window's place is kept in `section` of the settings file. Returns the
@@ -65,6 +63,8 @@ private:
     bool activated_ = false;
     bool closed_ = false;
     bool destroyed_ = false;
+    // Enter presses the focused push button (icon buttons too); on any other control the
+    // default button, unless the window keeps Enter from closing it.
     bool enterPressesDefault_ = true;
 };
 

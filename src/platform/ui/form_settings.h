@@ -1,6 +1,6 @@
 #pragma once
 // What a window's opening and closing ask of the settings file, through the layer that
-// keeps the file (settings/ui/form_settings.h puts it in place at the start of every
+// keeps the file (settings/ui/settings_file_forms.h puts it in place at the start of every
 // program that opens windows). The form knows neither the file nor how a place is
 // stored: it asks for one read at the opening, one gathered save at the closing and
 // the window's place.

@@ -129,12 +129,6 @@ void TRadioGroup::SetItemIndex(int index)
     buttons_[size_t(index)]->setChecked(true); // raises Changed through Toggled
 }
 
-void TRadioGroup::SetColumns(int columns)
-{
-    columns_ = std::max(1, columns);
-    Layout();
-}
-
 void TRadioGroup::resizeEvent(QResizeEvent* event)
 {
     QGroupBox::resizeEvent(event);

@@ -21,7 +21,6 @@ public:
     void SetItemIndex(int index);
     int Count() const { return int(buttons_.size()); }
     QRadioButton* Button(int index) const { return buttons_.at(size_t(index)); }
-    void SetColumns(int columns);
     // The item Tab enters the group at.
     QRadioButton* TabStop() const;
 

@@ -28,8 +28,6 @@ static void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.jo
 
 namespace {
 
-constexpr int kFourSided = 3, kSixSided = 4, kTwentySided = 8, kHundredSided = 9;
-
 // The sum of `count` dice that ROLL throws after re-seeding at hh:mm:ss.cc, worked out
 // from the generator's definition rather than through the program's dice.
 int ExpectedDice(int sides, int count, TimeOfDay t = {13, 45, 30, 25})
@@ -125,8 +123,8 @@ Controls Read(const DiceWindow& d)
 TEST(DiceForm, FirstOpeningWithoutASection)
 {
     DiceSession w(QByteArray(), 5); // 5 left over from an earlier opening; the missing key's default wins
-    EXPECT_EQ(Read(w.dice), (Controls{20, -20, true, "1", 0, "20", true, kTwentySided}));
-    EXPECT_TRUE(w.dice.SideButton(kTwentySided)->isChecked());
+    EXPECT_EQ(Read(w.dice), (Controls{20, -20, true, "1", 0, "20", true, kTwentySidedDie}));
+    EXPECT_TRUE(w.dice.SideButton(kTwentySidedDie)->isChecked());
     EXPECT_EQ(w.dice.Weight(), QStringLiteral("0"));
     EXPECT_EQ(w.dice.Total(), QStringLiteral("Please roll"));
     EXPECT_EQ(w.dice.Form()->windowTitle(), QStringLiteral("Quorl : Dice Roller"));
@@ -223,11 +221,11 @@ TEST_P(DiceRoll, WeightIsAddedOnceThenBothResetsRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dice, DiceRoll,
-                         ::testing::Values(RollCase{kSixSided, 6, "3", -2},   // 8 - 2
-                                           RollCase{kSixSided, 6, "10", 6},   // 29 + 6, not 29 + 60
+                         ::testing::Values(RollCase{kSixSidedDie, 6, "3", -2},   // 8 - 2
+                                           RollCase{kSixSidedDie, 6, "10", 6},   // 29 + 6, not 29 + 60
                                            RollCase{1, 2, "5", 2},
-                                           RollCase{kHundredSided, 100, "1000", -100},
-                                           RollCase{kTwentySided, 20, "1", 20}));
+                                           RollCase{kHundredSidedDie, 100, "1000", -100},
+                                           RollCase{kTwentySidedDie, 20, "1", 20}));
 
 TEST(DiceForm, ExpectedTotalsOfTheFixedClock)
 {
@@ -307,10 +305,10 @@ TEST_P(WeightRange, SelectingADieSetsItsRangeAndMovesTheWeightIntoIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dice, WeightRange,
-                         ::testing::Values(RangeCase{15, kFourSided, -4, 4, 4},
-                                           RangeCase{-15, kFourSided, -4, 4, -4},
+                         ::testing::Values(RangeCase{15, kFourSidedDie, -4, 4, 4},
+                                           RangeCase{-15, kFourSidedDie, -4, 4, -4},
                                            RangeCase{15, 0, 0, 0, 0},
-                                           RangeCase{15, kHundredSided, -100, 100, 15}));
+                                           RangeCase{15, kHundredSidedDie, -100, 100, 15}));
 
 TEST(DiceForm, ClickOnTheSelectedDieChangesNothing)
 {
@@ -321,7 +319,7 @@ TEST(DiceForm, ClickOnTheSelectedDieChangesNothing)
     EXPECT_TRUE(w.dialogs.inputs.empty());
 
     // Another die and back asks again, with the current user die as the text.
-    w.dice.Select(kSixSided);
+    w.dice.Select(kSixSidedDie);
     w.dialogs.AnswerInput(QStringLiteral("12"));
     w.dice.Select(kUserDefinedDie);
     w.dialogs.AnswerInput(QStringLiteral("99"));
@@ -422,7 +420,7 @@ TEST(DiceForm, UserDieIsThrown)
     w.dice.Roll();
     EXPECT_EQ(w.dice.Total(), QString::number(ExpectedDice(7, 3)));
     // A die of no sides always shows 1: the total is the number of dice plus the weight.
-    w.dice.Select(kSixSided);
+    w.dice.Select(kSixSidedDie);
     w.dialogs.AnswerInput(QStringLiteral("0"));
     w.dice.Select(kUserDefinedDie);
     w.dice.TypeDiceCount(QStringLiteral("4"));
@@ -493,7 +491,7 @@ TEST(DiceForm, RestoredSelectionKeepsTheStoredRange)
 {
     DiceSession w("[DICE]\nWEIGHT.BAR.MAX=50\nWEIGHT.BAR.MIN=-50\nRESET.DIE.ROLL=no\nDICE.ROLLED=5000\n"
                  "WEIGHT.BAR.POSITION=30\nUSER.DIE=-3\nRESET.WEIGHT=1\nDICE.SIDES=3\n");
-    EXPECT_EQ(Read(w.dice), (Controls{50, -50, false, "1000", 30, "-3", true, kFourSided}));
+    EXPECT_EQ(Read(w.dice), (Controls{50, -50, false, "1000", 30, "-3", true, kFourSidedDie}));
     EXPECT_EQ(w.dice.Weight(), QStringLiteral("30"));
     EXPECT_TRUE(w.dialogs.events.isEmpty());
 }
@@ -526,24 +524,24 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, Activation,
     ::testing::Values(
         ActivationCase{"UpperEndBelowDesignLowerEnd", "WEIGHT.BAR.MAX=-150\n" REST "WEIGHT.BAR.POSITION=2\n",
-                       "Scroll bar property out of range", {100, -100, true, "1", 0, ".....", true, kTwentySided}},
+                       "Scroll bar property out of range", {100, -100, true, "1", 0, ".....", true, kTwentySidedDie}},
         ActivationCase{"LowerEndAboveUpperEnd", "WEIGHT.BAR.MAX=10\nWEIGHT.BAR.MIN=20\n" REST,
-                       "Scroll bar property out of range", {10, -100, true, "1", 0, ".....", true, kTwentySided}},
+                       "Scroll bar property out of range", {10, -100, true, "1", 0, ".....", true, kTwentySidedDie}},
         ActivationCase{"UpperEndNot16Bit", "WEIGHT.BAR.MAX=40000\n" REST, "Range check error",
-                       {100, -100, true, "1", 0, ".....", true, kTwentySided}},
+                       {100, -100, true, "1", 0, ".....", true, kTwentySidedDie}},
         ActivationCase{"WeightNot16Bit", "WEIGHT.BAR.MAX=50\nWEIGHT.BAR.MIN=-30\n" REST "WEIGHT.BAR.POSITION=-40000\n",
-                       "Range check error", {50, -30, false, "9", 0, ".....", true, kTwentySided}},
+                       "Range check error", {50, -30, false, "9", 0, ".....", true, kTwentySidedDie}},
         ActivationCase{"UserDieNot16Bit",
                        "RESET.DIE.ROLL=False\nDICE.ROLLED=9\nUSER.DIE=32768\nRESET.WEIGHT=False\n"
                        "WEIGHT.BAR.POSITION=-4\n",
                        "Range check error",
-                       {20, -20, false, "9", -4, ".....", true, kTwentySided}},
+                       {20, -20, false, "9", -4, ".....", true, kTwentySidedDie}},
         ActivationCase{"SidesNot16Bit", REST "DICE.SIDES=70000\n", "Range check error",
-                       {20, -20, false, "9", 0, ".....", false, kTwentySided}},
+                       {20, -20, false, "9", 0, ".....", false, kTwentySidedDie}},
         ActivationCase{"WeightOutsideRangeIsMovedIn", REST "WEIGHT.BAR.POSITION=400\n", nullptr,
-                       {20, -20, false, "9", 20, "33", false, kTwentySided}},
+                       {20, -20, false, "9", 20, "33", false, kTwentySidedDie}},
         ActivationCase{"DiceCountIs32BitAndClamped", "DICE.ROLLED=70000\n", nullptr,
-                       {20, -20, true, "1000", 0, "20", true, kTwentySided}},
+                       {20, -20, true, "1000", 0, "20", true, kTwentySidedDie}},
         ActivationCase{"SidesAboveTheListSelectTheLast", "DICE.SIDES=99\n", nullptr,
                        {20, -20, true, "1", 0, "20", true, kUserDefinedDie}},
         ActivationCase{"SidesBelowMinusOneSelectNothing", "DICE.SIDES=-7\n", nullptr,

@@ -1,4 +1,5 @@
 // The dice roller as a screen reader reads it and as a keyboard user goes through it.
+#include "dice/dice_roller.h"
 #include "dice/ui/dice_form.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
@@ -53,7 +54,7 @@ TEST_F(DiceScreenReader, EveryControlIsNamedInTheWindowsWords)
     ExpectReadings({
         {dice.OkButton(), QAccessible::Button, "OK"},
         {dice.SidesGroup(), QAccessible::Grouping, "Die Sides"},
-        {dice.SideButton(8), QAccessible::RadioButton, "20 Sided"},
+        {dice.SideButton(kTwentySidedDie), QAccessible::RadioButton, "20 Sided"},
         {dice.TotalBox(), QAccessible::EditableText, "Total of Current Roll"},
         {dice.UserDieLabel(), QAccessible::StaticText, "User Die : 20"},
         {dice.DiceCountSpin(), QAccessible::SpinBox, "Number of Die Rolled"},
@@ -80,7 +81,7 @@ TEST_F(DiceScreenReader, EveryControlIsReachedWithTabAndWorksFromTheKeyboard)
 {
     // A radio group is one stop, at its checked button ("20 Sided" by design); the arrow
     // keys move within it.
-    const std::vector<QWidget*> expected{dice.SideButton(8),
+    const std::vector<QWidget*> expected{dice.SideButton(kTwentySidedDie),
                                          dice.TotalBox(),
                                          dice.DiceCountSpin(),
                                          dice.ResetDiceCountButton(),
@@ -95,8 +96,8 @@ TEST_F(DiceScreenReader, EveryControlIsReachedWithTabAndWorksFromTheKeyboard)
     EXPECT_EQ(WalkTabOrder(int(expected.size())), expected);
 
     // Arrow keys pick another die, Space rolls and clears a check box.
-    dice.SideButton(8)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(dice.SideButton(8), Qt::Key_Up);
+    dice.SideButton(kTwentySidedDie)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dice.SideButton(kTwentySidedDie), Qt::Key_Up);
     EXPECT_EQ(dice.SidesGroup()->ItemIndex(), 7);
     dice.AutoResetDiceCountCheck()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(dice.AutoResetDiceCountCheck(), Qt::Key_Space);

@@ -3,7 +3,7 @@
 // start, the tests run offscreen and each skips, saying why.
 #include "platform/ui/application.h"
 #include "platform/utf8_locale.h"
-#include "settings/ui/form_settings.h"
+#include "settings/ui/settings_file_forms.h"
 #include "support/desktop/x_desktop.h"
 #include "support/no_printers.h"
 

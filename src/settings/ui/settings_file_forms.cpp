@@ -1,4 +1,4 @@
-#include "settings/ui/form_settings.h"
+#include "settings/ui/settings_file_forms.h"
 
 #include "platform/ui/form_settings.h"
 #include "settings/settings_save.h"
