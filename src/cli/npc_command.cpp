@@ -130,6 +130,99 @@ QString TitleFace()
     return ini.ReadStr(QStringLiteral("PRINTER"), QStringLiteral("FONT.NAME"), QStringLiteral("ARIEL"));
 }
 
+// The options of "quorl npc".
+struct NpcOptions {
+    QCommandLineOption count = ValueOption("count"), race = ValueOption("race"), charClass = ValueOption("class"),
+                       level = ValueOption("level"), levels = ValueOption("levels"), sex = ValueOption("sex"),
+                       align = ValueOption("align"), hp = ValueOption("hp"), ac = ValueOption("ac"), gold = ValueOption("gold"),
+                       name = ValueOption("name"), format = ValueOption("format"), pdf = ValueOption("pdf"),
+                       print = ValueOption("print"), at = ValueOption("at"), roster = ValueOption("roster");
+    QCommandLineOption force{QStringLiteral("force")};
+
+    void AddTo(QCommandLineParser& p) const
+    {
+        p.addOptions({count, race, charClass, level, levels, sex, align, hp, ac, gold, name, format, pdf, roster, print, force, at});
+    }
+};
+
+// --levels A-B, in the window's range, the first below the second.
+void ReadLevelRange(const QString& text, TNpcModes& modes, TNpcSetup& setup)
+{
+    static const QRegularExpression range(QStringLiteral(R"(^\s*([+-]?[0-9]{1,6})\s*-\s*([+-]?[0-9]{1,6})\s*$)"));
+    const QRegularExpressionMatch m = range.match(text);
+    if (!m.hasMatch())
+        throw TRefusal{QStringLiteral("--levels: %1 is not a range A-B, such as 3-5").arg(Quoted(text))};
+    const int32_t from = IntegerOption(QStringLiteral("levels"), m.captured(1), kMinLevel, kMaxLevel - 1);
+    const int32_t to = IntegerOption(QStringLiteral("levels"), m.captured(2), kMinLevel + 1, kMaxLevel);
+    if (from >= to)
+        throw TRefusal{QStringLiteral("--levels: %1: the first level must be below the second").arg(text.trimmed())};
+    modes.RangeOn = true;
+    setup.FromLevel = from;
+    setup.ToLevel = to;
+}
+
+// The window's inputs for the choices given; every one left out is automatic.
+TNpcChoices ReadChoices(const QCommandLineParser& p, const NpcOptions& o)
+{
+    TNpcModes modes;
+    modes.RaceAuto = modes.ClassAuto = modes.LevelAuto = modes.SexAuto = modes.AlignAuto = modes.HpAuto = modes.AcAuto
+        = modes.GoldAuto = modes.NameAuto = true;
+    TNpcSetup setup = DesignNpcSetup();
+    if (p.isSet(o.race)) {
+        modes.RaceAuto = false;
+        setup.RaceItem = ChoiceOption(QStringLiteral("race"), QStringLiteral("a race"), p.value(o.race), RaceNames, RaceItems.data());
+    }
+    if (p.isSet(o.charClass)) {
+        modes.ClassAuto = false;
+        setup.ClassItem = ChoiceOption(QStringLiteral("class"), QStringLiteral("a class"), p.value(o.charClass), ClassNames,
+                                       ClassItems.data());
+    }
+    if (p.isSet(o.sex)) {
+        modes.SexAuto = false;
+        setup.SexItem = ChoiceOption(QStringLiteral("sex"), QStringLiteral("a sex"), p.value(o.sex), SexNames);
+    }
+    if (p.isSet(o.align)) {
+        modes.AlignAuto = false;
+        setup.AlignmentItem = ChoiceOption(QStringLiteral("align"), QStringLiteral("an alignment"), p.value(o.align), AlignmentNames);
+    }
+    if (p.isSet(o.level)) {
+        modes.LevelAuto = false;
+        setup.Level = IntegerOption(QStringLiteral("level"), p.value(o.level), kMinLevel, kMaxLevel);
+    }
+    if (p.isSet(o.levels))
+        ReadLevelRange(p.value(o.levels), modes, setup);
+    if (p.isSet(o.hp)) {
+        modes.HpAuto = false;
+        setup.HitPoints = IntegerOption(QStringLiteral("hp"), p.value(o.hp), -10, 1000);
+    }
+    if (p.isSet(o.ac)) {
+        modes.AcAuto = false;
+        setup.ArmorClass = IntegerOption(QStringLiteral("ac"), p.value(o.ac), -10, 10);
+    }
+    if (p.isSet(o.gold)) {
+        modes.GoldAuto = false;
+        setup.Gold = IntegerOption(QStringLiteral("gold"), p.value(o.gold), 0, 999999999);
+    }
+    if (p.isSet(o.name)) {
+        modes.NameAuto = false;
+        setup.Name = p.value(o.name);
+    }
+    return ChoicesFor(modes, setup);
+}
+
+// Character k of the batch is rolled as at the start plus k hundredths.
+std::vector<TNpcRecord> RollBatch(const TNpcChoices& choices, int32_t n, const QDateTime& start)
+{
+    std::vector<TNpcRecord> characters(static_cast<size_t>(n));
+    RefusingDialogs dialogs;
+    TSteppedClock clock(start);
+    for (int k = 0; k < n; ++k) {
+        clock.SetStep(k);
+        RollCharacter(choices, characters[size_t(k)]);
+    }
+    return characters;
+}
+
 void Npc(TCommand& c)
 {
     // --print's printer is optional: alone, it is the default printer.
@@ -138,108 +231,39 @@ void Npc(TCommand& c)
         if (args[i] == QStringLiteral("--print") && (i + 1 == args.size() || args[i + 1].startsWith(u'-')))
             args[i] = QStringLiteral("--print=");
     QCommandLineParser& p = c.Parser();
-    const QCommandLineOption count = ValueOption("count"), race = ValueOption("race"), charClass = ValueOption("class"),
-                             level = ValueOption("level"), levels = ValueOption("levels"), sex = ValueOption("sex"),
-                             align = ValueOption("align"), hp = ValueOption("hp"), ac = ValueOption("ac"),
-                             gold = ValueOption("gold"), name = ValueOption("name"), format = ValueOption("format"),
-                             pdf = ValueOption("pdf"), print = ValueOption("print"), at = ValueOption("at"),
-                             roster = ValueOption("roster");
-    const QCommandLineOption force(QStringLiteral("force"));
-    p.addOptions({count, race, charClass, level, levels, sex, align, hp, ac, gold, name, format, pdf, roster, print, force, at});
+    const NpcOptions o;
+    o.AddTo(p);
     if (!c.Parse(NpcHelp))
         return;
     c.RefuseArguments();
-    if (p.isSet(level) && p.isSet(levels))
+    if (p.isSet(o.level) && p.isSet(o.levels))
         throw TUsageFault{QStringLiteral("give --level or --levels, not both")};
-    if (int(p.isSet(pdf)) + int(p.isSet(print)) + int(p.isSet(roster)) > 1)
+    if (int(p.isSet(o.pdf)) + int(p.isSet(o.print)) + int(p.isSet(o.roster)) > 1)
         throw TUsageFault{QStringLiteral("give one of --pdf, --roster and --print, not more")};
 
-    const int32_t n = p.isSet(count) ? IntegerOption(QStringLiteral("count"), p.value(count), 1, 1000) : 1;
-    TNpcModes modes;
-    modes.RaceAuto = modes.ClassAuto = modes.LevelAuto = modes.SexAuto = modes.AlignAuto = modes.HpAuto = modes.AcAuto
-        = modes.GoldAuto = modes.NameAuto = true;
-    TNpcSetup setup = DesignNpcSetup();
-    if (p.isSet(race)) {
-        modes.RaceAuto = false;
-        setup.RaceItem = ChoiceOption(QStringLiteral("race"), QStringLiteral("a race"), p.value(race), RaceNames, RaceItems.data());
-    }
-    if (p.isSet(charClass)) {
-        modes.ClassAuto = false;
-        setup.ClassItem = ChoiceOption(QStringLiteral("class"), QStringLiteral("a class"), p.value(charClass), ClassNames,
-                                       ClassItems.data());
-    }
-    if (p.isSet(sex)) {
-        modes.SexAuto = false;
-        setup.SexItem = ChoiceOption(QStringLiteral("sex"), QStringLiteral("a sex"), p.value(sex), SexNames);
-    }
-    if (p.isSet(align)) {
-        modes.AlignAuto = false;
-        setup.AlignmentItem = ChoiceOption(QStringLiteral("align"), QStringLiteral("an alignment"), p.value(align), AlignmentNames);
-    }
-    if (p.isSet(level)) {
-        modes.LevelAuto = false;
-        setup.Level = IntegerOption(QStringLiteral("level"), p.value(level), kMinLevel, kMaxLevel);
-    }
-    if (p.isSet(levels)) {
-        static const QRegularExpression range(QStringLiteral(R"(^\s*([+-]?[0-9]{1,6})\s*-\s*([+-]?[0-9]{1,6})\s*$)"));
-        const QRegularExpressionMatch m = range.match(p.value(levels));
-        if (!m.hasMatch())
-            throw TRefusal{QStringLiteral("--levels: %1 is not a range A-B, such as 3-5").arg(Quoted(p.value(levels)))};
-        const int32_t from = IntegerOption(QStringLiteral("levels"), m.captured(1), kMinLevel, kMaxLevel - 1);
-        const int32_t to = IntegerOption(QStringLiteral("levels"), m.captured(2), kMinLevel + 1, kMaxLevel);
-        if (from >= to)
-            throw TRefusal{QStringLiteral("--levels: %1: the first level must be below the second").arg(p.value(levels).trimmed())};
-        modes.RangeOn = true;
-        setup.FromLevel = from;
-        setup.ToLevel = to;
-    }
-    if (p.isSet(hp)) {
-        modes.HpAuto = false;
-        setup.HitPoints = IntegerOption(QStringLiteral("hp"), p.value(hp), -10, 1000);
-    }
-    if (p.isSet(ac)) {
-        modes.AcAuto = false;
-        setup.ArmorClass = IntegerOption(QStringLiteral("ac"), p.value(ac), -10, 10);
-    }
-    if (p.isSet(gold)) {
-        modes.GoldAuto = false;
-        setup.Gold = IntegerOption(QStringLiteral("gold"), p.value(gold), 0, 999999999);
-    }
-    if (p.isSet(name)) {
-        modes.NameAuto = false;
-        setup.Name = p.value(name);
-    }
-    const bool sheetsWanted = p.isSet(pdf) || p.isSet(print) || p.isSet(roster);
+    const int32_t n = p.isSet(o.count) ? IntegerOption(QStringLiteral("count"), p.value(o.count), 1, 1000) : 1;
+    const TNpcChoices choices = ReadChoices(p, o);
+    const bool sheetsWanted = p.isSet(o.pdf) || p.isSet(o.print) || p.isSet(o.roster);
     // With sheets, the text goes out only when asked for.
-    const bool listing = p.isSet(format) || !sheetsWanted;
-    const TOutputFormatEntry& f = p.isSet(format) ? FormatOption(p.value(format)) : kOutputFormats[0];
-    const QString fileOption = p.isSet(roster) ? QStringLiteral("--roster") : QStringLiteral("--pdf");
-    const QString file = p.isSet(roster) ? p.value(roster) : p.value(pdf);
+    const bool listing = p.isSet(o.format) || !sheetsWanted;
+    const TOutputFormatEntry& f = p.isSet(o.format) ? FormatOption(p.value(o.format)) : kOutputFormats[0];
+    const QString fileOption = p.isSet(o.roster) ? QStringLiteral("--roster") : QStringLiteral("--pdf");
+    const QString file = p.isSet(o.roster) ? p.value(o.roster) : p.value(o.pdf);
     std::optional<TPdfTarget> target;
-    if (p.isSet(pdf) || p.isSet(roster)) {
+    if (p.isSet(o.pdf) || p.isSet(o.roster)) {
         if (file.isEmpty())
             throw TRefusal{fileOption + QStringLiteral(": give the name of the file to write")};
-        target.emplace(fileOption, file, p.isSet(force));
+        target.emplace(fileOption, file, p.isSet(o.force));
     }
 
-    const TNpcChoices choices = ChoicesFor(modes, setup);
-    std::vector<TNpcRecord> characters(static_cast<size_t>(n));
-    {
-        RefusingDialogs dialogs;
-        TSteppedClock clock(StartTime(p, at));
-        for (int k = 0; k < n; ++k) {
-            clock.SetStep(k);
-            RollCharacter(choices, characters[size_t(k)]);
-        }
-    }
-
+    const std::vector<TNpcRecord> characters = RollBatch(choices, n, StartTime(p, o.at));
     if (sheetsWanted) {
         TSheetJob job;
         job.Characters = characters;
         job.TitleFace = TitleFace();
-        job.ToPrinter = p.isSet(print);
-        job.PrinterName = p.value(print);
-        job.Roster = p.isSet(roster);
+        job.ToPrinter = p.isSet(o.print);
+        job.PrinterName = p.value(o.print);
+        job.Roster = p.isSet(o.roster);
         if (target)
             job.PdfFile = target->TempFile();
         if (const QString why = c.Sheets()(job); !why.isEmpty())
