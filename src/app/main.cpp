@@ -22,9 +22,7 @@ int main(int argc, char** argv)
                              "the program was not started by a path or from PATH\n");
         return 1;
     }
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = DecodedArguments(argc, argv);
     if (WantsCommandLine(arguments)) {
         // A closed pipe is an error a write reports, not a signal that ends the program.
         std::signal(SIGPIPE, SIG_IGN);

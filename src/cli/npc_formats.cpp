@@ -269,9 +269,9 @@ QByteArray CharactersAsCsv(const std::vector<TNpcRecord>& characters)
 }
 
 const std::array<TOutputFormatEntry, 3> kOutputFormats{{
-    {TOutputFormat::Text, "text", CharactersAsText},
-    {TOutputFormat::Json, "json", CharactersAsJson},
-    {TOutputFormat::Csv, "csv", CharactersAsCsv},
+    {TOutputFormat::Text, "text", "text", CharactersAsText},
+    {TOutputFormat::Json, "json", "JSON", CharactersAsJson},
+    {TOutputFormat::Csv, "csv", "CSV", CharactersAsCsv},
 }};
 
 QString OutputFormatNames(bool marked)

@@ -49,7 +49,8 @@ QByteArray CharactersAsCsv(const std::vector<TNpcRecord>& characters);
 enum class TOutputFormat { Text, Json, Csv };
 struct TOutputFormatEntry {
     TOutputFormat Format;
-    const char* Name;
+    const char* Name;  // --format's, the documents'
+    const char* Title; // as a sentence names it: "JSON"
     QByteArray (*Characters)(const std::vector<TNpcRecord>&);
 };
 extern const std::array<TOutputFormatEntry, 3> kOutputFormats;

@@ -1,4 +1,4 @@
-// What the help, the refusal, the manual page, the README and the JSON schema say of the
+// What the helps, the refusal, the manual page, the README and the JSON schema say of the
 // outputs is what the tables of fields and formats hold: a field or a format added to
 // the tables and not to the documents fails here.
 #include "cli/command_line.h"
@@ -58,6 +58,12 @@ TEST(OutputDocuments, EveryDocumentListsTheFormatsOfTheTable)
     for (auto it = inReadme.globalMatch(readme); it.hasNext(); ++seen)
         EXPECT_EQ(it.next().captured(1), listed);
     EXPECT_GE(seen, 2); // characters and monsters
+    // ...and then say what each is, in the table's order: "`text` (...), `json` (...) or `csv` (...)".
+    QStringList described;
+    for (const QString& name : FormatNames())
+        described << QStringLiteral("`%1`\\s+\\([^;]*?").arg(name);
+    const QRegularExpression inProse(described.join(QString()));
+    EXPECT_TRUE(inProse.match(readme).hasMatch()) << inProse.pattern().toStdString();
 
     const QString manual = SourceFile("packaging/quorl.6.in");
     static const QRegularExpression inManual(QStringLiteral(R"re(\\-\\-format "\s*([^"]+)")re"));
@@ -65,6 +71,16 @@ TEST(OutputDocuments, EveryDocumentListsTheFormatsOfTheTable)
     for (auto it = inManual.globalMatch(manual); it.hasNext(); ++seen)
         EXPECT_EQ(it.next().captured(1).replace(QStringLiteral("\\fR|\\fP"), QStringLiteral("|")), listed);
     EXPECT_GE(seen, 1);
+
+    // The program's help names them, as a sentence does, among what npc writes.
+    QStringList titles;
+    for (const TOutputFormatEntry& f : kOutputFormats)
+        titles << QString::fromLatin1(f.Title);
+    EXPECT_EQ(FormatNames(), titles.join(u' ').toLower().split(u' '));
+    const QString top = Quorl({QStringLiteral("--help")}).out.simplified();
+    EXPECT_TRUE(top.contains(QStringLiteral("npc roll characters under the NPC generator's rules, as ") + titles.join(QStringLiteral(", "))
+                             + QStringLiteral(", a PDF")))
+        << top.toStdString();
 
     // The help of each command that takes --format, and the refusal of another name.
     const QString spoken = OutputFormatNames();
