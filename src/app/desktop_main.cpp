@@ -12,7 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
-#include "platform/ui/print_service.h"
+#include "print/print_service.h"
 #include "platform/ui/qt_dialogs.h"
 #include "run/run_state.h"
 #include "settings/settings_save.h"

@@ -9,7 +9,7 @@
 #include "dice/dice_roller.h"
 #include "dice/ui/dice_form.h"
 #include "npc/ui/npc_form.h"
-#include "platform/ui/printer.h"
+#include "print/ui/printer.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"

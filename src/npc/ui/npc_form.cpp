@@ -10,7 +10,7 @@
 #include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
-#include "platform/ui/printer.h"
+#include "print/ui/printer.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/reading_changes.h"
 #include "platform/ui/scroll_bar.h"

@@ -4,7 +4,7 @@
 // position is the left end of its baseline; lines are 1/6 inch apart whatever the
 // font; text is drawn on a transparent background. Tab stops make boxed, shaded
 // cells that a following print fills by the stop's justification.
-#include "platform/ui/page_canvas.h"
+#include "print/ui/page_canvas.h"
 
 #include <QColor>
 #include <QString>

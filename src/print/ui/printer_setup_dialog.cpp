@@ -1,11 +1,13 @@
-#include "platform/ui/printer_setup_dialog.h"
+#include "print/ui/printer_setup_dialog.h"
 
 #include "platform/dialogs.h"
+#include "platform/quit_request.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
-#include "platform/ui/page_canvas.h"
-#include "platform/ui/print_service.h"
-#include "platform/ui/printer.h"
+#include "platform/ui/qt_dialogs.h"
+#include "print/print_service.h"
+#include "print/ui/page_canvas.h"
+#include "print/ui/printer.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -378,4 +380,12 @@ void TPrinterSetupDialog::accept()
         return;
     if (PdfChosen() ? AcceptPdf() : AcceptQueue())
         QDialog::accept();
+}
+
+bool QtDialogs::PrinterSetup(QPrinter& printer, QWidget* parent)
+{
+    if (QuitRequested())
+        return false;
+    TPrinterSetupDialog dialog(printer, parent ? parent : DialogParent());
+    return dialog.exec() == QDialog::Accepted;
 }

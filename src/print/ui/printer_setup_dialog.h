@@ -3,7 +3,7 @@
 // its paper; the sheet is always portrait. It prints nothing, offers no copies or page
 // range, and changes the printer it was given only when confirmed with OK. It opens at
 // once and fills in the print server's queues when the server answers.
-#include "platform/ui/print_queue.h"
+#include "print/print_queue.h"
 
 #include <QDialog>
 #include <QMap>

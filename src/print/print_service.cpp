@@ -1,4 +1,4 @@
-#include "platform/ui/print_service.h"
+#include "print/print_service.h"
 
 #include "platform/quit_request.h"
 

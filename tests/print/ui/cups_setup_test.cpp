@@ -3,9 +3,9 @@
 // queue's state, shows what it is doing at once and every word of what the server said.
 // Each test needs a process of its own (see cups_print_test.cpp); ctest runs every test so.
 #include "npc/ui/npc_form.h"
-#include "platform/ui/print_service.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/printer_setup_dialog.h"
+#include "print/print_service.h"
+#include "print/ui/printer.h"
+#include "print/ui/printer_setup_dialog.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"

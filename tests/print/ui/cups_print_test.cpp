@@ -7,14 +7,14 @@
 // own. ctest runs every test so; by hand, pick one test with --gtest_filter.
 #include "npc/character.h"
 #include "npc/ui/npc_form.h"
-#include "platform/ui/page_canvas.h"
-#include "platform/ui/printer.h"
+#include "print/ui/page_canvas.h"
+#include "print/ui/printer.h"
 #include "settings/ini_editor.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/ui/npc_window.h"
-#include "support/ui/print_answer_limit.h"
+#include "print/ui/print_answer_limit.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>

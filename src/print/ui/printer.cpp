@@ -1,9 +1,9 @@
-#include "platform/ui/printer.h"
+#include "print/ui/printer.h"
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/ui/print_queue.h"
-#include "platform/ui/print_service.h"
+#include "print/print_queue.h"
+#include "print/print_service.h"
 
 #include <QPrinter>
 #include <algorithm>

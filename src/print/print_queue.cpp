@@ -1,6 +1,6 @@
-#include "platform/ui/print_queue.h"
+#include "print/print_queue.h"
 
-#include "platform/ui/print_service.h"
+#include "print/print_service.h"
 
 #include "platform/quit_request.h"
 

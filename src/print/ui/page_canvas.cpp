@@ -1,10 +1,10 @@
-#include "platform/ui/page_canvas.h"
+#include "print/ui/page_canvas.h"
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/ui/print_queue.h"
-#include "platform/ui/print_service.h"
-#include "platform/ui/printer.h"
+#include "print/print_queue.h"
+#include "print/print_service.h"
+#include "print/ui/printer.h"
 
 #include <QBuffer>
 #include <QDir>
