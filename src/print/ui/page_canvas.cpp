@@ -47,7 +47,6 @@ bool TPainterCanvas::BeginPainting(QPaintDevice* device)
         painter_.reset();
         return false;
     }
-    device_ = device;
     painter_->setBackgroundMode(Qt::TransparentMode);
     painter_->setRenderHint(QPainter::Antialiasing, true);
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
@@ -62,7 +61,6 @@ bool TPainterCanvas::EndPainting()
             ended = painter_->end();
         painter_.reset();
     }
-    device_ = nullptr;
     return ended;
 }
 

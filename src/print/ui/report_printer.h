@@ -47,10 +47,7 @@ public:
     void SetMarginRight(double inches) { marginRight_ = inches; }
     void SetMarginTop(double inches) { marginTop_ = inches; }
     void SetMarginBottom(double inches) { marginBottom_ = inches; }
-    double MarginLeft() const { return marginLeft_; }
     double MarginRight() const { return marginRight_; }
-    double MarginTop() const { return marginTop_; }
-    double MarginBottom() const { return marginBottom_; }
 
     // A new font is regular and black.
     void SetFont(const QString& face, double points);

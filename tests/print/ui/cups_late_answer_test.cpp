@@ -3,6 +3,7 @@
 // fails: the message says truly what became of the sheet, and no job is left held.
 // Each test needs a process of its own (see cups_print_test.cpp); ctest runs every test so.
 #include "print/print_queue.h"
+#include "print/ui/print_window_test.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/ipp_relay.h"
@@ -57,20 +58,12 @@ const LateAnswer kLateAnswers[] = {
     {"JobState", IPP_OP_GET_JOB_ATTRIBUTES, "did not say in time how the job goes, so it may still print", true},
 };
 
-class CupsLateAnswer : public NpcWindowTest, public ::testing::WithParamInterface<LateAnswer> {
-protected:
-    CupsLateAnswer() : NpcWindowTest(21, 7, 45, 13) {}
-};
+class CupsLateAnswer : public PrintWindowTest, public ::testing::WithParamInterface<LateAnswer> {};
 
-class CupsWaitingForCreateJob : public NpcWindowTest {
-protected:
-    CupsWaitingForCreateJob() : NpcWindowTest(21, 7, 45, 13) {}
-};
+class CupsWaitingForCreateJob : public PrintWindowTest {};
 
 TEST_P(CupsLateAnswer, TheMessageIsTrueAndNoJobIsLeftHeld)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     const LateAnswer& c = GetParam();
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
@@ -111,8 +104,6 @@ INSTANTIATE_TEST_SUITE_P(, CupsLateAnswer, ::testing::ValuesIn(kLateAnswers),
 // while the answer is still held, so it is the program that cancelled it, unanswered.
 TEST_F(CupsWaitingForCreateJob, AJobWhoseCreationWasNeverAnsweredIsNotLeftHeld)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
     IppRelay relay(server.SocketPath(), IPP_OP_CREATE_JOB);
@@ -162,15 +153,10 @@ const QueueCase kQueues[] = {
      "was printed."},
 };
 
-class CupsQueueState : public NpcWindowTest, public ::testing::WithParamInterface<QueueCase> {
-protected:
-    CupsQueueState() : NpcWindowTest(21, 7, 45, 13) {}
-};
+class CupsQueueState : public PrintWindowTest, public ::testing::WithParamInterface<QueueCase> {};
 
 TEST_P(CupsQueueState, IsSaidInTheErrorBox)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);

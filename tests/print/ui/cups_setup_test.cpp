@@ -6,6 +6,7 @@
 #include "print/print_service.h"
 #include "print/ui/printer.h"
 #include "print/ui/printer_setup_dialog.h"
+#include "print/ui/print_window_test.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
@@ -29,17 +30,12 @@ namespace {
 
 constexpr int kJobWaitMs = 30000;
 
-class CupsSetup : public NpcWindowTest {
-protected:
-    CupsSetup() : NpcWindowTest(21, 7, 45, 13) {}
-};
+class CupsSetup : public PrintWindowTest {};
 
 // The queue's own sizes, and each printer chosen starts at its own default, also when
 // the first one is chosen again; the confirmed queue prints on the paper chosen.
 TEST_F(CupsSetup, TheDialogFollowsEachChosenPrinterAndItsOwnPaperPrints)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Letter@ppd:Letter"), QStringLiteral("Quorl_A5@ppd:A5"),
                                          QStringLiteral("Quorl_Legal@ppd:Legal")});
     SKIP_UNLESS_CUPS_RUNNING(server);
@@ -97,8 +93,6 @@ TEST_F(CupsSetup, TheDialogFollowsEachChosenPrinterAndItsOwnPaperPrints)
 // The first PRINT with no SETUP takes the default queue's own paper.
 TEST_F(CupsSetup, PrintWithoutSetupUsesTheDefaultQueuesOwnPaper)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     if (!HavePdfToText())
         GTEST_SKIP() << PdfToolMissing();
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Legal@ppd:Legal")});
@@ -121,8 +115,6 @@ TEST_F(CupsSetup, PrintWithoutSetupUsesTheDefaultQueuesOwnPaper)
 // server's silence means is shown whole, the label as high as its wrapped text.
 TEST_F(CupsSetup, WithASilentServerTheDialogSaysAtOnceWhatItDoesAndShowsTheReasonWhole)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     SilentPrintServer silent;
     ASSERT_TRUE(silent.Listening());
     ScopedCupsClient client(silent.SocketPath(), silent.ClientRoot());
@@ -156,8 +148,6 @@ TEST_F(CupsSetup, WithASilentServerTheDialogSaysAtOnceWhatItDoesAndShowsTheReaso
 // before it opened would come only after it.
 TEST_F(CupsSetup, SetupOnAQueueOfAStalledServerOpensAtOnceOnThatQueue)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), QStringLiteral("Quorl_Second")});
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
@@ -203,8 +193,6 @@ TEST_F(CupsSetup, SetupOnAQueueOfAStalledServerOpensAtOnceOnThatQueue)
 // opens at once, and the sheet is written without anyone connecting to the server.
 TEST_F(CupsSetup, ThePdfChoiceNeverConnectsToAPrintServer)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     SilentPrintServer silent;
     ASSERT_TRUE(silent.Listening());
     ScopedCupsClient client(silent.SocketPath(), silent.ClientRoot());
