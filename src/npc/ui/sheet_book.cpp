@@ -3,9 +3,9 @@
 #include "npc/ui/character_sheet.h"
 #include "npc/ui/roster_book.h"
 #include "platform/errors.h"
-#include "print/ui/page_canvas.h"
 #include "print/print_queue.h"
 #include "print/print_service.h"
+#include "print/ui/page_canvas.h"
 #include "print/ui/report_printer.h"
 
 #include <QBuffer>

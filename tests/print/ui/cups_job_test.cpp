@@ -2,12 +2,12 @@
 // answer to the job itself is what counts. Each test needs a process of its own (see
 // tests/print/ui/cups_print_test.cpp); ctest runs every test so.
 #include "platform/errors.h"
-#include "print/ui/page_canvas.h"
 #include "print/print_queue.h"
+#include "print/ui/page_canvas.h"
+#include "print/ui/print_answer_limit.h"
 #include "print/ui/printer.h"
 #include "print/ui/report_printer.h"
 #include "support/cups_server.h"
-#include "print/ui/print_answer_limit.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>

@@ -8,14 +8,14 @@
 #include "npc/character.h"
 #include "npc/ui/npc_form.h"
 #include "print/ui/page_canvas.h"
+#include "print/ui/print_answer_limit.h"
+#include "print/ui/print_window_test.h"
 #include "print/ui/printer.h"
 #include "settings/ini_editor.h"
-#include "print/ui/print_window_test.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/ui/npc_window.h"
-#include "print/ui/print_answer_limit.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>

@@ -5,14 +5,14 @@
 // Each test needs a process of its own (see cups_print_test.cpp); ctest runs every test so.
 #include "npc/ui/npc_form.h"
 #include "print/print_service.h"
+#include "print/ui/print_answer_limit.h"
+#include "print/ui/print_window_test.h"
 #include "print/ui/printer.h"
 #include "print/ui/printer_setup_dialog.h"
-#include "print/ui/print_window_test.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/ui/npc_window.h"
-#include "print/ui/print_answer_limit.h"
 #include "support/ui/printer_setup_window.h"
 #include "support/ui/widgets.h"
 
