@@ -4,7 +4,7 @@
 #include "platform/ui/control_table.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/look.h"
-#include "platform/ui/printer.h"
+#include "print/ui/printer.h"
 
 #include <QFrame>
 #include <QPushButton>

@@ -94,7 +94,7 @@ private:
     bool held_ = false;
 };
 
-enum class Moment { LockedAtStart, RefusalBoxOpen, ToolWindowOpen, PrintServerStalled, FinalSaveLocked };
+enum class Moment { LockedAtStart, RefusalBoxOpen, ToolWindowOpen, PrintServerStalled, PrintStalled, FinalSaveLocked };
 
 struct LogoutCase {
     const char* name;
@@ -179,7 +179,7 @@ TEST_P(Logout, EndsTheProgramOnItsOwnAndNormally)
         // Read-only for everyone: refused to root as well.
         ASSERT_EQ(::chmod(QFile::encodeName(quorl_.Ini()).constData(), 0444), 0);
     }
-    if (c.moment == Moment::PrintServerStalled) {
+    if (c.moment == Moment::PrintServerStalled || c.moment == Moment::PrintStalled) {
         cups = std::make_unique<PrivateCupsServer>();
         if (!cups->Running()) {
             GTEST_SKIP() << "no private CUPS server: " << cups->WhyNotRunning().toStdString();
@@ -225,6 +225,19 @@ TEST_P(Logout, EndsTheProgramOnItsOwnAndNormally)
         QThread::msleep(500);
         break;
     }
+    case Moment::PrintStalled: {
+        // PRINT: the window waits for the server's answer, on a thread that the end of the
+        // program does not wait for.
+        const unsigned long main = WaitForWindow(MainWindowTitle());
+        ASSERT_NE(main, 0u);
+        const unsigned long npc = ClickUntilWindow(main, QPoint(119 + 17, 7 + 17), QStringLiteral("Quorl : NPC Generator"));
+        ASSERT_NE(npc, 0u) << "the NPC generator did not open";
+        QThread::msleep(500);
+        ASSERT_TRUE(cups->Pause());
+        ClickAt(display, npc, QPoint(542 + 47, 234 + 18));
+        QThread::msleep(500);
+        break;
+    }
     case Moment::FinalSaveLocked:
         ASSERT_NE(WaitForWindow(MainWindowTitle()), 0u);
         lock = std::make_unique<HeldLock>(quorl_.Ini());
@@ -267,6 +280,7 @@ TEST_P(Logout, EndsTheProgramOnItsOwnAndNormally)
         EXPECT_TRUE(saved.contains("[DM_FORM]")) << saved.toStdString();
         break;
     case Moment::PrintServerStalled:
+    case Moment::PrintStalled:
         EXPECT_TRUE(saved.contains("[NPC_FORM]")) << saved.toStdString();
         EXPECT_TRUE(saved.contains("[DM_FORM]")) << saved.toStdString();
         break;
@@ -282,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogoutCase{"TermWithAToolWindowOpen", Moment::ToolWindowOpen, SIGTERM},
                       LogoutCase{"HangUpWithAToolWindowOpen", Moment::ToolWindowOpen, SIGHUP},
                       LogoutCase{"TermWhileThePrintServerDoesNotAnswer", Moment::PrintServerStalled, SIGTERM},
+                      LogoutCase{"TermWhileAPrintWaitsForTheServer", Moment::PrintStalled, SIGTERM},
                       LogoutCase{"TermInTheFinalSaveUnderAHeldLock", Moment::FinalSaveLocked, SIGTERM},
                       LogoutCase{"InterruptInTheFinalSaveUnderAHeldLock", Moment::FinalSaveLocked, SIGINT}),
     [](const ::testing::TestParamInfo<LogoutCase>& info) { return std::string(info.param.name); });

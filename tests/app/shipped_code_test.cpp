@@ -169,6 +169,22 @@ TEST(ShippedCode, ThePlatformIncludesNothingOfTheFoldersAboveIt)
     EXPECT_GT(platformFiles, 20);
 }
 
+TEST(ShippedCode, PrintingIncludesOnlyThePlatformAndItself)
+{
+    // Printing stands on the platform, beneath the areas that print.
+    int printFiles = 0;
+    for (const auto& [file, included] : QuotedIncludes()) {
+        if (!file.startsWith(QStringLiteral("print/")))
+            continue;
+        ++printFiles;
+        for (const QString& name : included)
+            EXPECT_TRUE(name.startsWith(QStringLiteral("platform/")) || name.startsWith(QStringLiteral("print/")) ||
+                        !name.contains(u'/'))
+                << file.toStdString() << " includes " << name.toStdString();
+    }
+    EXPECT_GT(printFiles, 10);
+}
+
 TEST(ShippedCode, NoCoreFileIncludesAHeaderOfTheWindowSide)
 {
     int coreFiles = 0;

@@ -1,5 +1,5 @@
 #include "app/util_form.h"
-#include "platform/ui/printer.h"
+#include "print/ui/printer.h"
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
 #include "support/ui/util_window.h"

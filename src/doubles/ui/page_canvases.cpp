@@ -1,7 +1,7 @@
 #include "doubles/ui/page_canvases.h"
 
 #include "platform/errors.h"
-#include "platform/ui/printer.h"
+#include "print/ui/printer.h"
 
 #include <QImage>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Pages for tests and tools in the place of the printer: a picture to look at, and a
 // recording to read back.
-#include "platform/ui/page_canvas.h"
+#include "print/ui/page_canvas.h"
 
 #include <QSizeF>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "npc/ui/character_sheet.h"
 
 #include "npc/character.h"
-#include "platform/ui/report_printer.h"
+#include "print/ui/report_printer.h"
 
 #include <array>
 #include <utility>

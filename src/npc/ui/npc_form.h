@@ -4,7 +4,7 @@
 // it, PRINT and SETUP for the character sheet.
 #include "npc/character.h"
 #include "platform/ui/form.h"
-#include "platform/ui/report_printer.h"
+#include "print/ui/report_printer.h"
 #include "settings/settings_table.h"
 
 #include <QElapsedTimer>

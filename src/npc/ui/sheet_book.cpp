@@ -3,10 +3,10 @@
 #include "npc/ui/character_sheet.h"
 #include "npc/ui/roster_book.h"
 #include "platform/errors.h"
-#include "platform/ui/page_canvas.h"
-#include "platform/ui/print_queue.h"
-#include "platform/ui/print_service.h"
-#include "platform/ui/report_printer.h"
+#include "print/print_queue.h"
+#include "print/print_service.h"
+#include "print/ui/page_canvas.h"
+#include "print/ui/report_printer.h"
 
 #include <QBuffer>
 #include <QPageLayout>

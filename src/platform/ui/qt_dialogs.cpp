@@ -1,7 +1,6 @@
 #include "platform/ui/qt_dialogs.h"
 
 #include "platform/ui/application.h"
-#include "platform/ui/printer_setup_dialog.h"
 #include "platform/quit_request.h"
 
 #include <QApplication>
@@ -10,13 +9,14 @@
 #include <QMessageBox>
 #include <cstdio>
 
-namespace {
 QWidget* DialogParent()
 {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     return QApplication::activeWindow();
 }
+
+namespace {
 
 // Messages carry paths, names and printer names from files, typing and the system: they
 // are shown as the characters they are, never as markup.
@@ -69,10 +69,5 @@ QString QtDialogs::InputBox(const QString& caption, const QString& prompt, const
 
 void QtDialogs::Beep() { QApplication::beep(); }
 
-bool QtDialogs::PrinterSetup(QPrinter& printer, QWidget* parent)
-{
-    if (QuitRequested())
-        return false;
-    TPrinterSetupDialog dialog(printer, parent ? parent : DialogParent());
-    return dialog.exec() == QDialog::Accepted;
-}
+// QtDialogs::PrinterSetup stands with the dialog it opens (print/ui/printer_setup_dialog.cpp):
+// the platform knows nothing of printing.

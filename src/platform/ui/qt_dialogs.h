@@ -1,6 +1,11 @@
 #pragma once
 #include "platform/dialogs.h"
 
+class QWidget;
+
+// What a dialog with no parent named opens over: the modal dialog open, else the active window.
+QWidget* DialogParent();
+
 // The real dialogs: Qt's message boxes, input dialog and beep, and the printer set-up.
 class QtDialogs : public Dialogs {
 public:

@@ -2,7 +2,7 @@
 
 #include "doubles/ui/page_canvases.h"
 #include "npc/character.h"
-#include "platform/ui/report_printer.h"
+#include "print/ui/report_printer.h"
 #include "support/pdf_text.h"
 
 #include <QPrinter>

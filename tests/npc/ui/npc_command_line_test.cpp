@@ -7,8 +7,8 @@
 #include "npc/ui/npc_form.h"
 #include "npc/ui/sheet_book.h"
 #include "platform/errors.h"
-#include "platform/ui/page_canvas.h"
-#include "platform/ui/report_printer.h"
+#include "print/ui/page_canvas.h"
+#include "print/ui/report_printer.h"
 #include "support/pdf_text.h"
 #include "support/ui/npc_window.h"
 

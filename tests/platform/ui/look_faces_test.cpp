@@ -2,7 +2,7 @@
 // with only what scripts/setup.sh installs must give the same proportional faces as a
 // desktop with many font packages.
 #include "platform/ui/look.h"
-#include "platform/ui/page_canvas.h"
+#include "print/ui/page_canvas.h"
 #include "support/qt_printers.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // The printer set-up dialog as its tests see it: its controls by their roles, and the
 // steps a user takes in it.
-#include "platform/ui/printer_setup_dialog.h"
+#include "print/ui/printer_setup_dialog.h"
 #include "support/ui/find_control.h"
 
 #include <QComboBox>

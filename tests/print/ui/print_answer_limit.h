@@ -3,7 +3,7 @@
 // print server on a loaded machine can take longer than the program's few seconds to
 // answer; a test that needs a job printed gives it longer, so that its verdict is the
 // program's, not the machine's. Tests of the limit itself keep the program's.
-#include "platform/ui/print_service.h"
+#include "print/print_service.h"
 
 class ScopedPrintAnswerLimit {
 public:

@@ -3,10 +3,11 @@
 // itself, a printer that is no scheduler, whose error answers SETUP and PRINT tell alike.
 // Each test needs a process of its own (see cups_print_test.cpp); ctest runs every test so.
 #include "npc/ui/npc_form.h"
-#include "platform/ui/print_queue.h"
-#include "platform/ui/print_service.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/printer_setup_dialog.h"
+#include "print/print_queue.h"
+#include "print/print_service.h"
+#include "print/ui/print_window_test.h"
+#include "print/ui/printer.h"
+#include "print/ui/printer_setup_dialog.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
@@ -23,15 +24,10 @@ namespace {
 
 constexpr int kJobWaitMs = 30000;
 
-class CupsIpp : public NpcWindowTest {
-protected:
-    CupsIpp() : NpcWindowTest(21, 7, 45, 13) {}
-};
+class CupsIpp : public PrintWindowTest {};
 
 TEST_F(CupsIpp, ADriverlessQueueHasThePrintersOwnPaper)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     IppEvePrinter printer;
     SKIP_UNLESS_CUPS_RUNNING(printer);
     // The scheduler's own default stays an A4 queue, so that Letter can only be the printer's.
@@ -70,8 +66,6 @@ TEST_F(CupsIpp, ADriverlessQueueHasThePrintersOwnPaper)
 
 TEST_F(CupsIpp, APrinterAnsweringAsTheServerIsSaidToAnswerWithAnErrorAtPrintAndInSetup)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     IppEvePrinter printer;
     SKIP_UNLESS_CUPS_RUNNING(printer);
     ScopedCupsClient client(printer.ServerAddress(), printer.ClientRoot());

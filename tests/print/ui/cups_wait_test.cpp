@@ -4,14 +4,15 @@
 // the wait ends with a message naming the server, and nothing is printed later.
 // Each test needs a process of its own (see cups_print_test.cpp); ctest runs every test so.
 #include "npc/ui/npc_form.h"
-#include "platform/ui/print_service.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/printer_setup_dialog.h"
+#include "print/print_service.h"
+#include "print/ui/print_answer_limit.h"
+#include "print/ui/print_window_test.h"
+#include "print/ui/printer.h"
+#include "print/ui/printer_setup_dialog.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/ui/npc_window.h"
-#include "support/ui/print_answer_limit.h"
 #include "support/ui/printer_setup_window.h"
 #include "support/ui/widgets.h"
 
@@ -30,10 +31,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -107,46 +104,10 @@ private:
         EXPECT_LT((repaints).LongestGap(from, to), kLongestGapMs) << "the window stopped painting"; \
     } while (0)
 
-// A local socket that takes connections (the kernel queues them) and never answers.
-class SilentListener {
-public:
-    SilentListener()
-    {
-        path_ = dir_.filePath(QStringLiteral("silent.sock"));
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray p = QFile::encodeName(path_);
-        if (fd_ < 0 || size_t(p.size()) >= sizeof addr.sun_path)
-            return;
-        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-        listening_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 64) == 0;
-    }
-    ~SilentListener()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool Listening() const { return listening_; }
-    QString Path() const { return path_; }
-    QString ClientRoot() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_{QStringLiteral("/tmp/quorl-silent-XXXXXX")};
-    QString path_;
-    int fd_ = -1;
-    bool listening_ = false;
-};
-
-class CupsWait : public NpcWindowTest {
-protected:
-    CupsWait() : NpcWindowTest(21, 7, 45, 13) {}
-};
+class CupsWait : public PrintWindowTest {};
 
 TEST_F(CupsWait, PrintWhileTheServerIsStoppedNamesItAndPrintsNothingThenOrLater)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
@@ -183,8 +144,6 @@ TEST_F(CupsWait, PrintWhileTheServerIsStoppedNamesItAndPrintsNothingThenOrLater)
 
 TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), QStringLiteral("Quorl_Second")});
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
@@ -245,11 +204,9 @@ TEST_F(CupsWait, SetupWhileTheServerIsStoppedOpensAtOnceAndSaysSo)
 
 TEST_F(CupsWait, AServerThatNeverAnswersIsNamedAtPrintAndInTheSetupDialog)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
-    SilentListener silent;
+    SilentPrintServer silent;
     ASSERT_TRUE(silent.Listening());
-    ScopedCupsClient client(silent.Path(), silent.ClientRoot());
+    ScopedCupsClient client(silent.SocketPath(), silent.ClientRoot());
 
     NpcGeneratorWindow f = Open();
     Click(f.RollButton());
@@ -262,7 +219,7 @@ TEST_F(CupsWait, AServerThatNeverAnswersIsNamedAtPrintAndInTheSetupDialog)
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.errors[0], QStringLiteral("The print server (%1) is not answering, so no printer can be found. "
                                                 "Nothing was printed.")
-                                     .arg(silent.Path()));
+                                     .arg(silent.SocketPath()));
     EXPECT_EQ(CurrentPrinterIfMade(), nullptr);
 
     // SETUP: the real dialog, on the printer it is handed, says the server is not answering.
@@ -278,7 +235,7 @@ TEST_F(CupsWait, AServerThatNeverAnswersIsNamedAtPrintAndInTheSetupDialog)
     });
     Click(f.SetupButton());
     EXPECT_EQ(dialogs.printerSetups, 1);
-    EXPECT_TRUE(status.contains(QStringLiteral("(") + silent.Path() + ") is not answering")) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("(") + silent.SocketPath() + ") is not answering")) << status.toStdString();
     EXPECT_EQ(entries, 1); // the PDF file
     EXPECT_EQ(dialogs.errors.size(), 1);
     Close(f);
@@ -311,8 +268,6 @@ class CupsClicks : public CupsWait, public ::testing::WithParamInterface<ClickCa
 
 TEST_P(CupsClicks, ADoubleClickIsOneSheetAndSeparateClicksAreTwo)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     ASSERT_GT(QApplication::doubleClickInterval(), 250);
     ASSERT_LT(QApplication::doubleClickInterval(), 1000);
     PrivateCupsServer server;
@@ -357,8 +312,6 @@ INSTANTIATE_TEST_SUITE_P(, CupsClicks,
 // queue at its own paper.
 TEST_F(CupsWait, AQueueOfLetterPaperPrintsOnLetter)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     if (!HavePdfToText())
         GTEST_SKIP() << PdfToolMissing();
     PrivateCupsServer server(

@@ -1,6 +1,6 @@
 #include "doubles/ui/page_canvases.h"
 #include "platform/errors.h"
-#include "platform/ui/report_printer.h"
+#include "print/ui/report_printer.h"
 #include "support/fixtures.h"
 #include "support/no_printers.h"
 #include "support/pdf_text.h"

@@ -67,6 +67,11 @@ struct JobProgress {
 QString Submit(const QString& printer, const QByteArray& pdf, const QString& title, const QPageSize& paper, int copies,
                PrintService::Question& question, JobProgress& progress);
 
+// How long a job waits for the server's answer to Create-Job (two minutes), unless a test
+// set another; 0 restores it. Given up on, the job the server may make of the request
+// after all is looked for and cancelled.
+void SetCreateJobAnswerMsForTests(int ms);
+
 // Watches a released job for a few seconds: why it did not print (the server gave it up,
 // it was cancelled, the queue stopped under it), or empty while it goes on or is done.
 QString Watch(const QString& printer, int job, PrintService::Question& question);

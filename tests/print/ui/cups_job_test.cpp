@@ -1,13 +1,13 @@
 // A job that the print service turns down after the printer was found ready: the
 // answer to the job itself is what counts. Each test needs a process of its own (see
-// tests/npc/ui/cups_print_test.cpp); ctest runs every test so.
+// tests/print/ui/cups_print_test.cpp); ctest runs every test so.
 #include "platform/errors.h"
-#include "platform/ui/page_canvas.h"
-#include "platform/ui/print_queue.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/report_printer.h"
+#include "print/print_queue.h"
+#include "print/ui/page_canvas.h"
+#include "print/ui/print_answer_limit.h"
+#include "print/ui/printer.h"
+#include "print/ui/report_printer.h"
 #include "support/cups_server.h"
-#include "support/ui/print_answer_limit.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>

@@ -1,15 +1,19 @@
 #pragma once
-// Questions to the print service are asked on a thread of their own: a server that is
-// stopped, or that takes connections and never answers, would otherwise hold the window
+// Questions to the print service are asked on threads of the service's own: a server that
+// is stopped, or that takes connections and never answers, would otherwise hold the window
 // thread for a minute in every call. The window thread waits for the answer with its
-// events flowing (windows repaint and move, clicks are handled), and for a bounded time.
+// events flowing (windows repaint and move, clicks are handled), and for a bounded time;
+// the question's end wakes it. Nobody waits for those threads at the program's end: one
+// stuck on a silent server is left behind, holding only what it shares with its asker.
+#include <QFuture>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <type_traits>
 
 namespace PrintService {
@@ -27,16 +31,15 @@ void SetAnswerMsForTests(int ms);
 // the current printer, would run into the one that waits.
 bool Busy();
 
-// Waits, with the window thread's events flowing, until `done` holds or `ms` have passed.
-// False when time ran out.
-bool WaitWhileFlowing(const std::function<bool()>& done, int ms);
-
 // What a question on its own thread shares with the window thread. When the window
 // thread stops waiting, `abandoned` is set: the question's answer is thrown away, and
 // work that would change something (a job) must undo what it began.
 struct Question {
     std::atomic<bool> finished{false};
     std::atomic<bool> abandoned{false};
+    // How a waiter off the window thread hears the end.
+    std::mutex endLock;
+    std::condition_variable ended;
 };
 
 // A job's work, which the waiting side may have given up on while it still runs: a
@@ -51,9 +54,21 @@ public:
 };
 bool WaitForJobsInFlight(int ms);
 
-// Runs `work(question)` on a thread of its own and waits up to `ms` for its result;
-// std::nullopt when it did not come in time. The work must hold only what it was given
-// by value: it may outlive the wait.
+// Starts `body` on one of the service's threads, each question with the print service's
+// client as a fresh thread has it; `question->finished` is set when it is done, and the
+// future ends then (a QFutureWatcher on the window thread hears it). `body` must throw
+// nothing: what it throws is lost.
+QFuture<void> Begin(std::shared_ptr<Question> question, std::function<void()> body);
+
+// Waits until `question` is finished (the future Begin gave) or `ms` have passed, with the
+// window thread's events flowing, and not past a logout; sets `abandoned` and returns
+// false when it did not finish in time.
+bool Wait(Question& question, const QFuture<void>& done, int ms);
+
+// Runs `work(question)` on one of the service's threads and waits up to `ms` for its
+// result; std::nullopt when it did not come in time. What the work throws is thrown
+// here, on the waiting side, as if it had been thrown there. The work must hold only what
+// it was given by value: it may outlive the wait.
 template <class F>
 auto Ask(F work, int ms = AnswerMs()) -> std::optional<std::invoke_result_t<F&, Question&>>
 {
@@ -61,22 +76,25 @@ auto Ask(F work, int ms = AnswerMs()) -> std::optional<std::invoke_result_t<F&, 
     struct Shared : Question {
         std::mutex lock;
         std::optional<R> result;
+        std::exception_ptr error;
     };
     auto shared = std::make_shared<Shared>();
-    std::thread([shared, work = std::move(work)]() mutable {
-        R r = work(*shared);
-        {
+    auto job = std::make_shared<F>(std::move(work));
+    const QFuture<void> done = Begin(shared, [shared, job] {
+        try {
+            R r = (*job)(*shared);
             const std::lock_guard<std::mutex> hold(shared->lock);
             shared->result.emplace(std::move(r));
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(shared->lock);
+            shared->error = std::current_exception();
         }
-        shared->finished = true;
-    }).detach();
-    const bool answered = WaitWhileFlowing([&] { return shared->finished.load(); }, ms);
-    if (!answered) {
-        shared->abandoned = true;
+    });
+    if (!Wait(*shared, done, ms))
         return std::nullopt;
-    }
     const std::lock_guard<std::mutex> hold(shared->lock);
+    if (shared->error)
+        std::rethrow_exception(shared->error);
     return std::move(shared->result);
 }
 

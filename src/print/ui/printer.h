@@ -58,6 +58,11 @@ void AbandonPrinter(std::unique_ptr<QPrinter> printer);
 void PrinterLeftInUse(const QPrinter* printer);
 bool PrinterInUse(const QPrinter* printer);
 
+// The queue that the set-up's `copy` of the current printer stands for: the copy was made
+// without asking the print server and has no queue yet; the dialog shows this one as the
+// printer's and sets the copy to it when confirmed. Empty for any other printer.
+QString QueueStoodInFor(const QPrinter& copy);
+
 // While the printer set-up waits for the print server before its dialog opens: what a
 // print job started then is told; empty at any other time.
 QString SetupWaitingText();

@@ -1,4 +1,4 @@
-#include "platform/ui/report_printer.h"
+#include "print/ui/report_printer.h"
 
 #include "platform/errors.h"
 

@@ -1,6 +1,6 @@
-#include "platform/ui/print_queue.h"
+#include "print/print_queue.h"
 
-#include "platform/ui/print_service.h"
+#include "print/print_service.h"
 
 #include "platform/quit_request.h"
 
@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <iterator>
+#include <vector>
 
 #include <cups/cups.h>
 #include <dlfcn.h>
@@ -26,7 +27,8 @@ struct Cups {
     X(cupsCreateJob) X(cupsStartDocument) X(cupsWriteRequestData) X(cupsFinishDocument) X(cupsCancelJob2)         \
     X(cupsDoRequest) X(ippNewRequest) X(ippAddString) X(ippAddInteger) X(ippDelete) X(cupsAddOption)              \
     X(cupsFreeOptions) X(cupsUser) X(pwgMediaForPWG) X(pwgMediaForLegacy) X(pwgMediaForPPD) X(pwgMediaForSize)   \
-    X(ippGetCollection) X(ippGetValueTag) X(ippGetBoolean)
+    X(ippGetCollection) X(ippGetValueTag) X(ippGetBoolean) X(ippAddBoolean) X(ippFirstAttribute) \
+    X(ippNextAttribute) X(ippGetName) X(ippGetGroupTag)
 // What a job's state and its queue's are read with.
 #define QUORL_CUPS_STATE(X) X(ippFindAttribute) X(ippGetInteger) X(ippGetString) X(ippGetCount) X(ippAddStrings)
     QUORL_CUPS_ALL(QUORL_CUPS)
@@ -63,6 +65,14 @@ int ConnectMs() { return PrintService::AnswerMs() + 2000; }
 // still hears a late answer, and cancels what the server made of it.
 constexpr int kLateAnswerMs = 120000;
 
+// How long the answer to Create-Job is waited for: kLateAnswerMs, unless a test set another.
+std::atomic<int> createJobAnswerMs{0};
+int CreateJobAnswerMs()
+{
+    const int ms = createJobAnswerMs.load();
+    return ms > 0 ? ms : kLateAnswerMs;
+}
+
 // A connection of its own to this thread's server, whose every wait is bounded.
 class Connection {
 public:
@@ -85,6 +95,10 @@ public:
         }
     }
     void Restart() { deadline_.setRemainingTime(answerMs_); }
+    // The next answer is waited for `ms`, not the connection's own time.
+    void Restart(int ms) { deadline_.setRemainingTime(ms); }
+    // Whether the connection stopped waiting for an answer (its time ran out, or a logout).
+    bool GaveUp() const { return gaveUp_; }
     ~Connection()
     {
         if (http_)
@@ -100,12 +114,16 @@ private:
     // lasts, but not past a logout.
     static int GoOn(http_t*, void* self)
     {
-        return !static_cast<Connection*>(self)->deadline_.hasExpired() && !QuitRequested();
+        auto* connection = static_cast<Connection*>(self);
+        const bool goOn = !connection->deadline_.hasExpired() && !QuitRequested();
+        connection->gaveUp_ = connection->gaveUp_ || !goOn;
+        return goOn;
     }
 
     http_t* http_ = nullptr;
     int answerMs_;
     QDeadlineTimer deadline_;
+    bool gaveUp_ = false;
 };
 
 QString Server()
@@ -299,14 +317,16 @@ struct State {
     int state = 0; // ipp_pstate_t or ipp_jstate_t
     QString message;
     QStringList reasons;
+    int time = 0; // a queue's printer-up-time: the server's clock, which its jobs' times read
 };
 
 State AskState(http_t* http, ipp_t* request, const char* path, const char* stateName, const char* messageName,
-               const char* reasonsName)
+               const char* reasonsName, const char* timeName = nullptr)
 {
     const Cups& c = Lib();
-    const char* wanted[] = {stateName, messageName, reasonsName};
-    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    const char* wanted[] = {stateName, messageName, reasonsName, timeName};
+    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", timeName ? 4 : 3, nullptr,
+                    wanted);
     c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.cupsUser());
     State out;
     ipp_t* response = c.cupsDoRequest(http, request, path);
@@ -320,6 +340,8 @@ State AskState(http_t* http, ipp_t* request, const char* path, const char* state
     if (ipp_attribute_t* a = c.ippFindAttribute(response, reasonsName, IPP_TAG_KEYWORD))
         for (int i = 0; i < c.ippGetCount(a); ++i)
             out.reasons << QString::fromUtf8(c.ippGetString(a, i, nullptr));
+    if (ipp_attribute_t* a = timeName ? c.ippFindAttribute(response, timeName, IPP_TAG_INTEGER) : nullptr)
+        out.time = c.ippGetInteger(a, 0);
     c.ippDelete(response);
     return out;
 }
@@ -329,7 +351,8 @@ State QueueState(http_t* http, const QByteArray& queue)
     ipp_t* request = Lib().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     const QByteArray uri = "ipp://localhost/printers/" + queue;
     Lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    return AskState(http, request, "/", "printer-state", "printer-state-message", "printer-state-reasons");
+    return AskState(http, request, "/", "printer-state", "printer-state-message", "printer-state-reasons",
+                    "printer-up-time");
 }
 
 State JobState(http_t* http, int job)
@@ -338,6 +361,97 @@ State JobState(http_t* http, int job)
     const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
     Lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
     return AskState(http, request, "/", "job-state", "job-printer-state-message", "job-state-reasons");
+}
+
+// --- a job made after its maker stopped waiting ------------------------------------
+
+// Cancels the jobs on `queue` that this user's Create-Job of `jobName`, sent when the
+// server's clock read `since` and never answered, may have made: held as it holds them
+// ("indefinite"), of that name, made since. How many it cancelled; -1 when the server did
+// not answer.
+int CancelUnansweredJobs(const QByteArray& queue, const QByteArray& jobName, int since)
+{
+    const Cups& c = Lib();
+    Connection http;
+    if (!http)
+        return -1;
+    ipp_t* request = c.ippNewRequest(IPP_OP_GET_JOBS);
+    const QByteArray uri = "ipp://localhost/printers/" + queue;
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, c.cupsUser());
+    c.ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    c.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    static const char* const wanted[] = {"job-id", "job-name", "job-state", "job-hold-until", "time-at-creation"};
+    c.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
+                    nullptr, wanted);
+    ipp_t* response = c.cupsDoRequest(http.get(), request, "/");
+    if (!response)
+        return -1;
+    if (!Succeeded(c.cupsLastError())) {
+        c.ippDelete(response);
+        return -1;
+    }
+    struct Job {
+        int id = 0, state = 0, created = 0;
+        QByteArray name, hold;
+    };
+    std::vector<Job> jobs;
+    Job job;
+    const auto flush = [&] {
+        if (job.id > 0)
+            jobs.push_back(job);
+        job = Job();
+    };
+    for (ipp_attribute_t* a = c.ippFirstAttribute(response); a; a = c.ippNextAttribute(response)) {
+        const char* name = c.ippGetName(a);
+        if (c.ippGetGroupTag(a) != IPP_TAG_JOB || !name) {
+            flush();
+            continue;
+        }
+        const QByteArray n(name);
+        if (n == "job-id")
+            job.id = c.ippGetInteger(a, 0);
+        else if (n == "job-state")
+            job.state = c.ippGetInteger(a, 0);
+        else if (n == "time-at-creation")
+            job.created = c.ippGetInteger(a, 0);
+        else if (n == "job-name")
+            job.name = c.ippGetString(a, 0, nullptr);
+        else if (n == "job-hold-until")
+            job.hold = c.ippGetString(a, 0, nullptr);
+    }
+    flush();
+    c.ippDelete(response);
+    int cancelled = 0;
+    for (const Job& j : jobs) {
+        if (j.state != IPP_JSTATE_HELD || j.name != jobName || j.created < since
+            || (!j.hold.isEmpty() && j.hold != "indefinite"))
+            continue;
+        if (c.cupsCancelJob2(http.get(), queue.constData(), j.id, 0) == IPP_STATUS_OK)
+            ++cancelled;
+    }
+    return cancelled;
+}
+
+// After a Create-Job whose answer never came: the server may have made the job, or make
+// it once it goes on, and would hold it for good. Asked again every little while, for as
+// long as the answer was waited for (not past a logout), until the one job is found and
+// cancelled, or the server has twice said there is none.
+void CancelJobOfUnansweredCreate(const QByteArray& queue, const QByteArray& jobName, int since)
+{
+    constexpr int kStepMs = 1000;
+    const QDeadlineTimer deadline(CreateJobAnswerMs());
+    int none = 0;
+    while (!QuitRequested()) {
+        const int cancelled = CancelUnansweredJobs(queue, jobName, since);
+        if (cancelled > 0)
+            return;
+        if (cancelled == 0 && ++none >= 2)
+            return;
+        if (deadline.hasExpired())
+            return;
+        QThread::msleep(kStepMs);
+    }
 }
 
 // Why a stopped queue stopped, in its own words where it has them.
@@ -372,6 +486,8 @@ constexpr int kWatchStepMs = 100;
 } // namespace
 
 namespace PrintQueue {
+
+void SetCreateJobAnswerMsForTests(int ms) { createJobAnswerMs = ms > 0 ? ms : 0; }
 
 // A bare failure ("No such file or directory" for a socket that is gone, or a queue
 // deleted under the job): the queue as it is now says why, if it can.
@@ -512,9 +628,14 @@ QString Submit(const QString& printer, const QByteArray& document, const QString
         count = c.cupsAddOption("copies", QByteArray::number(copies).constData(), count, &options);
     const QByteArray jobName = title.toUtf8();
     progress.step = kCreating;
-    http.Restart();
+    http.Restart(CreateJobAnswerMs());
     const int job = c.cupsCreateJob(http.get(), name.constData(), jobName.constData(), count, options);
     c.cupsFreeOptions(count, options);
+    if (job <= 0 && http.GaveUp()) {
+        // Given up on, the request may still make a job on the server: it is not left held.
+        CancelJobOfUnansweredCreate(name, jobName, queue.time);
+        return NotAnswering(printer);
+    }
     if (job <= 0) {
         const QString why = Refused(printer, c.cupsLastError());
         return question.abandoned ? why : Explained(printer, why);

@@ -1,12 +1,12 @@
 // The printer set-up dialog, driven as a user drives it, over a private print server
 // with two queues. The dialog is shown without a modal loop of its own. Each test needs
-// a process of its own (see tests/npc/ui/cups_print_test.cpp); ctest runs every test so.
-#include "platform/ui/printer.h"
-#include "platform/ui/printer_setup_dialog.h"
+// a process of its own (see tests/print/ui/cups_print_test.cpp); ctest runs every test so.
+#include "print/ui/print_answer_limit.h"
+#include "print/ui/printer.h"
+#include "print/ui/printer_setup_dialog.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/qt_printers.h"
-#include "support/ui/print_answer_limit.h"
 #include "support/ui/printer_setup_window.h"
 #include "support/ui/widgets.h"
 

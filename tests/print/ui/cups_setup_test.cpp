@@ -3,9 +3,11 @@
 // queue's state, shows what it is doing at once and every word of what the server said.
 // Each test needs a process of its own (see cups_print_test.cpp); ctest runs every test so.
 #include "npc/ui/npc_form.h"
-#include "platform/ui/print_service.h"
-#include "platform/ui/printer.h"
-#include "platform/ui/printer_setup_dialog.h"
+#include "print/print_service.h"
+#include "print/ui/print_answer_limit.h"
+#include "print/ui/print_window_test.h"
+#include "print/ui/printer.h"
+#include "print/ui/printer_setup_dialog.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <vector>
@@ -27,17 +30,12 @@ namespace {
 
 constexpr int kJobWaitMs = 30000;
 
-class CupsSetup : public NpcWindowTest {
-protected:
-    CupsSetup() : NpcWindowTest(21, 7, 45, 13) {}
-};
+class CupsSetup : public PrintWindowTest {};
 
 // The queue's own sizes, and each printer chosen starts at its own default, also when
 // the first one is chosen again; the confirmed queue prints on the paper chosen.
 TEST_F(CupsSetup, TheDialogFollowsEachChosenPrinterAndItsOwnPaperPrints)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Letter@ppd:Letter"), QStringLiteral("Quorl_A5@ppd:A5"),
                                          QStringLiteral("Quorl_Legal@ppd:Legal")});
     SKIP_UNLESS_CUPS_RUNNING(server);
@@ -95,8 +93,6 @@ TEST_F(CupsSetup, TheDialogFollowsEachChosenPrinterAndItsOwnPaperPrints)
 // The first PRINT with no SETUP takes the default queue's own paper.
 TEST_F(CupsSetup, PrintWithoutSetupUsesTheDefaultQueuesOwnPaper)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     if (!HavePdfToText())
         GTEST_SKIP() << PdfToolMissing();
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Legal@ppd:Legal")});
@@ -119,8 +115,6 @@ TEST_F(CupsSetup, PrintWithoutSetupUsesTheDefaultQueuesOwnPaper)
 // server's silence means is shown whole, the label as high as its wrapped text.
 TEST_F(CupsSetup, WithASilentServerTheDialogSaysAtOnceWhatItDoesAndShowsTheReasonWhole)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     SilentPrintServer silent;
     ASSERT_TRUE(silent.Listening());
     ScopedCupsClient client(silent.SocketPath(), silent.ClientRoot());
@@ -148,28 +142,50 @@ TEST_F(CupsSetup, WithASilentServerTheDialogSaysAtOnceWhatItDoesAndShowsTheReaso
     Close(f);
 }
 
-// A PRINT clicked while SETUP waits for a halted server is told that SETUP is asking the
-// server, not that a job is printing.
-TEST_F(CupsSetup, PrintDuringTheSetupsWaitIsToldWhatGoesOn)
+// The current printer a queue of a stalled server: SETUP opens at once, on that queue,
+// saying that it asks the server, and the queue is the one chosen once the server answers.
+// The limit is far beyond the test's own bound: a dialog that waited for the server
+// before it opened would come only after it.
+TEST_F(CupsSetup, SetupOnAQueueOfAStalledServerOpensAtOnceOnThatQueue)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
-    PrivateCupsServer server;
+    PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), QStringLiteral("Quorl_Second")});
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
     ASSERT_EQ(CurrentPrinter().printerName(), server.QueueName()) << server.LogTail().toStdString();
+    constexpr int kLimitMs = 120000;
+    const ScopedPrintAnswerLimit longerThanTheTest(kLimitMs);
 
     NpcGeneratorWindow f = Open();
     ASSERT_TRUE(server.Pause());
-    QTimer::singleShot(1000, f.Window(), [f] { QTest::mouseClick(f.PrintButton(), Qt::LeftButton); });
+    QStringList chosen, statuses;
+    bool listingWhenOpen = false;
+    dialogs.AnswerPrinterDialog(false, [&](QPrinter& p) {
+        TPrinterSetupDialog dialog(p, f.Window());
+        const PrinterSetupWindow setup(&dialog);
+        ShowActive(&dialog);
+        listingWhenOpen = dialog.Listing();
+        chosen << setup.ChosenQueue();
+        statuses << setup.StatusLabel()->text();
+        // The server goes on: its queues come, the queue the printer has still chosen.
+        EXPECT_TRUE(server.Resume());
+        EXPECT_TRUE(setup.WaitForQueues(ScopedPrintAnswerLimit::kPatientMs));
+        chosen << setup.ChosenQueue();
+        EXPECT_EQ(setup.Printers().size(), 3) << setup.Printers().join(u'|').toStdString();
+    });
+    QElapsedTimer clicked;
+    clicked.start();
     Click(f.SetupButton());
-    ASSERT_TRUE(server.Resume());
-    EXPECT_EQ(dialogs.printerSetups, 1);
-    ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(u'\n').toStdString();
-    EXPECT_NE(dialogs.errors[0], QString::fromLatin1(kAlreadyPrinting));
-    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("set-up is asking the print server (%1)").arg(server.SocketPath())))
-        << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("nothing is being printed"))) << dialogs.errors[0].toStdString();
+    EXPECT_LT(clicked.elapsed(), kLimitMs / 2) << "SETUP waited for the server before its dialog opened";
+    ASSERT_EQ(dialogs.printerSetups, 1);
+    EXPECT_TRUE(listingWhenOpen) << "the dialog opened once the server had answered";
+    EXPECT_EQ(chosen, QStringList({server.QueueName(), server.QueueName()}));
+    ASSERT_EQ(statuses.size(), 1);
+    EXPECT_TRUE(statuses[0].contains(QStringLiteral("Asking the print server (%1)").arg(server.SocketPath())))
+        << statuses[0].toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    // Cancelled: the printer is as it was.
+    EXPECT_EQ(CurrentPrinter().printerName(), server.QueueName());
+    EXPECT_EQ(CurrentPrinter().outputFormat(), QPrinter::NativeFormat);
     Close(f);
 }
 
@@ -177,8 +193,6 @@ TEST_F(CupsSetup, PrintDuringTheSetupsWaitIsToldWhatGoesOn)
 // opens at once, and the sheet is written without anyone connecting to the server.
 TEST_F(CupsSetup, ThePdfChoiceNeverConnectsToAPrintServer)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     SilentPrintServer silent;
     ASSERT_TRUE(silent.Listening());
     ScopedCupsClient client(silent.SocketPath(), silent.ClientRoot());

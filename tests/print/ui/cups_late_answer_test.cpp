@@ -2,6 +2,8 @@
 // its answer until the window has spoken), and against queues whose printer is paused or
 // fails: the message says truly what became of the sheet, and no job is left held.
 // Each test needs a process of its own (see cups_print_test.cpp); ctest runs every test so.
+#include "print/print_queue.h"
+#include "print/ui/print_window_test.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/ipp_relay.h"
@@ -56,15 +58,12 @@ const LateAnswer kLateAnswers[] = {
     {"JobState", IPP_OP_GET_JOB_ATTRIBUTES, "did not say in time how the job goes, so it may still print", true},
 };
 
-class CupsLateAnswer : public NpcWindowTest, public ::testing::WithParamInterface<LateAnswer> {
-protected:
-    CupsLateAnswer() : NpcWindowTest(21, 7, 45, 13) {}
-};
+class CupsLateAnswer : public PrintWindowTest, public ::testing::WithParamInterface<LateAnswer> {};
+
+class CupsWaitingForCreateJob : public PrintWindowTest {};
 
 TEST_P(CupsLateAnswer, TheMessageIsTrueAndNoJobIsLeftHeld)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     const LateAnswer& c = GetParam();
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
@@ -100,6 +99,35 @@ TEST_P(CupsLateAnswer, TheMessageIsTrueAndNoJobIsLeftHeld)
 INSTANTIATE_TEST_SUITE_P(, CupsLateAnswer, ::testing::ValuesIn(kLateAnswers),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Create-Job's answer held past the job's own wait for it (made short here): the server
+// made the job, the program never heard of it, and still no job is left held. Checked
+// while the answer is still held, so it is the program that cancelled it, unanswered.
+TEST_F(CupsWaitingForCreateJob, AJobWhoseCreationWasNeverAnsweredIsNotLeftHeld)
+{
+    PrivateCupsServer server;
+    SKIP_UNLESS_CUPS_RUNNING(server);
+    IppRelay relay(server.SocketPath(), IPP_OP_CREATE_JOB);
+    ASSERT_TRUE(relay.Listening());
+    ScopedCupsClient client(relay.SocketPath(), server.ClientRoot());
+    struct ShortCreateJobWait {
+        ShortCreateJobWait() { PrintQueue::SetCreateJobAnswerMsForTests(1500); }
+        ~ShortCreateJobWait() { PrintQueue::SetCreateJobAnswerMsForTests(0); }
+    } shortWait;
+
+    NpcGeneratorWindow f = Open();
+    Click(f.RollButton());
+    QTest::mouseClick(f.PrintButton(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("is not answering. Nothing was printed.")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(relay.WaitUntilHolding(kJobWaitMs)) << "the server never answered the held request";
+    const std::vector<int> states = JobsSettleAt(server, {IPP_JSTATE_CANCELED});
+    EXPECT_EQ(states, std::vector<int>{IPP_JSTATE_CANCELED}) << Join(states) << server.LogTail().toStdString();
+    relay.Release();
+    EXPECT_FALSE(server.WaitForJob(0).has_value());
+    Close(f);
+}
+
 struct QueueCase {
     const char* name;
     bool (*make)(PrivateCupsServer& server);
@@ -125,15 +153,10 @@ const QueueCase kQueues[] = {
      "was printed."},
 };
 
-class CupsQueueState : public NpcWindowTest, public ::testing::WithParamInterface<QueueCase> {
-protected:
-    CupsQueueState() : NpcWindowTest(21, 7, 45, 13) {}
-};
+class CupsQueueState : public PrintWindowTest, public ::testing::WithParamInterface<QueueCase> {};
 
 TEST_P(CupsQueueState, IsSaidInTheErrorBox)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);

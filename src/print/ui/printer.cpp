@@ -1,9 +1,9 @@
-#include "platform/ui/printer.h"
+#include "print/ui/printer.h"
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/ui/print_queue.h"
-#include "platform/ui/print_service.h"
+#include "print/print_queue.h"
+#include "print/print_service.h"
 
 #include <QPrinter>
 #include <algorithm>
@@ -85,6 +85,10 @@ std::vector<std::unique_ptr<QPrinter>>& Abandoned()
     return kept;
 }
 
+// The set-up's copy that stands in for the current printer's queue, and that queue.
+const QPrinter* standIn = nullptr;
+QString standInQueue;
+
 std::vector<const QPrinter*>& LeftInUse()
 {
     static std::vector<const QPrinter*> printers;
@@ -127,6 +131,8 @@ bool PrinterInUse(const QPrinter* printer)
 {
     return std::find(LeftInUse().begin(), LeftInUse().end(), printer) != LeftInUse().end();
 }
+
+QString QueueStoodInFor(const QPrinter& copy) { return &copy == standIn ? standInQueue : QString(); }
 
 PrinterChoices ChoicesOf(const QPrinter& from)
 {
@@ -201,41 +207,38 @@ void RunPrinterSetup(QWidget* parent)
 {
     if (PrintService::Busy())
         throw QuorlError(kAlreadyPrinting);
-    // The copy is made off the window thread: Qt asks the print service for the printer.
-    // Where the server does not answer, the dialog still opens, on a copy that asks no
-    // one, and says so. No printer made yet: the dialog opens at once on such a copy and
-    // picks the server's default queue when the server names it.
-    std::unique_ptr<QPrinter> copy;
+    // The copy is made off the window thread, and asks no print server: Qt would ask the
+    // server for a queue's printer before the dialog could open, however long it takes.
+    // A queue is stood in for by a copy without one, which the dialog shows as the
+    // queue while it asks the server, and sets to the queue when confirmed. No printer
+    // made yet: the dialog picks the server's default queue when the server names it.
     const SetupAsking asking;
     const std::optional<PrinterChoices> choices = Current() ? std::optional(ChoicesOf(*Current())) : std::nullopt;
-    if (choices) {
-        auto made = PrintService::Ask([choices](PrintService::Question&) {
-            // A PDF printer needs no server: Qt is kept from asking one. A queue's server
-            // answers our bounded question first, so that Qt's own rarely waits.
-            if (choices->pdf)
-                AskNoServerOnThisThread();
-            else if (!PrintQueue::Problem(choices->printer).isEmpty())
-                return Made{};
-            return Made{PrinterFrom(*choices), {}};
-        });
-        if (made)
-            copy = std::move(made->printer);
+    std::optional<PrinterChoices> copied = choices;
+    if (copied && !copied->pdf) {
+        copied->pdf = true;
+        copied->file.clear();
     }
-    if (!copy) {
-        auto made = PrintService::Ask([](PrintService::Question&) {
-            AskNoServerOnThisThread();
-            return Made{NewPrinter(), {}};
-        });
-        if (!made)
-            throw QuorlError(PrintQueue::NotAnsweringWithoutPrinter());
-        copy = std::move(made->printer);
-        if (choices) {
-            copy->setPageSize(choices->layout.pageSize());
-            if (choices->pdf && !choices->file.isEmpty())
-                copy->setOutputFileName(choices->file);
-        }
-    }
+    auto made = PrintService::Ask([copied](PrintService::Question&) {
+        AskNoServerOnThisThread();
+        return Made{copied ? PrinterFrom(*copied) : NewPrinter(), {}};
+    });
+    if (!made)
+        throw QuorlError(PrintQueue::NotAnsweringWithoutPrinter());
+    std::unique_ptr<QPrinter> copy = std::move(made->printer);
     asking.Done();
+    struct StandIn {
+        StandIn(const QPrinter* copy, const QString& queue)
+        {
+            standIn = copy;
+            standInQueue = queue;
+        }
+        ~StandIn()
+        {
+            standIn = nullptr;
+            standInQueue.clear();
+        }
+    } stoodIn(copy.get(), choices && !choices->pdf ? choices->printer : QString());
     const bool confirmed = Dialogs::Instance().PrinterSetup(*copy, parent);
     if (PrinterInUse(copy.get()))
         AbandonPrinter(std::move(copy));

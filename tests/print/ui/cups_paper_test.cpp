@@ -2,8 +2,8 @@
 // size, an administrator's default, the administrator's and the user's lpoptions, each
 // over the one before; and the sizes the queue takes. Read from a private cupsd whose
 // queues have small PPD drivers. Each test needs a process of its own (see
-// tests/npc/ui/cups_print_test.cpp); ctest runs every test so.
-#include "platform/ui/print_queue.h"
+// tests/print/ui/cups_print_test.cpp); ctest runs every test so.
+#include "print/print_queue.h"
 #include "support/cups_server.h"
 
 #include <QDir>

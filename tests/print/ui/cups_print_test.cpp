@@ -7,14 +7,15 @@
 // own. ctest runs every test so; by hand, pick one test with --gtest_filter.
 #include "npc/character.h"
 #include "npc/ui/npc_form.h"
-#include "platform/ui/page_canvas.h"
-#include "platform/ui/printer.h"
+#include "print/ui/page_canvas.h"
+#include "print/ui/print_answer_limit.h"
+#include "print/ui/print_window_test.h"
+#include "print/ui/printer.h"
 #include "settings/ini_editor.h"
 #include "support/cups_server.h"
 #include "support/fixtures.h"
 #include "support/pdf_text.h"
 #include "support/ui/npc_window.h"
-#include "support/ui/print_answer_limit.h"
 #include "support/ui/widgets.h"
 
 #include <QApplication>
@@ -52,17 +53,11 @@ constexpr double kAcross = 0.0035;
 constexpr double kDown = 0.0035;
 constexpr int kGoldPage = 4;
 
-const char* const kPrintSupportAlreadyLoaded =
-    "Qt's print support was loaded earlier in this process, and its CUPS client keeps the "
-    "server it found then: run this test in a process of its own (ctest does; by hand, "
-    "choose it alone with --gtest_filter)";
-
 const QString kTimes = QStringLiteral("TIMES NEW ROMAN");
 
-class CupsPrint : public NpcWindowTest {
+// The roll is the same every run: the window's clock is the fixture's.
+class CupsPrint : public PrintWindowTest {
 protected:
-    CupsPrint() : NpcWindowTest(21, 7, 45, 13) {} // the roll is the same every run
-
     // A loaded machine's private server may answer later than the program waits.
     ScopedPrintAnswerLimit patient;
 
@@ -191,8 +186,6 @@ void ExpectSheetInPlace(const std::vector<PdfWord>& words, const std::vector<Pla
 
 TEST_F(CupsPrint, PrintSendsTheShownCharacterToTheDefaultQueueWithEveryTextInPlace)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     if (!HavePdfToText())
         GTEST_SKIP() << PdfToolMissing();
     PrivateCupsServer server;
@@ -270,8 +263,6 @@ class CupsNoPrinter : public CupsPrint, public ::testing::WithParamInterface<NoP
 
 TEST_P(CupsNoPrinter, PrintShowsTheClearErrorAndTheWindowGoesOn)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     QTemporaryDir nowhere;
     QString socket = nowhere.filePath(QStringLiteral("no-cups.sock"));
     QString clientRoot = nowhere.path();
@@ -370,8 +361,6 @@ const FailureCase kFailures[] = {
 
 TEST_P(CupsFailure, PrintShowsWhatHappenedAndNoJobIsMade)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), kSecond});
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
@@ -414,8 +403,6 @@ class CupsSetupCancel : public CupsPrint, public ::testing::WithParamInterface<C
 
 TEST_P(CupsSetupCancel, TheNextJobGoesToTheFirstQueue)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), kSecond});
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);
@@ -471,8 +458,6 @@ void PostDoubleClick(QWidget* w)
 
 TEST_F(CupsPrint, DoubleClickOnPrintGivesOneSheet)
 {
-    if (PrintSupportLoaded())
-        GTEST_SKIP() << kPrintSupportAlreadyLoaded;
     PrivateCupsServer server;
     SKIP_UNLESS_CUPS_RUNNING(server);
     ScopedCupsClient client(server);

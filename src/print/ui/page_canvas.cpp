@@ -1,10 +1,10 @@
-#include "platform/ui/page_canvas.h"
+#include "print/ui/page_canvas.h"
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/ui/print_queue.h"
-#include "platform/ui/print_service.h"
-#include "platform/ui/printer.h"
+#include "print/print_queue.h"
+#include "print/print_service.h"
+#include "print/ui/printer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -47,7 +47,6 @@ bool TPainterCanvas::BeginPainting(QPaintDevice* device)
         painter_.reset();
         return false;
     }
-    device_ = device;
     painter_->setBackgroundMode(Qt::TransparentMode);
     painter_->setRenderHint(QPainter::Antialiasing, true);
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
@@ -62,7 +61,6 @@ bool TPainterCanvas::EndPainting()
             ended = painter_->end();
         painter_.reset();
     }
-    device_ = nullptr;
     return ended;
 }
 

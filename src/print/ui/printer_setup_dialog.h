@@ -3,7 +3,7 @@
 // its paper; the sheet is always portrait. It prints nothing, offers no copies or page
 // range, and changes the printer it was given only when confirmed with OK. It opens at
 // once and fills in the print server's queues when the server answers.
-#include "platform/ui/print_queue.h"
+#include "print/print_queue.h"
 
 #include <QDialog>
 #include <QMap>
@@ -18,6 +18,8 @@ class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QTimer;
+template <typename T>
+class QFutureWatcher;
 
 class TPrinterSetupDialog : public QDialog {
     Q_OBJECT
@@ -37,7 +39,7 @@ private:
     void BuildControls();
     void ShowPrinter();
     void StartListing();
-    void ListingTick();
+    void ListingDone();
     void ShowQueues(const PrintQueue::Queues& answer);
     bool AcceptPdf();
     bool AcceptQueue();
@@ -62,7 +64,8 @@ private:
     QString current_; // the queue the printer had when the dialog opened
     QMap<QString, PrintQueue::Queue> queues_;
     std::shared_ptr<Answer> listing_;
-    QTimer* listingTimer_ = nullptr;
+    QTimer* listingTimer_ = nullptr;               // the limit of the wait for the listing
+    QFutureWatcher<void>* listingEnd_ = nullptr;   // hears the listing's end
     QString browsed_; // the file Browse... chose, whose replacing its dialog asked about
     bool applying_ = false;
     bool noChoice_ = false; // the printer had no queue or file of its own yet

@@ -4,7 +4,7 @@
 // position is the left end of its baseline; lines are 1/6 inch apart whatever the
 // font; text is drawn on a transparent background. Tab stops make boxed, shaded
 // cells that a following print fills by the stop's justification.
-#include "platform/ui/page_canvas.h"
+#include "print/ui/page_canvas.h"
 
 #include <QColor>
 #include <QString>
@@ -47,10 +47,7 @@ public:
     void SetMarginRight(double inches) { marginRight_ = inches; }
     void SetMarginTop(double inches) { marginTop_ = inches; }
     void SetMarginBottom(double inches) { marginBottom_ = inches; }
-    double MarginLeft() const { return marginLeft_; }
     double MarginRight() const { return marginRight_; }
-    double MarginTop() const { return marginTop_; }
-    double MarginBottom() const { return marginBottom_; }
 
     // A new font is regular and black.
     void SetFont(const QString& face, double points);

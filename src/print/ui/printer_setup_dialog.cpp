@@ -1,19 +1,21 @@
-#include "platform/ui/printer_setup_dialog.h"
+#include "print/ui/printer_setup_dialog.h"
 
 #include "platform/dialogs.h"
+#include "platform/quit_request.h"
 #include "platform/ui/accessible.h"
 #include "platform/ui/handler.h"
-#include "platform/ui/page_canvas.h"
-#include "platform/ui/print_service.h"
-#include "platform/ui/printer.h"
+#include "platform/ui/qt_dialogs.h"
+#include "print/print_service.h"
+#include "print/ui/page_canvas.h"
+#include "print/ui/printer.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +26,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <thread>
+#include <exception>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -51,11 +54,12 @@ QString QueueEntry(const PrintQueue::Queue& q) { return q.isDefault ? q.name + Q
 
 } // namespace
 
-// The print server's answer, asked on a thread of its own while the dialog is open.
-struct TPrinterSetupDialog::Answer {
+// The print server's answer, asked on a thread of the print service while the dialog is
+// open; the dialog hears the question's end, or its limit.
+struct TPrinterSetupDialog::Answer : PrintService::Question {
     std::mutex lock;
     std::optional<PrintQueue::Queues> answer;
-    QDeadlineTimer deadline{PrintService::AnswerMs()};
+    std::exception_ptr error;
 };
 
 TPrinterSetupDialog::TPrinterSetupDialog(QPrinter& printer, QWidget* parent) : QDialog(parent), printer_(printer)
@@ -131,14 +135,14 @@ void TPrinterSetupDialog::BuildControls()
 // What the printer has now; its queue shows at once, the others when the server answers.
 void TPrinterSetupDialog::ShowPrinter()
 {
-    const bool pdf = printer_.outputFormat() == QPrinter::PdfFormat;
+    const QString queue = QueueStoodInFor(printer_);
+    const bool pdf = printer_.outputFormat() == QPrinter::PdfFormat && queue.isEmpty();
     // A printer without a queue, or a PDF printer without a file, is Qt's stand-in and no
     // one's choice: the server's default queue is chosen once the server has named it.
-    noChoice_ = pdf ? printer_.outputFileName().isEmpty() : printer_.printerName().isEmpty();
-    if (!pdf && !printer_.printerName().isEmpty()) {
-        current_ = printer_.printerName();
+    noChoice_ = pdf ? printer_.outputFileName().isEmpty() : queue.isEmpty() && printer_.printerName().isEmpty();
+    current_ = !queue.isEmpty() ? queue : pdf ? QString() : printer_.printerName();
+    if (!current_.isEmpty())
         PrinterBox->addItem(current_, current_);
-    }
     PrinterBox->addItem(PdfEntry(), QString());
     FileBox->setText(pdf && !printer_.outputFileName().isEmpty() ? printer_.outputFileName() : DefaultPdfFile());
     PrinterBox->setCurrentIndex(0);
@@ -149,35 +153,49 @@ void TPrinterSetupDialog::ShowPrinter()
 void TPrinterSetupDialog::StartListing()
 {
     listing_ = std::make_shared<Answer>();
-    std::thread([listing = listing_] {
-        PrintQueue::Queues queues = PrintQueue::List();
-        const std::lock_guard<std::mutex> hold(listing->lock);
-        listing->answer = std::move(queues);
-    }).detach();
+    const QFuture<void> done = PrintService::Begin(listing_, [listing = listing_] {
+        try {
+            PrintQueue::Queues queues = PrintQueue::List();
+            const std::lock_guard<std::mutex> hold(listing->lock);
+            listing->answer = std::move(queues);
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(listing->lock);
+            listing->error = std::current_exception();
+        }
+    });
+    listingEnd_ = new QFutureWatcher<void>(this);
+    Bind(listingEnd_, &QFutureWatcherBase::finished, this, &TPrinterSetupDialog::ListingDone);
     listingTimer_ = new QTimer(this);
-    listingTimer_->setInterval(10);
-    Bind(listingTimer_, &QTimer::timeout, this, &TPrinterSetupDialog::ListingTick);
-    listingTimer_->start();
+    listingTimer_->setSingleShot(true);
+    Bind(listingTimer_, &QTimer::timeout, this, &TPrinterSetupDialog::ListingDone);
+    listingTimer_->start(PrintService::AnswerMs());
+    listingEnd_->setFuture(done);
 }
 
-void TPrinterSetupDialog::ListingTick()
+void TPrinterSetupDialog::ListingDone()
 {
     if (!listing_)
         return;
+    const std::shared_ptr<Answer> listing = std::move(listing_);
+    listingTimer_->stop();
+    listingEnd_->disconnect(this);
     std::optional<PrintQueue::Queues> answer;
+    std::exception_ptr error;
     {
-        const std::lock_guard<std::mutex> hold(listing_->lock);
-        answer = std::move(listing_->answer);
+        const std::lock_guard<std::mutex> hold(listing->lock);
+        answer = std::move(listing->answer);
+        error = listing->error;
     }
     if (!answer) {
-        if (!listing_->deadline.hasExpired())
-            return;
+        listing->abandoned = true;
         answer.emplace();
-        answer->problem = QStringLiteral("The print server (%1) is not answering.").arg(PrintQueue::ServerName());
+        answer->problem = error ? QStringLiteral("The print server (%1) could not be asked.").arg(PrintQueue::ServerName())
+                                : QStringLiteral("The print server (%1) is not answering.").arg(PrintQueue::ServerName());
     }
-    listing_.reset();
-    listingTimer_->stop();
     ShowQueues(*answer);
+    // What went wrong in the asking is the standard error box's.
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void TPrinterSetupDialog::ShowQueues(const PrintQueue::Queues& answer)
@@ -378,4 +396,12 @@ void TPrinterSetupDialog::accept()
         return;
     if (PdfChosen() ? AcceptPdf() : AcceptQueue())
         QDialog::accept();
+}
+
+bool QtDialogs::PrinterSetup(QPrinter& printer, QWidget* parent)
+{
+    if (QuitRequested())
+        return false;
+    TPrinterSetupDialog dialog(printer, parent ? parent : DialogParent());
+    return dialog.exec() == QDialog::Accepted;
 }

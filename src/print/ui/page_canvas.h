@@ -84,7 +84,6 @@ protected:
     // False when the device could not finish the page.
     bool EndPainting();
     bool Painting() const;
-    QPaintDevice* Device() const { return device_; }
     virtual QPaintDevice* MeasuringDevice() const = 0;
 
 private:
@@ -92,7 +91,6 @@ private:
     double DpiX() const;
     double DpiY() const;
     std::unique_ptr<QPainter> painter_;
-    QPaintDevice* device_ = nullptr;
 };
 
 // The real page: the program's current printer (or any QPrinter, such as one that
