@@ -22,10 +22,6 @@
 #include <optional>
 #include <ostream>
 
-// Readable failure messages (internal linkage: other test files may have their own).
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(u'|').toStdString() << '}'; }
-
 namespace {
 
 constexpr int kFourSided = 3, kSixSided = 4, kTwentySided = 8, kHundredSided = 9;
