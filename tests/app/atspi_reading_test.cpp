@@ -156,10 +156,12 @@ private:
             display_ = u':' + number;
         }
 #if QUORL_TEST_X11
-        if (const QString why = WaitUntilXServerAnswers(display_, GivenTestDisplay().isEmpty() ? QSize(1024, 768) : QSize(),
-                                                        kStartMs);
-            !why.isEmpty())
-            return Fail(why);
+        if (GivenTestDisplay().isEmpty()) {
+            if (const QString why = WaitUntilXServerAnswers(display_, QSize(1024, 768), kStartMs); !why.isEmpty())
+                return Fail(why);
+        } else if (const QString why = WaitUntilXServerAnswers(display_, QSize(), 5000); !why.isEmpty()) {
+            return Fail(QStringLiteral("QUORL_TEST_DISPLAY=") + display_ + QStringLiteral(" does not answer: ") + why);
+        }
 #endif
 
         launcher_.setProcessEnvironment(Environment());

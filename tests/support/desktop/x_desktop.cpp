@@ -119,6 +119,26 @@ bool WindowManagerRunning(::Display* dpy)
     return found;
 }
 
+// Whether a client manages the screen: only one may redirect the root's map requests,
+// and the X server refuses a second. (A window manager that ended leaves its
+// _NET_SUPPORTING_WM_CHECK behind.)
+bool ScreenManaged(::Display* dpy)
+{
+    static bool refused = false;
+    refused = false;
+    XSync(dpy, False);
+    const auto previous = XSetErrorHandler([](::Display*, XErrorEvent* e) {
+        refused = refused || e->error_code == BadAccess;
+        return 0;
+    });
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureRedirectMask);
+    XSync(dpy, False);
+    XSelectInput(dpy, DefaultRootWindow(dpy), NoEventMask);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return refused;
+}
+
 // Whether the window manager frames a window mapped now: it has set itself up and
 // handles requests. Openbox announces itself a moment before it takes over the map
 // requests, and a window mapped in that moment stays unframed: the probe is mapped
@@ -434,7 +454,7 @@ bool PrivateXDesktop::UseGivenDisplay(const QString& given)
     }
     if (::Display* dpy = XOpenDisplay(given.toLatin1().constData())) {
         const QSize found(DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy)));
-        const bool managed = WindowManagerRunning(dpy);
+        const bool managed = ScreenManaged(dpy);
         XCloseDisplay(dpy);
         if (found != size_)
             why_ = QStringLiteral("%1 has a screen of %2x%3; these tests want %4x%5 (Xvfb %6 -screen 0 %4x%5x24)")
