@@ -2,6 +2,7 @@
 // private X server (Xvfb), with a private session bus and its own accessibility bus
 // (dbus-daemon, at-spi2-core). Nothing of the machine's own desktop is used.
 #include "support/cups_server.h"
+#include "support/desktop/given_display.h"
 #if QUORL_TEST_X11
 #include "support/desktop/x_desktop.h"
 #endif
@@ -128,7 +129,7 @@ private:
         for (const char* c : {"/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"})
             if (QFileInfo(QString::fromLatin1(c)).isExecutable())
                 launcher = QString::fromLatin1(c);
-        if (dbus.isEmpty() || xvfb.isEmpty() || launcher.isEmpty())
+        if (dbus.isEmpty() || (xvfb.isEmpty() && GivenTestDisplay().isEmpty()) || launcher.isEmpty())
             return Fail(QStringLiteral("dbus-daemon, Xvfb or at-spi-bus-launcher is missing"));
         if (!dir_.isValid())
             return Fail(QStringLiteral("no temporary folder"));
@@ -143,16 +144,24 @@ private:
             return Fail(QStringLiteral("the session bus did not start: ") + bus_.errorString() + u' '
                         + QString::fromLocal8Bit(bus_.readAllStandardError()));
 
-        // The server picks a free display and says which.
-        xvfb_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        const QString number = FirstLine(xvfb_, kStartMs);
-        if (number.isEmpty())
-            return Fail(QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError()));
-        display_ = u':' + number;
+        // The developer's display, of whatever size, or a free one the server picks and names.
+        display_ = GivenTestDisplay();
+        if (display_.isEmpty()) {
+            xvfb_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                               QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp")});
+            const QString number = FirstLine(xvfb_, kStartMs);
+            if (number.isEmpty())
+                return Fail(QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError()));
+            display_ = u':' + number;
+        }
 #if QUORL_TEST_X11
-        if (const QString why = WaitUntilXServerAnswers(display_, QSize(1024, 768), kStartMs); !why.isEmpty())
-            return Fail(why);
+        if (GivenTestDisplay().isEmpty()) {
+            if (const QString why = WaitUntilXServerAnswers(display_, QSize(1024, 768), kStartMs); !why.isEmpty())
+                return Fail(why);
+        } else if (const QString why = WaitUntilXServerAnswers(display_, QSize(), 5000); !why.isEmpty()) {
+            return Fail(QStringLiteral("QUORL_TEST_DISPLAY=") + display_ + QStringLiteral(" does not answer: ") + why);
+        }
 #endif
 
         launcher_.setProcessEnvironment(Environment());

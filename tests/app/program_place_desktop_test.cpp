@@ -119,6 +119,7 @@ TEST(ProgramPlace, TheMainWindowLeftMaximizedStartsMaximizedAndReturnsToItsPlace
 TEST(ProgramPlace, ASettingsFileFromALargerScreenOpensWhollyOnASmallerOne)
 {
     SKIP_WITHOUT_DESKTOP();
+    SKIP_WITH_A_GIVEN_DISPLAY();
     const PrivateXDesktop small(TestWindowManagerName(), QSize(800, 600));
     ASSERT_TRUE(small.Running()) << small.WhyNotRunning().toStdString();
     const InstalledProgram quorl;
@@ -141,6 +142,7 @@ class AtScale : public ::testing::TestWithParam<const char*> {};
 TEST_P(AtScale, TheStoredFrameIsInScreenPixelsAndRoundTripsExactly)
 {
     SKIP_WITHOUT_DESKTOP();
+    SKIP_WITH_A_GIVEN_DISPLAY();
     // Large enough for the main window at twice its size.
     const PrivateXDesktop large(TestWindowManagerName(), QSize(1920, 1440));
     ASSERT_TRUE(large.Running()) << large.WhyNotRunning().toStdString();

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <ostream>
 
 inline void PrintTo(const QByteArray& bytes, std::ostream* os)

@@ -22,10 +22,6 @@
 #include <optional>
 #include <ostream>
 
-// Readable failure messages (internal linkage: other test files may have their own).
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(u'|').toStdString() << '}'; }
-
 namespace {
 
 // The sum of `count` dice that ROLL throws after re-seeding at hh:mm:ss.cc, worked out

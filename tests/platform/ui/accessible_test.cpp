@@ -45,6 +45,8 @@ struct SpinCase {
     const char* text;  // what it reads as
     int current;
 };
+// Its name in a failure and in the test's name (not its bytes, which hold addresses).
+void PrintTo(const SpinCase& c, std::ostream* os) { *os << c.what; }
 
 class SpinReading : public ::testing::TestWithParam<SpinCase> {};
 

@@ -119,6 +119,26 @@ bool WindowManagerRunning(::Display* dpy)
     return found;
 }
 
+// Whether a client manages the screen: only one may redirect the root's map requests,
+// and the X server refuses a second. (A window manager that ended leaves its
+// _NET_SUPPORTING_WM_CHECK behind.)
+bool ScreenManaged(::Display* dpy)
+{
+    static bool refused = false;
+    refused = false;
+    XSync(dpy, False);
+    const auto previous = XSetErrorHandler([](::Display*, XErrorEvent* e) {
+        refused = refused || e->error_code == BadAccess;
+        return 0;
+    });
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureRedirectMask);
+    XSync(dpy, False);
+    XSelectInput(dpy, DefaultRootWindow(dpy), NoEventMask);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return refused;
+}
+
 // Whether the window manager frames a window mapped now: it has set itself up and
 // handles requests. Openbox announces itself a moment before it takes over the map
 // requests, and a window mapped in that moment stays unframed: the probe is mapped
@@ -302,7 +322,7 @@ QString WaitUntilXServerAnswers(const QString& display, QSize size, int ms)
         if (::Display* dpy = XOpenDisplay(name.constData())) {
             const QSize found(DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy)));
             XCloseDisplay(dpy);
-            if (found == size)
+            if (found == size || !size.isValid())
                 return QString();
             seen = QStringLiteral("its screen is %1x%2, not the %3x%4 started: another server answers there")
                        .arg(found.width()).arg(found.height()).arg(size.width()).arg(size.height());
@@ -322,48 +342,27 @@ bool PrivateXDesktop::Start()
                    .arg(wm_name_, TestWindowManagers().join(QStringLiteral(", ")));
         return false;
     }
-    const QString xvfb = Find(QStringLiteral("Xvfb"));
+    const QString given = GivenTestDisplay();
+    const QString xvfb = given.isEmpty() ? Find(QStringLiteral("Xvfb")) : QString();
+    const bool noXvfb = given.isEmpty() && xvfb.isEmpty();
     const QString wmProgram = Find(wm_name_);
-    if (xvfb.isEmpty() || wmProgram.isEmpty()) {
+    if (noXvfb || wmProgram.isEmpty()) {
         why_ = QStringLiteral("%1 is not installed (Debian package %2; scripts/setup.sh test installs it)")
-                   .arg(xvfb.isEmpty() ? QStringLiteral("Xvfb") : wm_name_,
-                        xvfb.isEmpty() ? QStringLiteral("xvfb") : QString::fromLatin1(command->package));
+                   .arg(noXvfb ? QStringLiteral("Xvfb") : wm_name_,
+                        noXvfb ? QStringLiteral("xvfb") : QString::fromLatin1(command->package));
         return false;
     }
     if (!home_.isValid()) {
         why_ = QStringLiteral("no home folder for %1").arg(wm_name_);
         return false;
     }
-    const QByteArray screen = QStringLiteral("%1x%2x24").arg(size_.width()).arg(size_.height()).toLatin1();
-
-    int fds[2];
-    if (pipe(fds) != 0) {
-        why_ = QStringLiteral("no pipe for Xvfb's display number");
-        return false;
-    }
-    xvfb_ = Spawn({QFile::encodeName(xvfb), "-displayfd", QByteArray::number(fds[1]), "-screen", "0", screen,
-                   "-nolisten", "tcp", "-noreset"},
-                  QByteArray(), fds[1]);
-    close(fds[1]);
-    QByteArray number;
     const QDeadlineTimer deadline(kStartMs);
-    while (!number.endsWith('\n')) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, int(std::max<qint64>(1, deadline.remainingTime())));
-        char c;
-        if (ready <= 0 || read(fds[0], &c, 1) != 1)
-            break;
-        number += c;
-    }
-    close(fds[0]);
-    if (!number.endsWith('\n')) {
-        why_ = QStringLiteral("Xvfb did not start (it named no display)");
+    if (!given.isEmpty()) {
+        if (!UseGivenDisplay(given))
+            return false;
+    } else if (!StartXvfb(xvfb, deadline)) {
         return false;
     }
-    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    why_ = WaitUntilXServerAnswers(display_, size_, int(std::max<qint64>(1, deadline.remainingTime())));
-    if (!why_.isEmpty())
-        return false;
 
     const QByteArray display = display_.toLatin1();
     if (!monitors_.isEmpty() && !SetMonitors(OwnConnection(display_), monitors_, splitOutput_)) {
@@ -408,6 +407,68 @@ bool PrivateXDesktop::Start()
                                               : QStringLiteral("it never announced itself"));
         return false;
     }
+    return true;
+}
+
+// An Xvfb of the desktop's own, on a display it picks.
+bool PrivateXDesktop::StartXvfb(const QString& xvfb, const QDeadlineTimer& deadline)
+{
+    const QByteArray screen = QStringLiteral("%1x%2x24").arg(size_.width()).arg(size_.height()).toLatin1();
+    int fds[2];
+    if (pipe(fds) != 0) {
+        why_ = QStringLiteral("no pipe for Xvfb's display number");
+        return false;
+    }
+    xvfb_ = Spawn({QFile::encodeName(xvfb), "-displayfd", QByteArray::number(fds[1]), "-screen", "0", screen,
+                   "-nolisten", "tcp", "-noreset"},
+                  QByteArray(), fds[1]);
+    close(fds[1]);
+    QByteArray number;
+    while (!number.endsWith('\n')) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::max<qint64>(1, deadline.remainingTime())));
+        char c;
+        if (ready <= 0 || read(fds[0], &c, 1) != 1)
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.endsWith('\n')) {
+        why_ = QStringLiteral("Xvfb did not start (it named no display)");
+        return false;
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    why_ = WaitUntilXServerAnswers(display_, size_, int(std::max<qint64>(1, deadline.remainingTime())));
+    return why_.isEmpty();
+}
+
+// The developer's display, as it stands: the tests' places assume its screen's size, and
+// the window manager they start there needs it free of one.
+bool PrivateXDesktop::UseGivenDisplay(const QString& given)
+{
+    const QString setting = QStringLiteral("QUORL_TEST_DISPLAY=") + given;
+    if (!monitors_.isEmpty()) {
+        why_ = setting + QStringLiteral(" gives one screen, and the tests of two monitors split a screen of an X server of "
+                                        "their own");
+        return false;
+    }
+    if (::Display* dpy = XOpenDisplay(given.toLatin1().constData())) {
+        const QSize found(DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy)));
+        const bool managed = ScreenManaged(dpy);
+        XCloseDisplay(dpy);
+        if (found != size_)
+            why_ = QStringLiteral("%1 has a screen of %2x%3; these tests want %4x%5 (Xvfb %6 -screen 0 %4x%5x24)")
+                       .arg(setting).arg(found.width()).arg(found.height()).arg(size_.width()).arg(size_.height())
+                       .arg(given);
+        else if (managed)
+            why_ = QStringLiteral("%1 has a window manager already; the tests start %2 there themselves")
+                       .arg(setting, wm_name_);
+    } else {
+        why_ = QStringLiteral("no connection to the X server of %1").arg(setting);
+    }
+    if (!why_.isEmpty())
+        return false;
+    display_ = given;
     return true;
 }
 

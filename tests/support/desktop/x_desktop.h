@@ -3,7 +3,11 @@
 // Xvfb server on a display it picks itself (-displayfd, so tests running side by side
 // never collide) with one of the reparenting window managers Debian ships on it, each
 // as its package configures it, in a home folder of its own. Both are children of the
-// test process and end with it.
+// test process and end with it. Given a display (QUORL_TEST_DISPLAY, given_display.h),
+// it starts only the window manager, there; the display's server is left running.
+#include "support/desktop/given_display.h"
+
+#include <QDeadlineTimer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -32,9 +36,9 @@ QList<QRect> TestMonitors();
 bool TestMonitorsSplitTheOutput();
 
 // Waits (at most `ms`) until a client of this process's user connects to the X server
-// `display` (":N", as -displayfd named it) and finds there a screen of `size`: the
-// server reached is the one started, and it takes clients. Returns what was not ready
-// (empty once it is).
+// `display` (":N", as -displayfd named it) and finds there a screen of `size` (of any
+// size where `size` is not valid): the server reached is the one started, and it takes
+// clients. Returns what was not ready (empty once it is).
 QString WaitUntilXServerAnswers(const QString& display, QSize size, int ms);
 
 class PrivateXDesktop {
@@ -59,6 +63,8 @@ public:
 
 private:
     bool Start();
+    bool StartXvfb(const QString& xvfb, const QDeadlineTimer& deadline);
+    bool UseGivenDisplay(const QString& given);
     void Stop();
 
     QString why_;
@@ -84,6 +90,15 @@ void SetTestDesktop(PrivateXDesktop* desktop);
             GTEST_SKIP() << "no X server with " << TestWindowManagerName().toStdString() << ": " \
                          << (TestDesktop() ? TestDesktop()->WhyNotRunning().toStdString()       \
                                            : std::string("the desktop was not started"));       \
+    } while (false)
+
+// In a desktop test that starts X servers of its own beside the desktop's (of other
+// sizes): skips, saying so, where the developer gave the tests one display.
+#define SKIP_WITH_A_GIVEN_DISPLAY()                                                             \
+    do {                                                                                        \
+        if (!GivenTestDisplay().isEmpty())                                                      \
+            GTEST_SKIP() << "starts X servers of its own beside the desktop's, and QUORL_TEST_DISPLAY=" \
+                         << GivenTestDisplay().toStdString() << " gives the tests one display";  \
     } while (false)
 
 // What the X server itself says about a top-level window `window` (a native window id)

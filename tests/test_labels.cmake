@@ -1,0 +1,30 @@
+# Read by ctest after the discovered tests (tests/CMakeLists.txt writes the rules,
+# quorl_label_<label>, above these lines): each test of the unit, window and package
+# programs gets the labels whose rule its name matches, or `fast`.
+set(quorl_label_keys "")
+foreach(list IN ITEMS quorl_core_tests_TESTS quorl_ui_tests_TESTS quorl_package_tests_TESTS)
+  foreach(test IN LISTS ${list})
+    set(labels "")
+    foreach(label IN ITEMS desktop screenreader print package)
+      if(test MATCHES "${quorl_label_${label}}")
+        list(APPEND labels ${label})
+      endif()
+    endforeach()
+    # The package's tests take minutes each.
+    if(labels MATCHES "package")
+      list(APPEND labels long)
+    endif()
+    if(NOT labels)
+      set(labels fast)
+    endif()
+    # One call for all the tests of a set of labels.
+    list(JOIN labels "+" key)
+    list(APPEND quorl_labelled_${key} "${test}")
+    list(APPEND quorl_label_keys ${key})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES quorl_label_keys)
+foreach(key IN LISTS quorl_label_keys)
+  string(REPLACE "+" ";" labels "${key}")
+  set_tests_properties(${quorl_labelled_${key}} PROPERTIES LABELS "${labels}")
+endforeach()
