@@ -83,7 +83,7 @@ TEST(Program, AnInstalledFolderRunsAndKeepsItsSettingsBesideTheProgram)
     EXPECT_TRUE(text.contains("[DM_FORM]")) << text.toStdString();
 }
 
-// Most runs never print: a start and an end of the windows load no part of the print
+// Most runs never print: a start and an end of the windows load nothing of the print
 // server's library, neither ours (which asks it first when printing) nor Qt's (its
 // print plugin).
 TEST(Program, TheWindowsLoadNoPrintServerLibraryUntilTheyPrint)
