@@ -7,8 +7,11 @@
 #     deterministic, so one run of each is enough);
 #   - time from starting the process until the window is mapped (quorl_launch_probe,
 #     median of --runs, interleaved, after one of each not counted).
-# Needs Xvfb, xdpyinfo and valgrind (Debian packages xvfb, x11-utils, valgrind) and a build with
-# -DQUORL_BUILD_BENCH=ON.
+# Both read the same fonts, whatever else the machine has: Liberation and DejaVu only
+# (Debian's fonts-liberation and fonts-dejavu-core), through a fontconfig file of the run's
+# own with its cache built beforehand, so that neither pays for building it.
+# Needs Xvfb, xdpyinfo, valgrind and fc-cache (Debian packages xvfb, x11-utils, valgrind,
+# fontconfig) and a build with -DQUORL_BUILD_BENCH=ON.
 #
 # usage: bench/start_cost.sh [--build DIR] [--program PATH] [--runs N]
 set -euo pipefail
@@ -30,8 +33,8 @@ build=$(cd "$build" && pwd)
 [ -n "$program" ] || program="$build/quorl/quorl"
 bare="$build/quorl/quorl_bare_window"
 probe="$build/quorl/quorl_launch_probe"
-for tool in Xvfb xdpyinfo valgrind; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: apt-get install xvfb x11-utils valgrind" >&2; exit 1; }
+for tool in Xvfb xdpyinfo valgrind fc-cache; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: apt-get install xvfb x11-utils valgrind fontconfig" >&2; exit 1; }
 done
 for f in "$program" "$bare" "$probe"; do
   [ -x "$f" ] || { echo "missing $f: build with -DQUORL_BUILD_BENCH=ON" >&2; exit 1; }
@@ -48,8 +51,24 @@ trap cleanup EXIT
 # A copy of the program with its name files, so that its settings file stays out of the build.
 mkdir "$work/program"
 cp "$program" "$work/program/quorl"
-cp "$(dirname "$program")/quorl_desktop.so" "$work/program/"
+cp "$(dirname "$program")"/quorl_*.so "$work/program/"
 cp "$(dirname "$program")"/*.DTA "$work/program/" 2>/dev/null || true
+
+fonts=(/usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/dejavu)
+for d in "${fonts[@]}"; do
+  [ -d "$d" ] || { echo "missing $d: apt-get install fonts-liberation fonts-dejavu-core" >&2; exit 1; }
+done
+{
+  echo '<?xml version="1.0"?>'
+  echo '<!DOCTYPE fontconfig SYSTEM "fonts.dtd">'
+  echo '<fontconfig>'
+  for d in "${fonts[@]}"; do echo "  <dir>$d</dir>"; done
+  echo "  <cachedir>$work/fontconfig</cachedir>"
+  echo '  <include ignore_missing="yes">/etc/fonts/conf.d</include>'
+  echo '</fontconfig>'
+} >"$work/fonts.conf"
+export FONTCONFIG_FILE="$work/fonts.conf"
+fc-cache >/dev/null 2>&1 || { echo "fc-cache failed on $FONTCONFIG_FILE" >&2; exit 1; }
 
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
@@ -95,6 +114,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 echo "program: $program"
 echo "floor:   $bare --text"
+echo "fonts:   ${fonts[*]}"
 qi=$(instructions quorl "$work/program/quorl")
 bi=$(instructions bare "$bare" --text)
 

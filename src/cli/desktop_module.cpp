@@ -38,7 +38,10 @@ void* DesktopModuleSymbol(const char* symbol, QString* why)
     }
     if (!module) {
         // Its own copy of the core: the module keeps the symbols it links to itself.
-        module = dlopen(NativePath(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        // Bound lazily, as the libraries of a program that links them are: binding all of
+        // them now cost the start 2.4 M instructions for functions most runs never call.
+        // A toolkit older than the module's still fails here, by its symbol versions.
+        module = dlopen(NativePath(path).constData(), RTLD_LAZY | RTLD_LOCAL);
         if (!module) {
             if (why)
                 *why = QStringLiteral("the desktop part of Quorl cannot be loaded: %1")

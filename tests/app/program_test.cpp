@@ -83,6 +83,31 @@ TEST(Program, AnInstalledFolderRunsAndKeepsItsSettingsBesideTheProgram)
     EXPECT_TRUE(text.contains("[DM_FORM]")) << text.toStdString();
 }
 
+// Most runs never print: a start and an end of the windows load nothing of the print
+// server's library, neither ours (which asks it first when printing) nor Qt's (its
+// print plugin).
+TEST(Program, TheWindowsLoadNoPrintServerLibraryUntilTheyPrint)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    QProcess install;
+    install.start(QStringLiteral(QUORL_CMAKE),
+                  {QStringLiteral("--install"), QStringLiteral(QUORL_BUILD_DIR), QStringLiteral("--prefix"), prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(prefix.filePath(QStringLiteral("quorl")), {});
+    ASSERT_TRUE(CloseAndWait(program));
+    const QByteArray loaded = program.readAllStandardError();
+    ASSERT_TRUE(loaded.contains("libQt6Widgets.so")) << "no list of loaded files";
+    for (const char* library : {"libcups.so", "libcupsprintersupport.so"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
+}
+
 // A display that cannot be opened is no display: the same message and exit status as
 // none at all, never an abort; a Wayland compositor that answers would be used instead.
 struct DisplayCase {

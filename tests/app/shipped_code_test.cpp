@@ -1,7 +1,10 @@
 // What the program is built from: the test doubles (src/doubles/) stay out of it, and
 // the layers hold.
+#include "cli/desktop_module.h"
+
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -129,6 +132,26 @@ TEST(ShippedCode, TheProgramLinksNoToolkitLibraryButQtCore)
     QFile module(QStringLiteral(QUORL_DESKTOP_MODULE));
     ASSERT_TRUE(module.open(QIODevice::ReadOnly));
     EXPECT_TRUE(module.readAll().contains("libQt6Widgets.so"));
+}
+
+TEST(ShippedCode, TheModuleShowsOnlyItsDoor)
+{
+    // The names the program asks it for (cli/desktop_module.h); every other name it
+    // showed was looked up by the dynamic linker at every start.
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral("--format=posix"),
+                                    QStringLiteral(QUORL_DESKTOP_MODULE)});
+    ASSERT_TRUE(nm.waitForFinished(60000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QStringList shown;
+    for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        shown << line.section(u' ', 0, 0);
+    shown.sort();
+    QStringList door;
+    for (const char* symbol : {kDesktopMainSymbol, kWriteSheetsSymbol, kFinishSheetJobsSymbol})
+        door << QString::fromLatin1(symbol);
+    door.sort();
+    EXPECT_EQ(shown.join(u' ').toStdString(), door.join(u' ').toStdString());
 }
 
 TEST(ShippedCode, NoTwoSourceFilesIncludeEachOtherInALoop)
