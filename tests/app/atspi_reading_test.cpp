@@ -928,6 +928,14 @@ public:
             p += u'?';
         return QRegularExpression(u'^' + p + u'$');
     }
+    // A control's reading, its name, role and value, as a pattern in the order of the
+    // Orca that runs ("A 0 spin button" in Orca 43, "A spin button 0" in Orca 48);
+    // `value` is a pattern, whose groups are the same in either order.
+    static QString Reading(const QString& name, const QString& role, const QString& value)
+    {
+        const QString n = QRegularExpression::escape(name), r = QRegularExpression::escape(role);
+        return n + QStringLiteral(" (?|") + value + u' ' + r + u'|' + r + u' ' + value + u')';
+    }
     // Whether the lines said after the first `from`, joined by blanks, match `pattern`:
     // for what one Orca says in two lines and another in one.
     bool WaitSaidAcross(const QRegularExpression& pattern, int ms = kStartMs, qsizetype from = 0)
@@ -1083,8 +1091,8 @@ void ControlPress(OrcaListener& orca, Keyboard& keys, const QDBusConnection& bus
 // listening there, heard to say the main window's first button, and hearing the keys.
 // A test that needs more beside the program (a print server, the name files) makes it
 // first, then starts the program. A test's steps are the user's keys and what Orca
-// says to each, in Orca 43's words (OrcaListener::Spoken, Reading), heard in those of the
-// Orca that runs.
+// says to each, in Orca 43's words, heard in those of the Orca that runs (the words of
+// each Orca are OrcaListener's: Spoken, Reading).
 class OrcaSpeech : public ::testing::Test {
 protected:
     void SetUp() override
@@ -1177,13 +1185,9 @@ protected:
     const PrivateDesktop& Desktop() const { return desktop_; }
 
     static QRegularExpression Pattern(const QString& p) { return QRegularExpression(p); }
-    // A control's reading: its name, its role and its value, in the order of the Orca
-    // that runs ("A 0 spin button" in Orca 43, "A spin button 0" in Orca 48); `value`
-    // is a pattern, whose groups are the same in either order.
     static QString Reading(const QString& name, const QString& role, const QString& value)
     {
-        const QString n = QRegularExpression::escape(name), r = QRegularExpression::escape(role);
-        return n + QStringLiteral(" (?|") + value + u' ' + r + u'|' + r + u' ' + value + u')';
+        return OrcaListener::Reading(name, role, value);
     }
 
 private:
