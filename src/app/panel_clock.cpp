@@ -296,6 +296,10 @@ void TPanelClock::ChangeMode(TPanelMode mode)
     const QString shown = toolTip();
     setToolTip(hint2_);
     hint2_ = shown.left(kHintLength);
+    // The hint is the description a screen reader keeps (Orca 48 would go on saying what
+    // a press did before); Qt tells no change of a tooltip.
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    Announce(described);
 }
 
 void TPanelClock::Click()

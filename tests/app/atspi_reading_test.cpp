@@ -937,6 +937,14 @@ public:
             p += u'?';
         return QRegularExpression(u'^' + p + u'$');
     }
+    // A control's reading, its name, role and value, as a pattern in the order of the
+    // Orca that runs ("A 0 spin button" in Orca 43, "A spin button 0" in Orca 48);
+    // `value` is a pattern, whose groups are the same in either order.
+    static QString Reading(const QString& name, const QString& role, const QString& value)
+    {
+        const QString n = QRegularExpression::escape(name), r = QRegularExpression::escape(role);
+        return n + QStringLiteral(" (?|") + value + u' ' + r + u'|' + r + u' ' + value + u')';
+    }
     // Whether the lines said after the first `from`, joined by blanks, match `pattern`:
     // for what one Orca says in two lines and another in one.
     bool WaitSaidAcross(const QRegularExpression& pattern, int ms = kStartMs, qsizetype from = 0)
@@ -1064,333 +1072,6 @@ bool TabTo(OrcaListener& orca, Keyboard& keys, const QString& target, bool backw
     return false;
 }
 
-TEST(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
-{
-    PrivateDesktop desktop;
-    if (!desktop.Running())
-        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
-    OrcaListener orca(desktop);
-    const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
-    if (!orca.Missing().isEmpty())
-        GTEST_SKIP() << orca.Missing().toStdString();
-    ASSERT_EQ(orca.WhyNotRunning(), QString()) << orca.WhyNotRunning().toStdString();
-    RunningProgram quorl(desktop);
-    ASSERT_TRUE(quorl.started);
-    Keyboard keys(desktop.A11yBus(), &orca);
-    const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(1500).toStdString(); };
-    const auto tabTo = [&](const QString& target, bool backwards = false) {
-        return TabTo(orca, keys, target, backwards);
-    };
-    // The main window opens with the focus on its first command button.
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
-    const QString deaf = orca.HearsKeys(desktop.A11yBus());
-    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
-    // The clock is named with what it shows.
-    EXPECT_FALSE(orca.Said().filter(QRegularExpression(QStringLiteral("Clock: \\d{1,2}:\\d{2}:\\d{2}"))).isEmpty())
-        << said();
-
-    // The dice roller, opened with Enter; Tab lands on the checked die; ROLL says the total.
-    // (The very first keys may come before the window manager has handed the window the
-    // keyboard; Tab is pressed until the button is reached.)
-    ASSERT_TRUE(tabTo(QStringLiteral("DICE push button."))) << said();
-    qsizetype mark = orca.Count();
-    keys.Press(Keyboard::kReturn);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : Dice Roller dialog."), kStartMs, mark)) << said();
-    keys.Press(Keyboard::kTab);
-    // The die and its state: two lines (Orca 43) or one (Orca 48).
-    EXPECT_TRUE(orca.WaitSaidAcross(QRegularExpression(QStringLiteral("(^| )20 Sided\\.? selected radio button")),
-                                    kStartMs, mark))
-        << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kTab, 9);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("ROLL push button."), kStartMs, mark)) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kSpace);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.?$")),
-                              kStartMs, mark))
-        << said();
-    // Enter presses the focused ROLL as well, and the window stays.
-    mark = orca.Count();
-    keys.Press(Keyboard::kReturn);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification Total of Current Roll \\d+\\.?$")),
-                              kStartMs, mark))
-        << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kTab);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kReturn);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("DICE push button."), kStartMs, mark)) << said();
-
-    // The NPC generator: ROLL says the character in one line.
-    mark = orca.Count();
-    keys.ShiftPress(Keyboard::kTab);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("NPC Gen push button."), kStartMs, mark)) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kReturn);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
-    keys.Press(Keyboard::kTab, 3);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("ROLL push button."), kStartMs, mark)) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kSpace);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification [A-Z][a-z]+( [A-Z][a-z]+)? [A-Z][a-z]+( "
-                                                                "Class)?, level \\d+, -?\\d+ hit points?(, .+)?\\.?$")),
-                              kStartMs, mark))
-        << said();
-    mark = orca.Count();
-    keys.ShiftPress(Keyboard::kTab, 3);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kReturn);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("NPC Gen push button."), kStartMs, mark)) << said();
-
-    // The combat window: GENERATE says how many monsters were made.
-    mark = orca.Count();
-    keys.ShiftPress(Keyboard::kTab);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."), kStartMs, mark)) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kReturn);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : Combat dialog."), kStartMs, mark)) << said();
-    keys.ShiftPress(Keyboard::kTab, 2); // from slot A back over RESET to Auto Mode
-    ASSERT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^Auto Mode check box")), kStartMs, mark)) << said();
-    keys.Press(Keyboard::kSpace);
-    ASSERT_TRUE(tabTo(QStringLiteral("GENERATE push button."))) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kSpace);
-    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("notification 1 monster generated."), kStartMs, mark)) << said();
-    ASSERT_TRUE(tabTo(QStringLiteral("OK push button."))) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kReturn);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."), kStartMs, mark)) << said();
-
-    // The clock, focused, says what it shows, and what it shows after Space switches it
-    // (Orca 43 with its name, Orca 48 with its hint).
-    ASSERT_TRUE(tabTo(QStringLiteral("CLOSE push button."))) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kTab);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}")), kStartMs, mark))
-        << said();
-    // Where-am-I says it too; the program does not also take the key (else the clock
-    // would switch, and the switch below would be the other way).
-    mark = orca.Count();
-    keys.Press(Keyboard::kKeypadEnter);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}.*( label| Click to see system "
-                                                                "resources)\\.?$")),
-                              kStartMs, mark))
-        << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kSpace);
-    const QString resources = QStringLiteral("System resources: GDI \\d+%, SYS \\d+%, USR \\d+%");
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^notification ") + resources), kStartMs, mark))
-        << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kKeypadEnter);
-    EXPECT_TRUE(orca.WaitSaid(QRegularExpression(QStringLiteral("^(System resources: )?GDI \\d+%, SYS \\d+%, USR \\d+%( label| "
-                                                                "Click to see clock)\\.?$")),
-                              kStartMs, mark))
-        << said();
-
-    // Closed from the keyboard too.
-    ASSERT_TRUE(tabTo(QStringLiteral("CLOSE push button."), true)) << said();
-    keys.Press(Keyboard::kReturn);
-    EXPECT_TRUE(WaitFor([&] { return quorl.process.state() == QProcess::NotRunning; }, kStartMs)) << said();
-    EXPECT_EQ(quorl.process.exitCode(), 0);
-}
-
-// Flat review of the rolled character reads each caption once, with its value; in the
-// printer set-up, Up and Down in the lists say each newly picked item. Two queues of a
-// private print server give the printer list more than one printer.
-TEST(OrcaSpeech, ReviewReadsTheCharacterAndTheSetUpListsSayEachPick)
-{
-    PrivateDesktop desktop;
-    if (!desktop.Running())
-        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
-    PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), QStringLiteral("Quorl_Other")});
-    SKIP_UNLESS_CUPS_RUNNING(server);
-    ScopedCupsClient client(server); // the environment the program inherits
-    OrcaListener orca(desktop);
-    const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
-    if (!orca.Missing().isEmpty())
-        GTEST_SKIP() << orca.Missing().toStdString();
-    ASSERT_EQ(orca.WhyNotRunning(), QString()) << orca.WhyNotRunning().toStdString();
-    RunningProgram quorl(desktop);
-    ASSERT_TRUE(quorl.started);
-    Keyboard keys(desktop.A11yBus(), &orca);
-    const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(2000).toStdString(); };
-    const auto pattern = [](const QString& p) { return QRegularExpression(p); };
-    // Presses `key` and waits for Orca to say `line` (exactly, or a line matching it).
-    qsizetype mark = 0;
-    const auto hear = [&](int key, const auto& line) {
-        mark = orca.Count();
-        keys.Press(key);
-        return orca.WaitSaid(line, kStartMs, mark);
-    };
-
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
-    const QString deaf = orca.HearsKeys(desktop.A11yBus());
-    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("NPC Gen push button."))) << said();
-    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Quorl : NPC Generator dialog."))) << said();
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."), true)) << said();
-    ASSERT_TRUE(hear(Keyboard::kSpace, pattern(QStringLiteral("^notification .*, level \\d+")))) << said();
-
-    // The whole window in flat review (keypad plus twice), down to the page tabs.
-    mark = orca.Count();
-    keys.DoublePress(Keyboard::kKeypadPlus);
-    ASSERT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^MAIN AUTO MODES")), kStartMs, mark)) << said();
-    const QString review = orca.Said().mid(mark).join(u' ');
-    for (const char* caption : {"Class", "Race", "Level", "HP", "AC", "Gold", "Sex", "Align", "Str", "Int", "Wis", "Dex",
-                                "Con", "Chr", "THAC0"}) {
-        const QString c = QRegularExpression::escape(QString::fromLatin1(caption));
-        EXPECT_EQ(review.count(pattern(QStringLiteral("(^| )") + c + QStringLiteral(" :"))), 1) << caption << ": " << said();
-        EXPECT_TRUE(pattern(QStringLiteral("(^| )") + c + QStringLiteral(" : [A-Za-z0-9]")).match(review).hasMatch())
-            << caption << ": " << said();
-    }
-    EXPECT_EQ(review.count(pattern(QStringLiteral("(^| )Name :"))), 1) << said();
-    EXPECT_TRUE(hear(Keyboard::kKeypadMinus, QStringLiteral("Leaving flat review."))) << said();
-
-    // The set-up opens on the printer list, at the server's default queue.
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("SETUP push button."), true)) << said();
-    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Printer: Quorl_Spool (default) combo box."))) << said();
-    // The queues come in their names' order, the PDF file last.
-    EXPECT_TRUE(hear(Keyboard::kUp, QStringLiteral("notification Printer: Quorl_Other."))) << said();
-    EXPECT_TRUE(hear(Keyboard::kKeypadEnter, QStringLiteral("Printer: Quorl_Other combo box."))) << said();
-    EXPECT_TRUE(hear(Keyboard::kDown, QStringLiteral("notification Printer: Quorl_Spool (default)"))) << said();
-
-    // The paper list: each pick said, and back again.
-    const QRegularExpression paperList(QStringLiteral("^(Paper size: .+?) combo box( .+)?\\.?$"));
-    ASSERT_TRUE(hear(Keyboard::kTab, paperList)) << said();
-    const QString first = paperList.match(orca.Said().mid(mark).filter(paperList).value(0)).captured(1);
-    mark = orca.Count();
-    keys.Press(Keyboard::kDown);
-    // (Orca ends a line that ends in a letter or digit with a full stop.)
-    const QRegularExpression again(u'^' + QRegularExpression::escape(QStringLiteral("notification ") + first)
-                                   + QStringLiteral("\\.?$"));
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^notification Paper size: .+$")), kStartMs, mark)) << said();
-    EXPECT_TRUE(orca.Said().mid(mark).filter(again).isEmpty()) << said();
-    EXPECT_TRUE(hear(Keyboard::kUp, again)) << said();
-}
-
-// A fight and a weighted roll, by the keyboard alone, each step heard: GENERATE, a slot
-// brought down to 0, the reset of all monsters; the total with the weight the roll put
-// back; and the clock's switch, said once.
-TEST(OrcaSpeech, AFightAndAWeightedRollAreHeardStepByStep)
-{
-    PrivateDesktop desktop;
-    if (!desktop.Running())
-        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
-    OrcaListener orca(desktop);
-    const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
-    if (!orca.Missing().isEmpty())
-        GTEST_SKIP() << orca.Missing().toStdString();
-    ASSERT_EQ(orca.WhyNotRunning(), QString()) << orca.WhyNotRunning().toStdString();
-    RunningProgram quorl(desktop);
-    ASSERT_TRUE(quorl.started);
-    Keyboard keys(desktop.A11yBus(), &orca);
-    const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(2000).toStdString(); };
-    const auto pattern = [](const QString& p) { return QRegularExpression(p); };
-    constexpr int kRight = 114;
-    qsizetype mark = 0;
-    // Presses `key` and waits for Orca to say `line` (in Orca 43's words, or a line matching it).
-    const auto hear = [&](int key, const auto& line) {
-        mark = orca.Count();
-        keys.Press(key);
-        return orca.WaitSaid(line, kStartMs, mark);
-    };
-    // Tab until Orca says a line matching `line` (a figure that GENERATE rolled, say).
-    const auto tabToLine = [&](const QRegularExpression& line) {
-        for (int i = 0; i < 45; ++i) {
-            const qsizetype before = orca.Count();
-            keys.Press(Keyboard::kTab);
-            if (WaitFor([&] { return orca.Count() > before; }, 3000))
-                orca.WaitQuiet();
-            if (orca.WaitSaid(line, 300, before))
-                return true;
-        }
-        return false;
-    };
-    const auto countSince = [&](qsizetype from, const QRegularExpression& line) {
-        return orca.Said().mid(from).filter(line).size();
-    };
-
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
-    const QString deaf = orca.HearsKeys(desktop.A11yBus());
-    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
-
-    // The combat window opens on slot "A", empty, so down; the slots' hint comes with it.
-    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Quorl : Combat dialog."))) << said();
-    const qsizetype visit = mark;
-    const QRegularExpression hint(QStringLiteral("SET HITPOINS OR USE SPINNER"));
-    EXPECT_TRUE(orca.WaitSaidAcross(pattern(QStringLiteral("(^| )A 0 spin button\\.? down, SET HITPOINS OR USE SPINNER")),
-                                    kStartMs, visit))
-        << said();
-    keys.ShiftPress(Keyboard::kTab, 2); // from slot A back over RESET to Auto Mode
-    ASSERT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^Auto Mode check box")), kStartMs, visit)) << said();
-    keys.Press(Keyboard::kSpace);
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("GENERATE push button."))) << said();
-    ASSERT_TRUE(hear(Keyboard::kSpace, QStringLiteral("notification 1 monster generated."))) << said();
-
-    // Slot "A" got the one monster's hit points; Down takes them off one by one, and the
-    // last is heard as the monster going down, once.
-    const QRegularExpression standing(QStringLiteral("^A ([1-8]) spin button"));
-    ASSERT_TRUE(tabToLine(standing)) << said();
-    const int hitPoints = standing.match(orca.Said().filter(standing).last()).captured(1).toInt();
-    mark = orca.Count();
-    keys.Press(Keyboard::kDown, hitPoints);
-    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("notification A 0, down."), kStartMs, mark)) << said();
-    keys.Press(Keyboard::kDown);
-    orca.WaitQuiet();
-    EXPECT_EQ(countSince(mark, pattern(QStringLiteral("^notification A 0, down\\.?$"))), 1) << said();
-    // Nothing else is said of it: no description read out as it changes.
-    EXPECT_EQ(countSince(mark, pattern(QStringLiteral("^down\\.?$"))), 0) << said();
-
-    // The next slot reads as down, without the hint; the whole grid passes without it.
-    mark = orca.Count();
-    keys.Press(Keyboard::kTab);
-    EXPECT_TRUE(orca.WaitSaidAcross(pattern(QStringLiteral("(^| )B 0 spin button\\.? down\\.?( |$)")), kStartMs, mark))
-        << said();
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("RESET all monsters push button."))) << said();
-    EXPECT_EQ(countSince(visit, hint), 1) << said();
-    ASSERT_TRUE(hear(Keyboard::kSpace, QStringLiteral("notification All monsters reset to 0."))) << said();
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("OK push button."))) << said();
-    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Combat push button."))) << said();
-
-    // The dice roller: a weight of 3 on the bar, ROLL says the total and the weight put back.
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("DICE push button."))) << said();
-    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("Quorl : Dice Roller dialog."))) << said();
-    ASSERT_TRUE(tabToLine(pattern(QStringLiteral("^Die Weight Adjustment.*scroll bar")))) << said();
-    mark = orca.Count();
-    keys.Press(kRight, 3);
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )3\\.?$")), kStartMs, mark)) << said();
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."))) << said();
-    const QRegularExpression total(QStringLiteral("^notification Total of Current Roll (\\d+), Weight reset to 0\\.?$"));
-    ASSERT_TRUE(hear(Keyboard::kSpace, total)) << said();
-    const int rolled = total.match(orca.Said().mid(mark).filter(total).value(0)).captured(1).toInt();
-    EXPECT_GE(rolled, 4) << said();
-    EXPECT_LE(rolled, 23) << said();
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("OK push button."))) << said();
-    ASSERT_TRUE(hear(Keyboard::kReturn, QStringLiteral("DICE push button."))) << said();
-
-    // The clock's switch is said once, with the figures it shows.
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("CLOSE push button."))) << said();
-    ASSERT_TRUE(hear(Keyboard::kTab, pattern(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}")))) << said();
-    const QRegularExpression figures(QStringLiteral("GDI \\d+%, SYS \\d+%, USR \\d+%"));
-    ASSERT_TRUE(hear(Keyboard::kSpace, pattern(QStringLiteral("^notification System resources: GDI \\d+%")))) << said();
-    orca.WaitQuiet(1000, 5000);
-    EXPECT_EQ(countSince(mark, figures), 1) << said();
-}
-
-// Keys the generator's test types besides the harness's own: Ctrl held (X keycodes).
-constexpr int kControlKey = 37, kPageDownKey = 117, kEndKey = 115;
-
-// `keycode` typed with Ctrl held.
-void ControlPress(OrcaListener& orca, Keyboard& keys, const QDBusConnection& bus, int keycode)
-{
-    orca.Type(bus, kControlKey, 0);
-    keys.Press(keycode);
-    orca.Type(bus, kControlKey, 1);
-}
-
 // Tab (or Shift+Tab) until Orca says a line matching `heard` (bounded).
 bool TabUntil(OrcaListener& orca, Keyboard& keys, const QRegularExpression& heard, int most = 20,
               bool backwards = false)
@@ -1404,150 +1085,409 @@ bool TabUntil(OrcaListener& orca, Keyboard& keys, const QRegularExpression& hear
     return false;
 }
 
+// Keys the tests type besides the keyboard's own (X keycodes).
+constexpr int kControlKey = 37, kPageDownKey = 117, kEndKey = 115, kRightKey = 114;
+
+// `keycode` typed with Ctrl held.
+void ControlPress(OrcaListener& orca, Keyboard& keys, const QDBusConnection& bus, int keycode)
+{
+    orca.Type(bus, kControlKey, 0);
+    keys.Press(keycode);
+    orca.Type(bus, kControlKey, 1);
+}
+
+// Where every test of what a user hears starts: the program on a private desktop, Orca
+// listening there, heard to say the main window's first button, and hearing the keys.
+// A test that needs more beside the program (a print server, the name files) makes it
+// first, then starts the program. A test's steps are the user's keys and what Orca
+// says to each, in Orca 43's words, heard in those of the Orca that runs (the words of
+// each Orca are OrcaListener's: Spoken, Reading).
+class OrcaSpeech : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!desktop_.Running())
+            GTEST_SKIP() << "no private desktop: " << desktop_.WhyNotRunning().toStdString();
+        orca_.emplace(desktop_);
+        if (!orca_->Missing().isEmpty())
+            GTEST_SKIP() << orca_->Missing().toStdString();
+        ASSERT_EQ(orca_->WhyNotRunning(), QString()) << orca_->WhyNotRunning().toStdString();
+    }
+    void TearDown() override { desktop_.KeepIfFailed(); }
+
+    void StartProgram()
+    {
+        quorl_.emplace(desktop_);
+        ASSERT_TRUE(quorl_->started);
+        keys_.emplace(desktop_.A11yBus(), &*orca_);
+        // The main window opens with the focus on its first command button.
+        ASSERT_TRUE(orca_->WaitSaid(QStringLiteral("Combat push button."))) << Said();
+        const QString deaf = orca_->HearsKeys(desktop_.A11yBus());
+        ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
+    }
+
+    // What Orca said last, for a failure's message.
+    std::string Said(int chars = 2500) { return orca_->Said().join(QStringLiteral(" | ")).right(chars).toStdString(); }
+    QStringList Lines() { return orca_->Said(); }
+    // Presses `key` (`times` over; with Shift, or Ctrl) and waits until Orca says `line`
+    // after it: a line as Orca 43 says it, or a pattern of one. The lines from this key
+    // on are Since(); a test reads a figure heard in them.
+    template <class Line>
+    bool Hear(int key, const Line& line, int times = 1)
+    {
+        return HearAfter([&] { keys_->Press(key, times); }, line);
+    }
+    template <class Line>
+    bool HearShift(int key, const Line& line, int times = 1)
+    {
+        return HearAfter([&] { keys_->ShiftPress(key, times); }, line);
+    }
+    template <class Line>
+    bool HearControl(int key, const Line& line)
+    {
+        return HearAfter([&] { ControlPress(*orca_, *keys_, desktop_.A11yBus(), key); }, line);
+    }
+    template <class Line>
+    bool HearAfter(const std::function<void()>& press, const Line& line)
+    {
+        Mark();
+        press();
+        return HeardSinceMark(line);
+    }
+    // Whether Orca says `line` after the last mark (a key pressed through Hear), waited for.
+    template <class Line>
+    bool HeardSinceMark(const Line& line)
+    {
+        return orca_->WaitSaid(line, kStartMs, mark_);
+    }
+    // The same for what one Orca says in two lines and another in one: the lines since
+    // the mark joined by blanks match `pattern`.
+    bool HeardAcrossSinceMark(const QRegularExpression& pattern) { return orca_->WaitSaidAcross(pattern, kStartMs, mark_); }
+    void Mark() { mark_ = orca_->Count(); }
+    qsizetype MarkAt() const { return mark_; }
+    QStringList Since(qsizetype from) { return orca_->Said().mid(from); }
+    QStringList Since() { return Since(mark_); }
+    // The first line since the mark that matches `pattern`, matched.
+    QRegularExpressionMatch FirstSince(const QRegularExpression& pattern) { return pattern.match(Since().filter(pattern).value(0)); }
+    bool TabTo(const QString& target, bool backwards = false) { return ::TabTo(*orca_, *keys_, target, backwards); }
+    bool TabUntil(const QRegularExpression& heard, int most = 20, bool backwards = false)
+    {
+        return ::TabUntil(*orca_, *keys_, heard, most, backwards);
+    }
+    // Tab until Orca says a line matching `line` (a figure that GENERATE rolled, say),
+    // each Tab's speech let finish first: a long way without waiting at every stop.
+    bool TabToLine(const QRegularExpression& line)
+    {
+        for (int i = 0; i < 45; ++i) {
+            const qsizetype before = orca_->Count();
+            keys_->Press(Keyboard::kTab);
+            if (WaitFor([&] { return orca_->Count() > before; }, 3000))
+                orca_->WaitQuiet();
+            if (orca_->WaitSaid(line, 300, before))
+                return true;
+        }
+        return false;
+    }
+    void WaitQuiet(int quietMs = 300, int ms = 2000) { orca_->WaitQuiet(quietMs, ms); }
+    Keyboard& Keys() { return *keys_; }
+    QProcess& Program() { return quorl_->process; }
+    const PrivateDesktop& Desktop() const { return desktop_; }
+
+    static QRegularExpression Pattern(const QString& p) { return QRegularExpression(p); }
+    static QString Reading(const QString& name, const QString& role, const QString& value)
+    {
+        return OrcaListener::Reading(name, role, value);
+    }
+
+private:
+    PrivateDesktop desktop_;
+    std::optional<OrcaListener> orca_;
+    std::optional<RunningProgram> quorl_;
+    std::optional<Keyboard> keys_;
+    qsizetype mark_ = 0;
+};
+
+TEST_F(OrcaSpeech, ToolsOpenWithEnterAndEveryResultIsSpoken)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // The clock is named with what it shows.
+    EXPECT_FALSE(Lines().filter(Pattern(QStringLiteral("Clock: \\d{1,2}:\\d{2}:\\d{2}"))).isEmpty()) << Said();
+
+    // The dice roller, opened with Enter; Tab lands on the checked die; ROLL says the total.
+    // (The very first keys may come before the window manager has handed the window the
+    // keyboard; Tab is pressed until the button is reached.)
+    ASSERT_TRUE(TabTo(QStringLiteral("DICE push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("Quorl : Dice Roller dialog."))) << Said();
+    // The die and its state: two lines (Orca 43) or one (Orca 48).
+    Keys().Press(Keyboard::kTab);
+    EXPECT_TRUE(HeardAcrossSinceMark(Pattern(QStringLiteral("(^| )20 Sided\\.? selected radio button")))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kTab, QStringLiteral("ROLL push button."), 9)) << Said();
+    const QRegularExpression total(QStringLiteral("^notification Total of Current Roll \\d+\\.?$"));
+    EXPECT_TRUE(Hear(Keyboard::kSpace, total)) << Said();
+    // Enter presses the focused ROLL as well, and the window stays.
+    EXPECT_TRUE(Hear(Keyboard::kReturn, total)) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kTab, QStringLiteral("OK push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("DICE push button."))) << Said();
+
+    // The NPC generator: ROLL says the character in one line.
+    ASSERT_TRUE(HearShift(Keyboard::kTab, QStringLiteral("NPC Gen push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("OK push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kTab, QStringLiteral("ROLL push button."), 3)) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kSpace, Pattern(QStringLiteral("^notification [A-Z][a-z]+( [A-Z][a-z]+)? [A-Z][a-z]+( "
+                                                             "Class)?, level \\d+, -?\\d+ hit points?(, .+)?\\.?$"))))
+        << Said();
+    ASSERT_TRUE(HearShift(Keyboard::kTab, QStringLiteral("OK push button."), 3)) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("NPC Gen push button."))) << Said();
+
+    // The combat window: GENERATE says how many monsters were made.
+    ASSERT_TRUE(HearShift(Keyboard::kTab, QStringLiteral("Combat push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("Quorl : Combat dialog."))) << Said();
+    // From slot A back over RESET to Auto Mode.
+    ASSERT_TRUE(HearShift(Keyboard::kTab, Pattern(QStringLiteral("^Auto Mode check box")), 2)) << Said();
+    Keys().Press(Keyboard::kSpace);
+    ASSERT_TRUE(TabTo(QStringLiteral("GENERATE push button."))) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kSpace, QStringLiteral("notification 1 monster generated."))) << Said();
+    ASSERT_TRUE(TabTo(QStringLiteral("OK push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("Combat push button."))) << Said();
+
+    // The clock, focused, says what it shows, and what it shows after Space switches it
+    // (Orca 43 with its name, Orca 48 with its hint). Where-am-I says it too; the program
+    // does not also take the key (else the clock would switch, and the switch below
+    // would be the other way).
+    ASSERT_TRUE(TabTo(QStringLiteral("CLOSE push button."))) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kTab, Pattern(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}")))) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kKeypadEnter, Pattern(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}.*( label| Click to see "
+                                                                   "system resources)\\.?$"))))
+        << Said();
+    EXPECT_TRUE(Hear(Keyboard::kSpace,
+                     Pattern(QStringLiteral("^notification System resources: GDI \\d+%, SYS \\d+%, USR \\d+%"))))
+        << Said();
+    EXPECT_TRUE(Hear(Keyboard::kKeypadEnter, Pattern(QStringLiteral("^(System resources: )?GDI \\d+%, SYS \\d+%, USR \\d+%( "
+                                                                   "label| Click to see clock)\\.?$"))))
+        << Said();
+
+    // Closed from the keyboard too.
+    ASSERT_TRUE(TabTo(QStringLiteral("CLOSE push button."), true)) << Said();
+    Keys().Press(Keyboard::kReturn);
+    EXPECT_TRUE(WaitFor([&] { return Program().state() == QProcess::NotRunning; }, kStartMs)) << Said();
+    EXPECT_EQ(Program().exitCode(), 0);
+}
+
+// Flat review of the rolled character reads each caption once, with its value; in the
+// printer set-up, Up and Down in the lists say each newly picked item. Two queues of a
+// private print server give the printer list more than one printer.
+TEST_F(OrcaSpeech, ReviewReadsTheCharacterAndTheSetUpListsSayEachPick)
+{
+    PrivateCupsServer server(QStringList{QStringLiteral("Quorl_Spool"), QStringLiteral("Quorl_Other")});
+    SKIP_UNLESS_CUPS_RUNNING(server);
+    ScopedCupsClient client(server); // the environment the program inherits
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(TabTo(QStringLiteral("NPC Gen push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("Quorl : NPC Generator dialog."))) << Said();
+    ASSERT_TRUE(TabTo(QStringLiteral("ROLL push button."), true)) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kSpace, Pattern(QStringLiteral("^notification .*, level \\d+")))) << Said();
+
+    // The whole window in flat review (keypad plus twice), down to the page tabs.
+    ASSERT_TRUE(HearAfter([&] { Keys().DoublePress(Keyboard::kKeypadPlus); }, Pattern(QStringLiteral("^MAIN AUTO MODES"))))
+        << Said();
+    const QString review = Since().join(u' ');
+    for (const char* caption : {"Class", "Race", "Level", "HP", "AC", "Gold", "Sex", "Align", "Str", "Int", "Wis", "Dex",
+                                "Con", "Chr", "THAC0"}) {
+        const QString c = QRegularExpression::escape(QString::fromLatin1(caption));
+        EXPECT_EQ(review.count(Pattern(QStringLiteral("(^| )") + c + QStringLiteral(" :"))), 1) << caption << ": " << Said();
+        EXPECT_TRUE(Pattern(QStringLiteral("(^| )") + c + QStringLiteral(" : [A-Za-z0-9]")).match(review).hasMatch())
+            << caption << ": " << Said();
+    }
+    EXPECT_EQ(review.count(Pattern(QStringLiteral("(^| )Name :"))), 1) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kKeypadMinus, QStringLiteral("Leaving flat review."))) << Said();
+
+    // The set-up opens on the printer list, at the server's default queue.
+    ASSERT_TRUE(TabTo(QStringLiteral("SETUP push button."), true)) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("Printer: Quorl_Spool (default) combo box."))) << Said();
+    // The queues come in their names' order, the PDF file last.
+    EXPECT_TRUE(Hear(Keyboard::kUp, QStringLiteral("notification Printer: Quorl_Other."))) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kKeypadEnter, QStringLiteral("Printer: Quorl_Other combo box."))) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kDown, QStringLiteral("notification Printer: Quorl_Spool (default)"))) << Said();
+
+    // The paper list: each pick said, and back again.
+    const QRegularExpression paperList(QStringLiteral("^(Paper size: .+?) combo box( .+)?\\.?$"));
+    ASSERT_TRUE(Hear(Keyboard::kTab, paperList)) << Said();
+    const QString first = FirstSince(paperList).captured(1);
+    // (Orca ends a line that ends in a letter or digit with a full stop.)
+    const QRegularExpression again(u'^' + QRegularExpression::escape(QStringLiteral("notification ") + first)
+                                   + QStringLiteral("\\.?$"));
+    EXPECT_TRUE(Hear(Keyboard::kDown, Pattern(QStringLiteral("^notification Paper size: .+$")))) << Said();
+    EXPECT_TRUE(Since().filter(again).isEmpty()) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kUp, again)) << Said();
+}
+
+// A fight and a weighted roll, by the keyboard alone, each step heard: GENERATE, a slot
+// brought down to 0, the reset of all monsters; the total with the weight the roll put
+// back; and the clock's switch, said once.
+TEST_F(OrcaSpeech, AFightAndAWeightedRollAreHeardStepByStep)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const auto countSince = [&](qsizetype from, const QRegularExpression& line) { return Since(from).filter(line).size(); };
+
+    // The combat window opens on slot "A", empty, so down; the slots' hint comes with it.
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("Quorl : Combat dialog."))) << Said();
+    const qsizetype visit = MarkAt();
+    const QRegularExpression hint(QStringLiteral("SET HITPOINS OR USE SPINNER"));
+    EXPECT_TRUE(HeardAcrossSinceMark(
+        Pattern(QStringLiteral("(^| )") + Reading(QStringLiteral("A"), QStringLiteral("spin button"), QStringLiteral("0"))
+                + QStringLiteral("\\.? down[.,]? SET HITPOINS OR USE SPINNER"))))
+        << Said();
+    // From slot A back over RESET to Auto Mode.
+    ASSERT_TRUE(HearShift(Keyboard::kTab, Pattern(QStringLiteral("^Auto Mode check box")), 2)) << Said();
+    Keys().Press(Keyboard::kSpace);
+    ASSERT_TRUE(TabTo(QStringLiteral("GENERATE push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kSpace, QStringLiteral("notification 1 monster generated."))) << Said();
+
+    // Slot "A" got the one monster's hit points; Down takes them off one by one, and the
+    // last is heard as the monster going down, once.
+    const QRegularExpression standing(u'^' + Reading(QStringLiteral("A"), QStringLiteral("spin button"), QStringLiteral("([1-8])")));
+    ASSERT_TRUE(TabToLine(standing)) << Said();
+    const int hitPoints = standing.match(Lines().filter(standing).last()).captured(1).toInt();
+    ASSERT_TRUE(Hear(Keyboard::kDown, QStringLiteral("notification A 0, down."), hitPoints)) << Said();
+    const qsizetype down = MarkAt();
+    Keys().Press(Keyboard::kDown);
+    WaitQuiet();
+    EXPECT_EQ(countSince(down, Pattern(QStringLiteral("^notification A 0, down\\.?$"))), 1) << Said();
+    // Nothing else is said of it: no description read out as it changes.
+    EXPECT_EQ(countSince(down, Pattern(QStringLiteral("^down\\.?$"))), 0) << Said();
+
+    // The next slot reads as down, without the hint; the whole grid passes without it.
+    Mark();
+    Keys().Press(Keyboard::kTab);
+    EXPECT_TRUE(HeardAcrossSinceMark(Pattern(QStringLiteral("(^| )")
+                                             + Reading(QStringLiteral("B"), QStringLiteral("spin button"), QStringLiteral("0"))
+                                             + QStringLiteral("\\.? down\\.?( |$)"))))
+        << Said();
+    ASSERT_TRUE(TabTo(QStringLiteral("RESET all monsters push button."))) << Said();
+    EXPECT_EQ(countSince(visit, hint), 1) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kSpace, QStringLiteral("notification All monsters reset to 0."))) << Said();
+    ASSERT_TRUE(TabTo(QStringLiteral("OK push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("Combat push button."))) << Said();
+
+    // The dice roller: a weight of 3 on the bar, ROLL says the total and the weight put back.
+    ASSERT_TRUE(TabTo(QStringLiteral("DICE push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("Quorl : Dice Roller dialog."))) << Said();
+    ASSERT_TRUE(TabToLine(Pattern(QStringLiteral("^Die Weight Adjustment.*scroll bar")))) << Said();
+    EXPECT_TRUE(Hear(kRightKey, Pattern(QStringLiteral("(^| )3\\.?$")), 3)) << Said();
+    ASSERT_TRUE(TabTo(QStringLiteral("ROLL push button."))) << Said();
+    const QRegularExpression total(QStringLiteral("^notification Total of Current Roll (\\d+), Weight reset to 0\\.?$"));
+    ASSERT_TRUE(Hear(Keyboard::kSpace, total)) << Said();
+    const int rolled = FirstSince(total).captured(1).toInt();
+    EXPECT_GE(rolled, 4) << Said();
+    EXPECT_LE(rolled, 23) << Said();
+    ASSERT_TRUE(TabTo(QStringLiteral("OK push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("DICE push button."))) << Said();
+
+    // The clock's switch is said once, with the figures it shows.
+    ASSERT_TRUE(TabTo(QStringLiteral("CLOSE push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kTab, Pattern(QStringLiteral("^(Clock: )?\\d{1,2}:\\d{2}:\\d{2}")))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kSpace, Pattern(QStringLiteral("^notification System resources: GDI \\d+%")))) << Said();
+    WaitQuiet(1000, 5000);
+    EXPECT_EQ(countSince(MarkAt(), Pattern(QStringLiteral("GDI \\d+%, SYS \\d+%, USR \\d+%"))), 1) << Said();
+}
+
 // A Wizard made by hand with a level range, heard in full from the keyboard alone: the
 // pages turned with Ctrl+Page Down, the class picked with the arrows, the range set,
 // then each value of the character and its spells by Tab, without flat review; flat
 // review reads it too, and after a second roll the new character.
-TEST(OrcaSpeech, AWizardByHandIsHeardInFullAndReviewFollowsTheNextRoll)
+TEST_F(OrcaSpeech, AWizardByHandIsHeardInFullAndReviewFollowsTheNextRoll)
 {
-    PrivateDesktop desktop;
-    if (!desktop.Running())
-        GTEST_SKIP() << "no private desktop: " << desktop.WhyNotRunning().toStdString();
-    OrcaListener orca(desktop);
-    const std::shared_ptr<void> keep(nullptr, [&](void*) { desktop.KeepIfFailed(); });
-    if (!orca.Missing().isEmpty())
-        GTEST_SKIP() << orca.Missing().toStdString();
-    ASSERT_EQ(orca.WhyNotRunning(), QString()) << orca.WhyNotRunning().toStdString();
     // The name files beside the program, as they are shipped: the name is drawn.
     for (const char* names : {"MNAMES.DTA", "FNAMES.DTA"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUORL_SOURCE_DIR "/data/") + QString::fromLatin1(names),
-                                desktop.Folder() + u'/' + QString::fromLatin1(names)));
-    RunningProgram quorl(desktop);
-    ASSERT_TRUE(quorl.started);
-    const QDBusConnection bus = desktop.A11yBus();
-    Keyboard keys(bus, &orca);
-    const auto said = [&] { return orca.Said().join(QStringLiteral(" | ")).right(2500).toStdString(); };
-    const auto pattern = [](const QString& p) { return QRegularExpression(p); };
-    qsizetype mark = 0;
+                                Desktop().Folder() + u'/' + QString::fromLatin1(names)));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const QRegularExpression checked(QStringLiteral("(^| )checked"));
 
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Combat push button."))) << said();
-    const QString deaf = orca.HearsKeys(bus);
-    ASSERT_TRUE(deaf.isEmpty()) << deaf.toStdString();
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("NPC Gen push button."))) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kReturn);
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("Quorl : NPC Generator dialog."), kStartMs, mark)) << said();
-    ASSERT_TRUE(orca.WaitSaid(QStringLiteral("OK push button."), kStartMs, mark)) << said();
+    ASSERT_TRUE(TabTo(QStringLiteral("NPC Gen push button."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, QStringLiteral("Quorl : NPC Generator dialog."))) << Said();
+    ASSERT_TRUE(HeardSinceMark(QStringLiteral("OK push button."))) << Said();
     // No description made of the captions of the saving throws.
-    EXPECT_TRUE(orca.Said().mid(mark).filter(QStringLiteral("Poison")).isEmpty()) << said();
+    EXPECT_TRUE(Since().filter(QStringLiteral("Poison")).isEmpty()) << Said();
 
     // The pages turn from the OK button; each new page is said.
-    mark = orca.Count();
-    ControlPress(orca, keys, bus, kPageDownKey);
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^notification AUTO MODES page\\.?$")), kStartMs, mark)) << said();
-    mark = orca.Count();
-    ControlPress(orca, keys, bus, kPageDownKey);
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^notification CLASS/AC/HP page\\.?$")), kStartMs, mark)) << said();
-    ASSERT_EQ(orca.Said().mid(mark).filter(QStringLiteral("layered pane")), QStringList()) << said();
+    EXPECT_TRUE(HearControl(kPageDownKey, Pattern(QStringLiteral("^notification AUTO MODES page\\.?$")))) << Said();
+    EXPECT_TRUE(HearControl(kPageDownKey, Pattern(QStringLiteral("^notification CLASS/AC/HP page\\.?$")))) << Said();
+    ASSERT_EQ(Since().filter(QStringLiteral("layered pane")), QStringList()) << Said();
 
     // WIZARD picked with the arrows, from FIGHTER, where Tab enters the class group.
-    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("(^| )FIGHTER")))) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kDown);
-    ASSERT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )WIZARD")), kStartMs, mark)) << said();
+    ASSERT_TRUE(TabUntil(Pattern(QStringLiteral("(^| )FIGHTER")))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kDown, Pattern(QStringLiteral("(^| )WIZARD")))) << Said();
 
     // The level drawn from the range 19 to 20: the next page, where the focus goes on
     // to the race; the level's Auto Mode and the range ticked, From moved to its end.
-    mark = orca.Count();
-    ControlPress(orca, keys, bus, kPageDownKey);
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )HUMAN")), kStartMs, mark)) << said();
-    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^Level Controls Auto Mode check box")))) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kSpace);
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )checked")), kStartMs, mark)) << said();
-    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^Level Range Enable check box")), 6)) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kSpace);
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )checked")), kStartMs, mark)) << said();
+    EXPECT_TRUE(HearControl(kPageDownKey, Pattern(QStringLiteral("(^| )HUMAN")))) << Said();
+    ASSERT_TRUE(TabUntil(Pattern(QStringLiteral("^Level Controls Auto Mode check box")))) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kSpace, checked)) << Said();
+    ASSERT_TRUE(TabUntil(Pattern(QStringLiteral("^Level Range Enable check box")), 6)) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kSpace, checked)) << Said();
     // Back to From's scroll bar, now in the tab order, and on to its end: 19 to 20.
-    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^From scroll bar")), 6, true)) << said();
-    mark = orca.Count();
-    keys.Press(kEndKey);
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )19(\\.|$| )")), kStartMs, mark)) << said();
+    ASSERT_TRUE(TabUntil(Pattern(QStringLiteral("^From scroll bar")), 6, true)) << Said();
+    EXPECT_TRUE(Hear(kEndKey, Pattern(QStringLiteral("(^| )19(\\.|$| )")))) << Said();
 
     // A name drawn too: the last page, where the focus goes on to the gold.
-    mark = orca.Count();
-    ControlPress(orca, keys, bus, kPageDownKey);
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^Gold Piece Count")), kStartMs, mark)) << said();
-    ASSERT_TRUE(TabUntil(orca, keys, pattern(QStringLiteral("^Name Selection Auto Mode check box")), 12)) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kSpace);
-    EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("(^| )checked")), kStartMs, mark)) << said();
+    EXPECT_TRUE(HearControl(kPageDownKey, Pattern(QStringLiteral("^Gold Piece Count")))) << Said();
+    ASSERT_TRUE(TabUntil(Pattern(QStringLiteral("^Name Selection Auto Mode check box")), 12)) << Said();
+    EXPECT_TRUE(Hear(Keyboard::kSpace, checked)) << Said();
 
     // ROLL: the character in a line.
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."))) << said();
+    ASSERT_TRUE(TabTo(QStringLiteral("ROLL push button."))) << Said();
     const QRegularExpression rolled(
         QStringLiteral("^notification (.+) Wizard, level (19|20), (-?\\d+) hit points?, (.+?)\\.?$"));
-    mark = orca.Count();
-    keys.Press(Keyboard::kSpace);
-    ASSERT_TRUE(orca.WaitSaid(rolled, kStartMs, mark)) << said();
-    const auto first = rolled.match(orca.Said().mid(mark).filter(rolled).value(0));
+    ASSERT_TRUE(Hear(Keyboard::kSpace, rolled)) << Said();
+    const auto first = FirstSince(rolled);
 
-    // Tab from ROLL: the whole character, each caption with its value, the spells last.
-    const char* const lines[] = {"Name :", "Class : Wizard", "Race :", "Level : " , "HP :", "AC :", "Gold :",
+    // Tab from ROLL: the whole character, each caption with its value (a caption alone
+    // is followed by one), the spells last.
+    const char* const lines[] = {"Name :", "Class : Wizard", "Race :", "Level :", "HP :", "AC :", "Gold :",
                                  "Sex :", "Align :", "Str :", "Int :", "Wis :", "Dex :", "Con :", "Chr :",
                                  "THAC0 :", "Par, Poison, Death", "Rod, Staff, Wand", "Pet. Polymorph", "Breath",
                                  "Spell", "1st :", "2nd :", "3rd :", "4th :", "5th :", "6th :", "7th :", "8th :",
                                  "9th :"};
     for (const char* line : lines) {
         const QString start = QString::fromLatin1(line);
-        mark = orca.Count();
-        keys.Press(Keyboard::kTab);
-        EXPECT_TRUE(orca.WaitSaid(pattern(u'^' + QRegularExpression::escape(start) + QStringLiteral(" ?\\S.*$")),
-                                  kStartMs, mark))
-            << line << ": " << said();
+        const QString value = start.endsWith(u':') ? QStringLiteral(" ?\\S.*") : QStringLiteral("( .*)?");
+        EXPECT_TRUE(Hear(Keyboard::kTab, Pattern(u'^' + QRegularExpression::escape(start) + value + u'$')))
+            << line << ": " << Said();
     }
-    EXPECT_FALSE(orca.Said().filter(pattern(u'^' + QRegularExpression::escape(QStringLiteral("Name : ") + first.captured(4))))
+    EXPECT_FALSE(Lines().filter(Pattern(u'^' + QRegularExpression::escape(QStringLiteral("Name : ") + first.captured(4))))
                      .isEmpty())
-        << said();
-    EXPECT_FALSE(orca.Said().filter(pattern(QStringLiteral("^Level : (19|20)"))).isEmpty()) << said();
+        << Said();
+    EXPECT_FALSE(Lines().filter(Pattern(QStringLiteral("^Level : (19|20)"))).isEmpty()) << Said();
 
     // Flat review of the whole window reads the character, spells included.
-    ASSERT_TRUE(TabTo(orca, keys, QStringLiteral("ROLL push button."))) << said();
+    ASSERT_TRUE(TabTo(QStringLiteral("ROLL push button."))) << Said();
     const auto review = [&] {
-        mark = orca.Count();
-        keys.DoublePress(Keyboard::kKeypadPlus);
-        EXPECT_TRUE(orca.WaitSaid(pattern(QStringLiteral("^MAIN AUTO MODES")), kStartMs, mark)) << said();
-        return orca.Said().mid(mark).join(u' ');
+        EXPECT_TRUE(HearAfter([&] { Keys().DoublePress(Keyboard::kKeypadPlus); }, Pattern(QStringLiteral("^MAIN AUTO MODES"))))
+            << Said();
+        return Since().join(u' ');
     };
     QString read = review();
     for (const QString& part : {QStringLiteral("Name : ") + first.captured(4), QStringLiteral("Class : Wizard"),
                                 QStringLiteral("HP : ") + first.captured(3), QStringLiteral("Spells :"),
                                 QStringLiteral("1st : "), QStringLiteral("9th : ")})
-        EXPECT_TRUE(read.contains(part)) << part.toStdString() << ": " << said();
+        EXPECT_TRUE(read.contains(part)) << part.toStdString() << ": " << Said();
 
     // A second roll (Enter on ROLL): review, entered again, reads the new character.
     // (Orca 43 reviews what it gathered on entering review until it leaves it.)
-    mark = orca.Count();
-    keys.Press(Keyboard::kKeypadMinus);
-    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("Leaving flat review."), kStartMs, mark)) << said();
-    mark = orca.Count();
-    keys.Press(Keyboard::kReturn);
-    ASSERT_TRUE(orca.WaitSaid(rolled, kStartMs, mark)) << said();
-    const auto second = rolled.match(orca.Said().mid(mark).filter(rolled).value(0));
+    EXPECT_TRUE(Hear(Keyboard::kKeypadMinus, QStringLiteral("Leaving flat review."))) << Said();
+    ASSERT_TRUE(Hear(Keyboard::kReturn, rolled)) << Said();
+    const auto second = FirstSince(rolled);
     read = review();
-    EXPECT_TRUE(read.contains(QStringLiteral("Name : ") + second.captured(4))) << said();
-    EXPECT_TRUE(read.contains(QStringLiteral("HP : ") + second.captured(3))) << said();
+    EXPECT_TRUE(read.contains(QStringLiteral("Name : ") + second.captured(4))) << Said();
+    EXPECT_TRUE(read.contains(QStringLiteral("HP : ") + second.captured(3))) << Said();
     if (second.captured(4) != first.captured(4)) {
-        EXPECT_FALSE(read.contains(QStringLiteral("Name : ") + first.captured(4))) << said();
+        EXPECT_FALSE(read.contains(QStringLiteral("Name : ") + first.captured(4))) << Said();
     }
-    mark = orca.Count();
-    keys.Press(Keyboard::kKeypadMinus);
-    EXPECT_TRUE(orca.WaitSaid(QStringLiteral("Leaving flat review."), kStartMs, mark)) << said();
+    EXPECT_TRUE(Hear(Keyboard::kKeypadMinus, QStringLiteral("Leaving flat review."))) << Said();
     // Nothing of the window read as an unnamed frame or as the stack of its pages.
-    EXPECT_TRUE(orca.Said().filter(pattern(QStringLiteral("(^| )(frame|layered pane)(\\.|$| )"))).isEmpty()) << said();
+    EXPECT_TRUE(Lines().filter(Pattern(QStringLiteral("(^| )(frame|layered pane)(\\.|$| )"))).isEmpty()) << Said();
 }
-
 } // namespace
 #include "atspi_reading_test.moc"
 

@@ -337,14 +337,6 @@ QAccessibleInterface* ControlFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-// Qt reads a widget already while it is made, and keeps that reading; one that turns
-// out to be read here (a label becoming a caption) is read afresh.
-void ReadAfresh(QObject* object)
-{
-    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-}
-
 void InstallFactory()
 {
     static std::once_flag once;
@@ -393,41 +385,6 @@ void AnnounceResult(QWidget* window, const QString& text)
     note->raise();
     note->show();
     note->HideAfter(3000);
-}
-
-namespace {
-
-const char* const kDecoration = "quorlDecoration";
-
-// Read as Qt reads it, but never showing: a review passes it by.
-class DecorationAccessible : public QAccessibleWidget {
-public:
-    DecorationAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        return s;
-    }
-};
-
-QAccessibleInterface* DecorationFactory(const QString&, QObject* object)
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->property(kDecoration).toBool())
-        return nullptr;
-    const auto* label = qobject_cast<QLabel*>(widget);
-    return new DecorationAccessible(widget, label && !label->pixmap().isNull() ? QAccessible::Graphic : QAccessible::Border);
-}
-
-} // namespace
-
-void ReadAsDecoration(QWidget* decoration)
-{
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(&DecorationFactory); });
-    decoration->setProperty(kDecoration, true);
-    ReadAfresh(decoration);
 }
 
 void ReadComboByName(QComboBox* box, const QString& name)

@@ -3,6 +3,8 @@
 // AT-SPI): a value label is read together with its caption, a named list box by its
 // name and item. (A spin field's reading, its value and range and each change
 // announced, is in spin_edit.cpp.)
+#include "platform/ui/reading_changes.h" // ReadAsDecoration, with the other readings of what is no control
+
 #include <QLabel>
 #include <QPointer>
 
@@ -47,11 +49,6 @@ void AnnounceResult(QWidget* window, const QString& text);
 // One listener at a time; an empty one stops.
 using AnnouncementListener = std::function<void(QWidget* window, const QString& text)>;
 void ListenToAnnouncements(AnnouncementListener listener);
-
-// Keeps `decoration` (a frame drawn round a group of controls, a picture) out of what a
-// screen reader reviews: it is no control and has no name of its own, and would be read
-// as an unnamed "frame" or "image" between the controls.
-void ReadAsDecoration(QWidget* decoration);
 
 // A label that shows a value beside a caption label ("Str :" and "11"): it is read
 // as the two together ("Str : 11"), and the caption names it as its buddy.

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const kLayout = "quorlLayoutOnly";
-
 ReadingChangeListener& Listener()
 {
     static ReadingChangeListener listener;
@@ -24,6 +22,11 @@ void Send(QAccessibleEvent& event)
         QAccessible::updateAccessibility(&event);
 }
 
+// What is no control (a frame, a separator, a picture) and stays out of what a screen
+// reader reviews, and how: as layout, or as a decoration.
+enum class OutOfReview { Layout = 1, Decoration };
+const char* const kOutOfReview = "quorlOutOfReview";
+
 class LayoutAccessible : public QAccessibleWidget {
 public:
     explicit LayoutAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
@@ -36,17 +39,40 @@ public:
     }
 };
 
-QAccessibleInterface* LayoutFactory(const QString&, QObject* object)
+// Read as Qt reads it, but never showing: a review passes it by.
+class DecorationAccessible : public QAccessibleWidget {
+public:
+    DecorationAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* OutOfReviewFactory(const QString&, QObject* object)
 {
-    if (auto* w = qobject_cast<QWidget*>(object); w && w->property(kLayout).toBool())
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w)
+        return nullptr;
+    switch (static_cast<OutOfReview>(w->property(kOutOfReview).toInt())) {
+    case OutOfReview::Layout:
         return new LayoutAccessible(w);
+    case OutOfReview::Decoration: {
+        const auto* label = qobject_cast<QLabel*>(w);
+        return new DecorationAccessible(w, label && !label->pixmap().isNull() ? QAccessible::Graphic : QAccessible::Border);
+    }
+    }
     return nullptr;
 }
 
-void ReadAfresh(QObject* object)
+void ReadOutOfReview(QWidget* widget, OutOfReview how)
 {
-    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(&OutOfReviewFactory); });
+    widget->setProperty(kOutOfReview, static_cast<int>(how));
+    ReadAfresh(widget);
 }
 
 // A screen reader (Orca through AT-SPI) keeps of each object whether it is "visible" from
@@ -104,10 +130,12 @@ void SetShownText(QLabel* label, const QString& text)
     }
 }
 
-void ReadAsLayout(QWidget* widget)
+void ReadAfresh(QObject* object)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(&LayoutFactory); });
-    widget->setProperty(kLayout, true);
-    ReadAfresh(widget);
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
+
+void ReadAsLayout(QWidget* widget) { ReadOutOfReview(widget, OutOfReview::Layout); }
+
+void ReadAsDecoration(QWidget* decoration) { ReadOutOfReview(decoration, OutOfReview::Decoration); }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAccessibleEvent;
+class QObject;
 class QLabel;
 class QWidget;
 
@@ -22,6 +23,16 @@ void SetShownText(QLabel* label, const QString& text);
 // only: an unnamed filler that a screen reader passes over, neither in a review nor as
 // an ancestor of the focus ("frame", "layered pane").
 void ReadAsLayout(QWidget* widget);
+
+// Keeps `decoration` (a frame drawn round a group of controls, a picture) out of what a
+// screen reader reviews: it is no control and has no name of its own, and would be read
+// as an unnamed "frame" or "image" between the controls.
+void ReadAsDecoration(QWidget* decoration);
+
+// Qt reads an object already while it is made, and keeps that reading: one whose
+// reading the program has changed since (marked as layout, a label become a caption)
+// is read afresh when next asked.
+void ReadAfresh(QObject* object);
 
 // Also hands each event the functions above send to `listener`, whether or not an
 // assistive technology listens (Qt hands events on, also to its update handler, only

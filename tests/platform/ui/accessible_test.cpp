@@ -1,4 +1,5 @@
 #include "platform/ui/accessible.h"
+#include "platform/ui/reading_changes.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/spin_edit.h"
 #include "support/fixtures.h"
@@ -6,8 +7,10 @@
 #include "support/ui/widgets.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -247,5 +250,62 @@ TEST(PageTabs, TabsReadByTheirTextsTheCurrentSelectedAndFocusedOnlyWithTheTabBar
     EXPECT_EQ(list->childCount(), 2);
     EXPECT_EQ(list->child(2), nullptr);
 }
+
+// What is no control stays out of a review, also where Qt had read it before it was
+// marked (as it reads every widget while the window is made): layout reads as an
+// unnamed filler, a decoration as what it is but never showing.
+struct OutOfReviewCase {
+    const char* what;
+    void (*mark)(QWidget*);
+    bool picture;
+    QAccessible::Role role;
+    bool invisible;
+};
+void PrintTo(const OutOfReviewCase& c, std::ostream* os) { *os << c.what; }
+
+class OutOfReview : public ::testing::TestWithParam<OutOfReviewCase> {};
+
+TEST_P(OutOfReview, ReadsAsMarkedThoughReadBefore)
+{
+    const OutOfReviewCase& c = GetParam();
+    QDialog window;
+    QWidget* widget = nullptr;
+    if (c.picture) {
+        auto* label = new QLabel(&window);
+        QPixmap picture(8, 8);
+        picture.fill(Qt::red);
+        label->setPixmap(picture);
+        widget = label;
+    } else {
+        auto* frame = new QFrame(&window);
+        frame->setFrameShape(QFrame::Box);
+        widget = frame;
+    }
+    widget->setAccessibleName(QStringLiteral("Saves"));
+    widget->setToolTip(QStringLiteral("SAVING THROWS"));
+    ShowActive(&window);
+    ASSERT_NE(QAccessible::queryAccessibleInterface(widget), nullptr); // read as Qt reads it
+    ASSERT_FALSE(QAccessible::queryAccessibleInterface(widget)->state().invisible);
+
+    c.mark(widget);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), c.role);
+    EXPECT_EQ(iface->state().invisible, c.invisible);
+    if (c.mark == &ReadAsLayout) {
+        EXPECT_EQ(iface->text(QAccessible::Name), QString());
+        EXPECT_EQ(iface->text(QAccessible::Description), QString());
+    }
+    // Marked twice, or once more after the window has read it again, it reads the same.
+    c.mark(widget);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(widget)->role(), c.role);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutOfReview,
+    ::testing::Values(OutOfReviewCase{"LayoutFrame", &ReadAsLayout, false, QAccessible::Client, false},
+                      OutOfReviewCase{"DecorationFrame", &ReadAsDecoration, false, QAccessible::Border, true},
+                      OutOfReviewCase{"DecorationPicture", &ReadAsDecoration, true, QAccessible::Graphic, true}),
+    [](const ::testing::TestParamInfo<OutOfReviewCase>& info) { return std::string(info.param.what); });
 
 } // namespace
