@@ -53,10 +53,17 @@ QThreadPool& Pool()
 void FreshPrintClient()
 {
     using SetServer = void (*)(const char*);
-    static const SetServer set = [] {
+    // Looked for again until found: the client is loaded by a question, often after the
+    // first one began, and a thread that question pointed at no server is used again.
+    static std::atomic<SetServer> found{nullptr};
+    SetServer set = found.load();
+    if (!set) {
         void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
-        return library ? reinterpret_cast<SetServer>(dlsym(library, "cupsSetServer")) : nullptr;
-    }();
+        if (!library)
+            return;
+        set = reinterpret_cast<SetServer>(dlsym(library, "cupsSetServer"));
+        found = set;
+    }
     if (set)
         set(nullptr);
 }
