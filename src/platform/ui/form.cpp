@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -40,6 +41,12 @@ TFormPlacement* TForm::KeepPlacement(const QString& section)
 int TForm::ShowModal()
 {
     int result = QDialog::Rejected;
+    // What other programs asked while the window was being made (a screen reader's
+    // questions come as posted events) is answered before it shows, as of the window
+    // behind: a screen reader that learns of the new window first from its own question
+    // takes the control then focused as already told, and never says it. Timers and
+    // input wait for the window.
+    QCoreApplication::sendPostedEvents();
     Guard([&] { result = exec(); });
     return result;
 }

@@ -94,6 +94,20 @@ TEST(Form, ModalOpeningDestroysTheWindowAfterAnyEnding)
     EXPECT_EQ(lifeLog, (QStringList{"show", "activate", "close", "destroy"}));
 }
 
+// What waited while a window was being made (a screen reader's question among it) is
+// answered before the window shows, as of the window behind it.
+TEST(Form, WhatWaitedWhileAWindowWasMadeIsAnsweredBeforeItShows)
+{
+    ScriptedDialogs dialogs;
+    lifeLog.clear();
+    QMetaObject::invokeMethod(
+        qApp, [] { lifeLog << (QApplication::activeModalWidget() ? "answered when shown" : "answered"); },
+        Qt::QueuedConnection);
+    WhenModalShown([](QWidget* modal) { modal->close(); });
+    OpenToolWindow<LoggingForm>(nullptr);
+    EXPECT_EQ(lifeLog, (QStringList{"answered", "show", "activate", "close", "destroy"}));
+}
+
 TEST(Form, EscapeDoesNotCloseAWindow)
 {
     ScriptedDialogs dialogs;
