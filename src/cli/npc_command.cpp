@@ -246,7 +246,10 @@ void Npc(TCommand& c)
     const bool sheetsWanted = p.isSet(o.pdf) || p.isSet(o.print) || p.isSet(o.roster);
     // With sheets, the text goes out only when asked for.
     const bool listing = p.isSet(o.format) || !sheetsWanted;
-    const TOutputFormatEntry& f = p.isSet(o.format) ? FormatOption(p.value(o.format)) : kOutputFormats[0];
+    // A named text: the entry is the table's, but GCC 14 takes a reference got from a
+    // temporary's function for one that may dangle.
+    const QString formatName = p.value(o.format);
+    const TOutputFormatEntry& f = p.isSet(o.format) ? FormatOption(formatName) : kOutputFormats[0];
     const QString fileOption = p.isSet(o.roster) ? QStringLiteral("--roster") : QStringLiteral("--pdf");
     const QString file = p.isSet(o.roster) ? p.value(o.roster) : p.value(o.pdf);
     std::optional<TPdfTarget> target;
